@@ -1,0 +1,40 @@
+# Kelvaran: the two commands a new machine needs.
+#   make run   installs what is missing, builds, starts the game in the data directory
+#   make test  installs what is missing, builds, runs every test headless
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+
+JOBS     ?= $(shell nproc)
+SANITIZE ?= 0
+ifeq ($(SANITIZE),1)
+BUILD    ?= build-sanitize
+CMAKE_FLAGS += -DKELVARAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+else
+BUILD    ?= build
+CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+ARGS     ?=
+
+.PHONY: all deps configure build run test bench contact-sheet clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd data && ../$(BUILD)/kelvaran $(ARGS)
+
+test: build
+	@bash scripts/run-tests $(BUILD) $(JOBS)
+
+bench: build
+	@bash scripts/run-bench $(BUILD)
+
+clean:
+	rm -rf build build-sanitize

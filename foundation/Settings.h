@@ -1,0 +1,37 @@
+// Typed access to config.ini, checksummed binary records in the state files,
+// and the translation of user-visible texts through language.ini.
+// Nothing is cached: every call opens the file by a path rebuilt from the
+// current directory. GetSettingText, GetSettingFloat and GetLanguageText all
+// return the one shared 255-character result buffer; copy before the next call.
+#pragma once
+
+#include <cstddef>
+
+constexpr int kSettingTextSize = 255;  // result and caller buffers, terminator included
+
+// Language name (section of language.ini); filled at start-up from LANGUAGE/Name.
+extern char g_LanguageName[256];
+
+// True when the key exists with a non-empty value; out (>= 255 chars) holds it, or "".
+bool ReadSetting(const char* section, const char* key, char* out);
+// Writes value as text, creating the file, section or key as needed.
+bool WriteSetting(const char* section, const char* key, const char* value);
+// The value in the result buffer, or a pointer to an empty constant text when absent.
+const char* GetSettingText(const char* section, const char* key);
+// The value as a leading decimal number; -1.0 when absent, 0.0 when not a number.
+float GetSettingFloat(const char* section, const char* key);
+// True and out set when present; out untouched when absent.
+bool ReadSettingFloat(const char* section, const char* key, float* out);
+// True and out set (float text truncated toward zero) when present.
+bool ReadSettingInt(const char* section, const char* key, int* out);
+
+// Reads a record of exactly size bytes with a valid checksum from file.
+bool ReadRecord(const char* section, const char* key, void* data, size_t size, const char* file);
+// Stores size bytes as 2*size upper-case hex digits plus a two-digit checksum.
+bool WriteRecord(const char* section, const char* key, const void* data, size_t size, const char* file);
+
+// The translation of key in the g_LanguageName section, in the result buffer; "" when missing.
+const char* GetLanguageText(const char* key);
+
+// Builds "<current directory>\<file>" as the settings services address files.
+void BuildDataPath(const char* file, char* out, size_t outSize);

@@ -1,0 +1,6 @@
+// Opening .url shortcut files with the desktop's browser.
+#pragma once
+
+// True when the file exists and was handed to the desktop (http and https URLs
+// only, started without a shell); false when no such file exists.
+bool OpenShortcut(const char* path);
