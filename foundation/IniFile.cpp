@@ -1,0 +1,203 @@
+#include "foundation/IniFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Files.h"
+
+bool g_IniFailBeforeRename = false;
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+    if (ca != cb) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return s.substr(b, e - b);
+}
+
+// A section header "[name]" (leading blanks allowed); false for any other line.
+bool ParseSection(std::string_view line, std::string_view* name) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() != '[') return false;
+  size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  *name = Trim(t.substr(1, close - 1));
+  return true;
+}
+
+// A "key=value" line; comment lines and lines without '=' are not entries.
+bool ParseEntry(std::string_view line, std::string_view* key, std::string_view* value) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return false;
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return false;
+  *key = Trim(t.substr(0, eq));
+  std::string_view v = Trim(t.substr(eq + 1));
+  // Like the private-profile reader: a value wholly in double quotes loses them.
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  *value = v;
+  return !key->empty();
+}
+
+std::vector<std::string> ReadLines(const char* path, bool* exists) {
+  std::vector<std::string> lines;
+  size_t size = 0;
+  char* data = ReadWholeFile(path, &size);
+  *exists = data != nullptr;
+  if (!data) return lines;
+  std::string_view all(data, size);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t nl = all.find('\n', start);
+    if (nl == std::string_view::npos) nl = all.size();
+    std::string_view line = all.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = nl + 1;
+  }
+  delete[] data;
+  return lines;
+}
+
+bool WriteAtomically(const char* path, const std::vector<std::string>& lines) {
+  char native[4096];
+  ToNativePath(path, native, sizeof native);
+  std::string target = native;
+  std::string temp = target + ".tmp" + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::string text;
+  for (const std::string& l : lines) {
+    text += l;
+    text += "\n";
+  }
+  const char* p = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  if (g_IniFailBeforeRename) return false;  // as if the process died here: the old file stays
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+size_t IniReadString(const char* path, const char* section, const char* key, char* out, size_t outSize) {
+  if (!out || outSize == 0) return 0;
+  out[0] = '\0';
+  if (!path || !section || !key) return 0;
+  bool exists = false;
+  std::vector<std::string> lines = ReadLines(path, &exists);
+  bool inSection = false;
+  for (const std::string& line : lines) {
+    std::string_view name, k, v;
+    if (ParseSection(line, &name)) {
+      if (inSection) break;  // the first matching section is the one read
+      inSection = EqualNoCase(name, section);
+      continue;
+    }
+    if (inSection && ParseEntry(line, &k, &v) && EqualNoCase(k, key)) {
+      size_t n = v.size() < outSize - 1 ? v.size() : outSize - 1;
+      memcpy(out, v.data(), n);
+      out[n] = '\0';
+      return n;
+    }
+  }
+  return 0;
+}
+
+bool IniWriteString(const char* path, const char* section, const char* key, const char* value) {
+  if (!path || !section || !key || !value) return false;
+  bool exists = false;
+  std::vector<std::string> lines = ReadLines(path, &exists);
+  std::string entry = std::string(key) + "=" + value;
+  // Line breaks in a value would forge further lines; they end the value.
+  size_t cut = entry.find_first_of("\r\n");
+  if (cut != std::string::npos) entry.resize(cut);
+
+  long sectionLine = -1;
+  long lastEntryLine = -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view name, k, v;
+    if (ParseSection(lines[i], &name)) {
+      if (sectionLine >= 0) break;
+      if (EqualNoCase(name, section)) {
+        sectionLine = static_cast<long>(i);
+        lastEntryLine = sectionLine;
+      }
+      continue;
+    }
+    if (sectionLine < 0) continue;
+    if (ParseEntry(lines[i], &k, &v)) {
+      if (EqualNoCase(k, key)) {
+        lines[i] = entry;
+        return WriteAtomically(path, lines);
+      }
+      lastEntryLine = static_cast<long>(i);  // a new key goes after the section's last entry
+    }
+  }
+  if (sectionLine >= 0) {
+    lines.insert(lines.begin() + lastEntryLine + 1, entry);
+  } else {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back("");
+    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(entry);
+  }
+  return WriteAtomically(path, lines);
+}
+
+int IniSectionNames(const char* path, char* out, size_t outSize) {
+  if (!out || outSize < 2) return 0;
+  out[0] = out[1] = '\0';
+  bool exists = false;
+  std::vector<std::string> lines = ReadLines(path, &exists);
+  size_t used = 0;
+  int count = 0;
+  for (const std::string& line : lines) {
+    std::string_view name;
+    if (!ParseSection(line, &name)) continue;
+    if (used + name.size() + 2 > outSize) break;
+    memcpy(out + used, name.data(), name.size());
+    used += name.size();
+    out[used++] = '\0';
+    ++count;
+  }
+  out[used] = '\0';
+  return count;
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+#include "tests/support/TempDir.h"
+
+TEST(Settings, ReadsWhatWasWrittenWithCaseInsensitiveNames) {
+  TempDir dir;
+  ASSERT_TRUE(WriteSetting("VIDEO", "Mode", "1024 x 768 - 32 bit"));
+  ASSERT_TRUE(WriteSetting("Options", "SfxVolume", "0.750000"));
+  char out[kSettingTextSize];
+  EXPECT_TRUE(ReadSetting("video", "MODE", out));
+  EXPECT_STREQ(out, "1024 x 768 - 32 bit");
+  EXPECT_FLOAT_EQ(GetSettingFloat("OPTIONS", "sfxvolume"), 0.75f);
+  // Rewriting a key replaces it in place instead of adding a second one.
+  ASSERT_TRUE(WriteSetting("video", "mode", "800 x 600 - 16 bit"));
+  EXPECT_STREQ(GetSettingText("VIDEO", "Mode"), "800 x 600 - 16 bit");
+  EXPECT_EQ(dir.Read("config.ini").find("1024"), std::string::npos);
+}
+
+TEST(Settings, AbsentAndEmptyValues) {
+  TempDir dir;
+  dir.Write("config.ini", "[A]\nEmpty=\nText=abc\n");
+  char out[kSettingTextSize] = "junk";
+  EXPECT_FALSE(ReadSetting("A", "Empty", out));  // an empty value counts as absent
+  EXPECT_STREQ(out, "");
+  EXPECT_FALSE(ReadSetting("A", "Missing", out));
+  EXPECT_FALSE(ReadSetting("B", "Text", out));
+  EXPECT_STREQ(GetSettingText("A", "Missing"), "");
+  EXPECT_FLOAT_EQ(GetSettingFloat("A", "Missing"), -1.0f);
+  EXPECT_FLOAT_EQ(GetSettingFloat("A", "Text"), 0.0f);
+  float f = 9.0f;
+  int i = 9;
+  EXPECT_FALSE(ReadSettingFloat("A", "Missing", &f));
+  EXPECT_FALSE(ReadSettingInt("A", "Missing", &i));
+  EXPECT_EQ(f, 9.0f);
+  EXPECT_EQ(i, 9);
+}
+
+TEST(Settings, MissingFileReadsAsAbsentAndIsCreatedByWrite) {
+  TempDir dir;
+  char out[kSettingTextSize];
+  EXPECT_FALSE(ReadSetting("X", "Y", out));
+  EXPECT_TRUE(WriteSetting("X", "Y", "1"));
+  EXPECT_EQ(dir.Read("config.ini"), "[X]\nY=1\n");
+}
+
+TEST(Settings, IntegerReadTruncatesTowardZero) {
+  TempDir dir;
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"2.9", 2}, {"-1.5", -1}, {"7", 7}, {"3abc", 3}, {"1e30", 2147483647}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteSetting("N", "v", c.text));
+    int value = 0;
+    EXPECT_TRUE(ReadSettingInt("N", "v", &value));
+    EXPECT_EQ(value, c.expected) << c.text;
+  }
+}
+
+TEST(Settings, LongValuesAreCutTo254Characters) {
+  TempDir dir;
+  std::string longValue(300, 'x');
+  longValue[253] = 'y';
+  dir.Write("config.ini", "[S]\nK=" + longValue + "\n");
+  char out[kSettingTextSize + 16];
+  memset(out, '#', sizeof out);
+  ASSERT_TRUE(ReadSetting("S", "K", out));
+  EXPECT_EQ(strlen(out), 254u);
+  EXPECT_EQ(out[253], 'y');
+  EXPECT_EQ(out[255], '#');  // nothing written past the 255-character buffer
+}
+
+TEST(Settings, ResultBufferIsShared) {
+  TempDir dir;
+  g_LanguageName[0] = '\0';
+  strcpy(g_LanguageName, "ENGLISH");
+  dir.Write("language.ini", "[ENGLISH]\nStart=Start game\nQuit=Leave\n[GERMAN]\nStart=Spiel\n");
+  const char* first = GetLanguageText("Start");
+  EXPECT_STREQ(first, "Start game");
+  const char* second = GetLanguageText("Quit");
+  EXPECT_EQ(first, second);
+  EXPECT_STREQ(first, "Leave");
+  EXPECT_STREQ(GetLanguageText("Nothing"), "");  // no fallback to the key
+  // The setting readers share the same buffer.
+  dir.Write("config.ini", "[A]\nB=value\n");
+  EXPECT_EQ(GetSettingText("A", "B"), first);
+  strcpy(g_LanguageName, "GERMAN");
+  EXPECT_STREQ(GetLanguageText("Start"), "Spiel");
+}
+
+TEST(Settings, MissingLanguageNameWarnsOnEveryLookup) {
+  TempDir dir;
+  g_LanguageName[0] = '\0';
+  dir.Write("language.ini", "[ENGLISH]\nStart=Start game\n");
+  EXPECT_STREQ(GetLanguageText("Start"), "");
+  EXPECT_STREQ(GetLanguageText("Start"), "");
+  std::string log = dir.Read("applog.htm");
+  const std::string warning = "Warning: language not defined in 'config.ini'";
+  size_t first = log.find(warning);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find(warning, first + 1), std::string::npos);
+}
+
+TEST(Settings, PathFollowsTheCurrentDirectory) {
+  TempDir dir;
+  dir.Write("config.ini", "[A]\nB=top\n");
+  dir.Write("sub/config.ini", "[A]\nB=below\n");
+  EXPECT_STREQ(GetSettingText("A", "B"), "top");
+  ASSERT_EQ(chdir("sub"), 0);
+  EXPECT_STREQ(GetSettingText("A", "B"), "below");
+  ASSERT_EQ(chdir(".."), 0);
+}
+
+TEST(Records, FortyFourBytesAreNinetyHexDigitsWithChecksum) {
+  TempDir dir;
+  unsigned char data[44];
+  for (int i = 0; i < 44; ++i) data[i] = static_cast<unsigned char>(i * 7 + 200);
+  ASSERT_TRUE(WriteRecord("SAVED GAMES", "Data", data, sizeof data, "saved.ini"));
+  char text[512];
+  ASSERT_EQ(IniReadString((dir.path() + "/saved.ini").c_str(), "SAVED GAMES", "Data", text, sizeof text), 90u);
+  unsigned sum = 0;
+  for (unsigned char b : data) sum += b;
+  char expectedStart[8], expectedSum[3];
+  snprintf(expectedStart, sizeof expectedStart, "%02X%02X", data[0], data[1]);
+  snprintf(expectedSum, sizeof expectedSum, "%02X", sum & 0xFF);
+  EXPECT_EQ(std::string(text, 4), expectedStart);
+  EXPECT_EQ(std::string(text + 88, 2), expectedSum);
+  for (int i = 0; i < 88; ++i) EXPECT_TRUE(text[i] >= '0' && text[i] <= 'F' && (text[i] <= '9' || text[i] >= 'A'));
+
+  unsigned char back[44] = {};
+  ASSERT_TRUE(ReadRecord("SAVED GAMES", "Data", back, sizeof back, "saved.ini"));
+  EXPECT_EQ(memcmp(back, data, sizeof data), 0);
+}
+
+TEST(Records, DamagedRecordsReadAsAbsentAndLeaveTheCallersData) {
+  TempDir dir;
+  unsigned char data[44];
+  for (int i = 0; i < 44; ++i) data[i] = static_cast<unsigned char>(i);
+  ASSERT_TRUE(WriteRecord("S", "Data", data, sizeof data, "saved.ini"));
+  char good[128];
+  IniReadString((dir.path() + "/saved.ini").c_str(), "S", "Data", good, sizeof good);
+  const std::string original = good;
+
+  std::string variants[] = {
+      original.substr(0, 88),                  // too short
+      original + "00",                         // too long
+      std::string(original).replace(10, 1, "G"),  // not a hex digit
+  };
+  std::string flipped = original;
+  for (size_t pos = 0; pos < flipped.size(); ++pos) {
+    // Every single changed digit is caught by the length or the checksum.
+    flipped = original;
+    flipped[pos] = flipped[pos] == '0' ? '1' : '0';
+    ASSERT_TRUE(IniWriteString((dir.path() + "/saved.ini").c_str(), "S", "Data", flipped.c_str()));
+    unsigned char back[44];
+    memset(back, 0xAB, sizeof back);
+    EXPECT_FALSE(ReadRecord("S", "Data", back, sizeof back, "saved.ini")) << pos;
+    EXPECT_EQ(back[0], 0xAB);
+  }
+  for (const std::string& v : variants) {
+    ASSERT_TRUE(IniWriteString((dir.path() + "/saved.ini").c_str(), "S", "Data", v.c_str()));
+    unsigned char back[44];
+    EXPECT_FALSE(ReadRecord("S", "Data", back, sizeof back, "saved.ini")) << v;
+  }
+  unsigned char back[44];
+  EXPECT_FALSE(ReadRecord("S", "Data", back, sizeof back, "missing.ini"));
+}
+
+TEST(Records, LargeHighScoreBlockRoundTrips) {
+  TempDir dir;
+  static unsigned char data[3600], back[3600];
+  for (int i = 0; i < 3600; ++i) data[i] = static_cast<unsigned char>((i * 31) ^ (i >> 3));
+  ASSERT_TRUE(WriteRecord("HIGH SCORES", "Data", data, sizeof data, "scores.ini"));
+  ASSERT_TRUE(ReadRecord("HIGH SCORES", "Data", back, sizeof back, "scores.ini"));
+  EXPECT_EQ(memcmp(back, data, sizeof data), 0);
+}
