@@ -1,0 +1,339 @@
+#include "landscape/CLandscape.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/Log.h"
+#include "platform/Files.h"
+#include "platform/Math.h"
+
+float g_NearZ = 0.0f;
+float g_FarZ = 1000.0f;
+float g_WorldWidth = 0.0f;
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kPaletteSize = 1024;  // 256 entries of 4 bytes, ignored
+constexpr float kTextureColumns = 39.0f;
+constexpr float kTextureRows = 59.0f;
+constexpr float kNormalBase = 18.0f;
+constexpr float kAtVertex = 0.01f;     // grid units
+constexpr float kOnGridLine = 1e-4f;   // grid units; rounding of x / 25 and z x 60 / 1000
+constexpr const char* kGameBitmapDir = "Bitmaps\\Game\\";
+
+uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Copies src into dst of size n, cut, always terminated.
+void CopyCut(char* dst, size_t n, const char* src) {
+  size_t len = std::strlen(src);
+  if (len >= n) len = n - 1;
+  std::memcpy(dst, src, len);
+  dst[len] = '\0';
+}
+
+uint8_t ClampByte(float v) {
+  if (!(v >= 0.0f)) return 0;  // also NaN
+  if (v > 255.0f) return 255;
+  return uint8_t(v);
+}
+
+}  // namespace
+
+CLandscape::CLandscape() {
+  g_NearZ = 0.0f;
+  g_FarZ = 1000.0f;
+}
+
+CLandscape::~CLandscape() { Release(); }
+
+void CLandscape::Release() {
+  vertexBuffer = nullptr;
+  bufferDevice = nullptr;
+  grid.clear();
+  cellVertices.clear();
+  rows = 0;
+  columns = 0;
+}
+
+void CLandscape::SetTextureLayer(int n, const char* file, float u, float v) {
+  if (n < 1 || n > kTextureLayers || file == nullptr) return;
+  TextureLayer& layer = layers[n - 1];
+  char path[kLayerPathSize + 16];
+  std::snprintf(path, sizeof path, "%s%s", kGameBitmapDir, file);
+  CopyCut(layer.path, sizeof layer.path, path);
+  layer.u = u;
+  layer.v = v;
+}
+
+void CLandscape::SetHeightLimit(int n, float value) {
+  if (n < 1 || n > kHeightLimits) return;
+  heightLimits[n - 1] = value;
+}
+
+void CLandscape::SetBandColour(int n, uint32_t argb) {
+  if (n < 1 || n > kBandColours) return;
+  Colour& c = bandColours[n - 1];
+  c.a = float((argb >> 24) & 0xFF);
+  c.r = float((argb >> 16) & 0xFF);
+  c.g = float((argb >> 8) & 0xFF);
+  c.b = float(argb & 0xFF);
+}
+
+const char* CLandscape::TextureLayerPath(int n) const {
+  if (n < 1 || n > kTextureLayers) return "";
+  return layers[n - 1].path;
+}
+
+float CLandscape::HeightLimit(int n) const {
+  if (n < 1 || n > kHeightLimits) return 0.0f;
+  return heightLimits[n - 1];
+}
+
+const TerrainVertex& CLandscape::Vertex(int i, int j) const {
+  assert(i >= 0 && i < rows && j >= 0 && j < columns);
+  return grid[size_t(i) * columns + size_t(j)];
+}
+
+int CLandscape::BandIndex(float h) const {
+  int k = 0;
+  for (float limit : heightLimits)
+    if (!(limit > h)) ++k;
+  return k;
+}
+
+uint32_t CLandscape::BandColour(float h, uint32_t alpha) const {
+  const float* L = heightLimits;
+  const Colour* C = bandColours;
+  auto pack = [alpha](float r, float g, float b) {
+    return (alpha & 0xFF) << 24 | uint32_t(int(r)) << 16 | uint32_t(int(g)) << 8 | uint32_t(int(b));
+  };
+  auto blend = [&](const Colour& a, const Colour& b, float lo, float hi) {
+    float t = (h - lo) / (hi - lo);
+    return pack(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
+  };
+  if (h >= 0.0f && h < L[0]) return pack(C[0].r, C[0].g, C[0].b);
+  if (h >= L[0] && h < L[1]) return blend(C[0], C[1], L[0], L[1]);
+  if (h >= L[1] && h < L[2]) return pack(C[1].r, C[1].g, C[1].b);
+  if (h >= L[2] && h < L[3]) return blend(C[1], C[2], L[2], L[3]);
+  if (h >= L[3] && h < L[4]) return pack(C[2].r, C[2].g, C[2].b);
+  if (h >= L[4] && h < L[5]) return blend(C[2], C[3], L[4], L[5]);
+  if (h >= L[5] && h < 255.0f) return pack(C[3].r, C[3].g, C[3].b);
+  return pack(255.0f, 255.0f, 255.0f);
+}
+
+uint32_t CLandscape::VertexColour(int i, int j, const std::vector<uint8_t>& bytes) const {
+  const float h = bytes[size_t(i) * columns + size_t(j)];
+  int k = BandIndex(h);
+  const int l = BandIndex(bytes[size_t(i - 1) * columns + size_t(j - 1)]);
+  const int m = BandIndex(bytes[size_t(i - 1) * columns + size_t(j)]);
+  // A vertex whose two lower neighbours agree on another band takes theirs, so band edges run straight.
+  if (l == m && l != k) k = l;
+  uint32_t alpha = 255;
+  if (k % 2 == 1) {
+    const float lo = heightLimits[k - 1], hi = heightLimits[k];
+    // Equal limits can only meet here when the limits are out of order; treat the blend as complete.
+    alpha = hi == lo ? 255 : ClampByte((h - lo) * 255.0f / (hi - lo));
+  }
+  return BandColour(h, alpha);
+}
+
+int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char* directory, const char* name) {
+  Release();
+  g_NearZ = 0.0f;
+  g_FarZ = 1000.0f;
+
+  char path[kMaxPath];
+  std::snprintf(path, sizeof path, "%s%s", directory ? directory : "", name ? name : "");
+  FILE* file = OpenFile(path, "rb");
+  if (file == nullptr) {
+    LogMessagef(0, "CLandscape:File not found '%s'", path);
+    return 0;
+  }
+
+  uint8_t header[kFileHeaderSize + kInfoHeaderSize] = {};
+  const size_t got = std::fread(header, 1, sizeof header, file);
+  const uint32_t infoSize = got >= kFileHeaderSize + 4 ? ReadU32(header + kFileHeaderSize) : 0;
+  if (got < sizeof header || infoSize != uint32_t(kInfoHeaderSize)) {
+    LogMessagef(0, "CLandscape:error:pos = %d", int(infoSize) + kFileHeaderSize + kPaletteSize);
+    std::fclose(file);
+    return 0;
+  }
+  const int bmpWidth = int(ReadU32(header + 18));
+  const int bmpHeight = int(ReadU32(header + 22));
+  const int bpp = ReadU16(header + 28);
+  const uint32_t compression = ReadU32(header + 30);
+  // A grid needs at least one cell; columns and rows are 16-bit.
+  if (bmpWidth != width || bmpHeight != height || bpp != 8 || compression != 0 || width < 2 || height < 2 ||
+      width > 0xFFFF) {
+    LogMessagef(0, "CLandscape:error:map size %dx%d, bpp=%d", bmpWidth, bmpHeight, bpp);
+    std::fclose(file);
+    return 0;
+  }
+  if (height > kMaxMapRows) {
+    LogMessagef(0, "CLandscape:error:map too long: %d against %d maximum", height, kMaxMapRows);
+    std::fclose(file);
+    return 0;
+  }
+
+  rowStride = (width + 3) & ~3;
+  std::vector<uint8_t> bytes(size_t(width) * size_t(height));
+  bool complete = std::fseek(file, kFileHeaderSize + kInfoHeaderSize + kPaletteSize, SEEK_SET) == 0;
+  std::vector<uint8_t> row(static_cast<size_t>(rowStride));
+  for (int i = 0; complete && i < height; ++i) {
+    // The last row may lack its padding.
+    const size_t n = std::fread(row.data(), 1, row.size(), file);
+    if (n < size_t(width)) complete = false;
+    else std::memcpy(&bytes[size_t(i) * width], row.data(), size_t(width));
+  }
+  std::fclose(file);
+  if (!complete) {
+    LogMessagef(0, "CLandscape:error:map data too short '%s'", path);
+    return 0;
+  }
+
+  rows = uint16_t(height);
+  columns = uint16_t(width);
+  g_WorldWidth = float(width) * kColumnSpacing;
+
+  grid.assign(size_t(width) * size_t(height), TerrainVertex{});
+  for (int i = 0; i < height; ++i) {
+    for (int j = 0; j < width; ++j) {
+      TerrainVertex& v = grid[size_t(i) * width + size_t(j)];
+      const uint8_t h = bytes[size_t(i) * width + size_t(j)];
+      v.x = kColumnSpacing * float(j);
+      v.y = float(h) / 256.0f / 3.0f * 1000.0f;
+      v.z = 1000.0f * float(i) / kRowsPerThousand;
+      v.diffuse = (i > 0 && j > 0) ? VertexColour(i, j, bytes) : kUncolouredVertex;
+    }
+  }
+  Smooth();
+  ComputeNormals();
+  ComputeTextureCoordinates();
+  BuildCellVertices();
+  if (device != nullptr) CreateVertexBuffer(device);
+  return 1;
+}
+
+void CLandscape::Smooth() {
+  const int W = columns, H = rows;
+  for (int i = 1; i < H - 1; ++i) {
+    for (int j = 1; j < W - 1; ++j) {
+      TerrainVertex* v = &grid[size_t(i) * W + size_t(j)];
+      v->y = 0.25f * (v[-W].y + v[W].y + v[-1].y + v[1].y);
+    }
+  }
+}
+
+void CLandscape::ComputeNormals() {
+  const int W = columns, H = rows;
+  for (int i = 0; i < H; ++i) {
+    for (int j = 0; j < W; ++j) {
+      TerrainVertex* v = &grid[size_t(i) * W + size_t(j)];
+      if (i == 0 || j == 0 || i == H - 1 || j == W - 1) {
+        v->nx = 0.0f, v->ny = 1.0f, v->nz = 0.0f;
+        continue;
+      }
+      const TerrainVertex* n[4] = {v - W, v + W, v - 1, v + 1};
+      Vec3 sum{};
+      for (const TerrainVertex* p : n) sum += Vec3(p->x, p->y, p->z);
+      Vec3 normal(kNormalBase + 4.0f * v->x - sum.x, kNormalBase + 4.0f * v->y - sum.y,
+                  kNormalBase + 4.0f * v->z - sum.z);
+      Vec3Normalize(&normal, &normal);
+      v->nx = normal.x, v->ny = normal.y, v->nz = normal.z;
+    }
+  }
+}
+
+void CLandscape::ComputeTextureCoordinates() {
+  const int W = columns, H = rows;
+  for (int i = 0; i < H; ++i) {
+    for (int j = 0; j < W; ++j) {
+      TerrainVertex& v = grid[size_t(i) * W + size_t(j)];
+      v.u1 = float(j) * layers[0].u / kTextureColumns;
+      v.v1 = float(i) * layers[0].v / kTextureRows;
+      v.u2 = float(j) * layers[1].u / kTextureColumns;
+      v.v2 = float(i) * layers[1].v / kTextureRows;
+    }
+  }
+}
+
+void CLandscape::BuildCellVertices() {
+  const int W = columns, H = rows;
+  cellVertices.clear();
+  cellVertices.reserve(size_t(H - 1) * size_t(W - 1) * 6);
+  for (int i = 1; i < H; ++i) {
+    for (int j = 1; j < W; ++j) {
+      cellVertices.push_back(Vertex(i, j));
+      cellVertices.push_back(Vertex(i - 1, j - 1));
+      cellVertices.push_back(Vertex(i, j - 1));
+      cellVertices.push_back(Vertex(i, j));
+      cellVertices.push_back(Vertex(i - 1, j));
+      cellVertices.push_back(Vertex(i - 1, j - 1));
+    }
+  }
+}
+
+float CLandscape::GetGroundHeight(float x, float z) const {
+  if (rows == 0) return kOffMapHeight;
+  const int W = columns, H = rows;
+  const TerrainVertex& first = grid.front();
+  const TerrainVertex& last = grid.back();
+  const float a = (x - first.x) / (last.x - first.x) * float(W - 1);
+  const float b = (z - first.z) / (last.z - first.z) * float(H - 1);
+  if (!(a >= 0.0f) || !(b >= 0.0f) || a > float(W - 1) || b > float(H - 1)) return kOffMapHeight;
+
+  const float ra = std::round(a), rb = std::round(b);
+  if (std::fabs(a - ra) <= kAtVertex && std::fabs(b - rb) <= kAtVertex) return Vertex(int(rb), int(ra)).y;
+
+  const int fa = int(std::floor(a)), ca = int(std::ceil(a));
+  const int fb = int(std::floor(b)), cb = int(std::ceil(b));
+  // On a grid line the three corners are collinear: interpolate between the line's two vertices.
+  if (std::fabs(a - ra) <= kOnGridLine) {
+    const int c = int(ra);
+    const float h0 = Vertex(fb, c).y, h1 = Vertex(cb, c).y;
+    return h0 + (h1 - h0) * (b - float(fb));
+  }
+  if (std::fabs(b - rb) <= kOnGridLine) {
+    const int r = int(rb);
+    const float h0 = Vertex(r, fa).y, h1 = Vertex(r, ca).y;
+    return h0 + (h1 - h0) * (a - float(fa));
+  }
+  // Plane through (floor a, ceil b), (ceil a, floor b) and (ceil a, ceil b).
+  const float h1 = Vertex(cb, fa).y;
+  const float h2 = Vertex(fb, ca).y;
+  const float h3 = Vertex(cb, ca).y;
+  return h3 + (a - float(ca)) * (h3 - h1) + (b - float(cb)) * (h3 - h2);
+}
+
+void CLandscape::SetSceneWindow(float z, float before, float after) {
+  g_NearZ = z - 1000.0f * before;
+  if (g_NearZ < 0.0f) g_NearZ = 0.0f;
+  g_FarZ = z + 1000.0f * after;
+}
+
+float CLandscape::RowsLeft(float z) const { return float(rows) - z * kRowsPerThousand / 1000.0f; }
+
+void CLandscape::DrawnRows(int* first, int* count) const {
+  *first = 0;
+  *count = 0;
+  if (rows < 2) return;
+  const int H = rows;
+  const float z0 = grid.front().z, z1 = grid.back().z;
+  const float t = std::floor((g_NearZ - z0) / (z1 - z0) * float(H - 1));
+  // Lowered first, then raised, so a map shorter than the window starts at its first row.
+  int s = !(t >= 1.0f) ? 1 : t > float(H) ? H : int(t);
+  if (s > H - 61) s = H - 61;
+  if (s < 1) s = 1;
+  *first = s;
+  *count = H - s < kDrawnCellRows ? H - s : kDrawnCellRows;
+}
+
+void CLandscape::CreateVertexBuffer(RenderDevice*) {}
+int CLandscape::DrawPrimitive(RenderDevice*) { return 0; }

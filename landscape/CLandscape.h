@@ -1,0 +1,116 @@
+// The terrain under the scrolling scene: a regular grid of height samples read
+// from an 8-bit height-map bitmap, coloured by height bands, textured with two
+// tiled layers and drawn from one static vertex buffer, of which a window of 59
+// cell rows around the camera is drawn each frame. It also answers ground-height
+// queries, keeps the scene window (near z, far z) that decides which objects
+// are in play, and tells how many map rows are left ahead.
+//
+// Caller rules: texture layers, height limits and band colours must be set
+// before LoadMap, which bakes them into the vertices; they keep their values
+// from one map to the next. After a failed LoadMap there is no map: queries
+// answer the off-map height and nothing is drawn. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class RenderDevice;
+
+// Scene window and world width, shared with level building, the game update and movement.
+extern float g_NearZ;       // world z of the back edge of the scene window
+extern float g_FarZ;        // world z of the front edge of the scene window
+extern float g_WorldWidth;  // map columns x 25
+
+constexpr int kMaxMapRows = 512;          // longest map accepted
+constexpr int kDrawnCellRows = 59;        // cell rows drawn each frame
+constexpr float kColumnSpacing = 25.0f;   // world units between map columns
+constexpr float kRowsPerThousand = 60.0f; // map rows per 1000 world units along z
+constexpr float kOffMapHeight = 71.614586f;  // ground height answered outside the grid
+constexpr uint32_t kUncolouredVertex = 0x77777777;
+constexpr int kTextureLayers = 4;
+constexpr int kHeightLimits = 6;
+constexpr int kBandColours = 4;
+constexpr int kLayerPathSize = 256;       // 255 characters and the terminator
+
+// One terrain vertex as the vertex buffer holds it (position, normal, diffuse, two texture pairs).
+struct TerrainVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  uint32_t diffuse;
+  float u1, v1;
+  float u2, v2;
+};
+static_assert(sizeof(TerrainVertex) == 44, "terrain vertex layout");
+
+class CLandscape {
+ public:
+  CLandscape();
+  ~CLandscape();
+  CLandscape(const CLandscape&) = delete;
+  CLandscape& operator=(const CLandscape&) = delete;
+
+  // Reads directory+name as a W x H map and builds grid and vertex buffer; 1 when the map is built, 0 on error.
+  [[nodiscard]] int LoadMap(RenderDevice* device, int width, int height, const char* directory, const char* name);
+  // Texture layer n (1 to 4) = Bitmaps\Game\ + file, repeated u times across 39 columns and v times along 59 rows.
+  void SetTextureLayer(int n, const char* file, float u, float v);
+  // Height limit n (1 to 6) on the 0 to 255 height scale.
+  void SetHeightLimit(int n, float value);
+  // Band colour n (1 to 4) as ARGB.
+  void SetBandColour(int n, uint32_t argb);
+  // Ground height at world (x, z); the off-map height outside the grid.
+  [[nodiscard]] float GetGroundHeight(float x, float z) const;
+  // Scene window: near z = z - 1000 x before (not below 0), far z = z + 1000 x after.
+  void SetSceneWindow(float z, float before, float after);
+  // Map rows left ahead of world z.
+  [[nodiscard]] float RowsLeft(float z) const;
+  // Draws the terrain window around near z; 0, or 1 after a failed draw.
+  int DrawPrimitive(RenderDevice* device);
+
+  // Colour of height byte h by the height bands, with the given alpha byte.
+  [[nodiscard]] uint32_t BandColour(float h, uint32_t alpha) const;
+  // Band index of height byte h: how many of the six limits are not above it.
+  [[nodiscard]] int BandIndex(float h) const;
+
+  [[nodiscard]] int Rows() const { return rows; }
+  [[nodiscard]] int Columns() const { return columns; }
+  [[nodiscard]] bool HasMap() const { return rows != 0; }
+  // Grid vertex of row i, column j (no bounds check beyond an assertion).
+  [[nodiscard]] const TerrainVertex& Vertex(int i, int j) const;
+  // The triangles as uploaded to the vertex buffer, six vertices per cell, cell rows in order.
+  [[nodiscard]] const std::vector<TerrainVertex>& CellVertices() const { return cellVertices; }
+  [[nodiscard]] bool HasVertexBuffer() const { return vertexBuffer != nullptr; }
+  // Path of texture layer n (1 to 4), "" when unnamed or out of range.
+  [[nodiscard]] const char* TextureLayerPath(int n) const;
+  [[nodiscard]] float HeightLimit(int n) const;
+  // First cell row drawn for the current near z and the number of cell rows drawn.
+  void DrawnRows(int* first, int* count) const;
+
+ private:
+  struct TextureLayer {
+    char path[kLayerPathSize] = "";
+    float u = 1.0f, v = 1.0f;
+  };
+  struct Colour {
+    float r = 0, g = 0, b = 0, a = 0;
+  };
+
+  void Release();
+  [[nodiscard]] int ReadGrid(const char* path);
+  void Smooth();
+  void ComputeNormals();
+  void ComputeTextureCoordinates();
+  void BuildCellVertices();
+  void CreateVertexBuffer(RenderDevice* device);
+  [[nodiscard]] uint32_t VertexColour(int i, int j, const std::vector<uint8_t>& bytes) const;
+
+  uint16_t rows = 0;     // H
+  uint16_t columns = 0;  // W
+  std::vector<TerrainVertex> grid;          // rows x columns, row-major
+  std::vector<TerrainVertex> cellVertices;  // (H-1) x (W-1) x 6
+  Colour bandColours[kBandColours];
+  float heightLimits[kHeightLimits] = {};
+  void* vertexBuffer = nullptr;            // device vertex buffer (seam: render device)
+  RenderDevice* bufferDevice = nullptr;     // device that owns vertexBuffer
+  int rowStride = 0;                        // bytes per stored map row
+  TextureLayer layers[kTextureLayers];
+};
