@@ -335,5 +335,7 @@ void CLandscape::DrawnRows(int* first, int* count) const {
   *count = H - s < kDrawnCellRows ? H - s : kDrawnCellRows;
 }
 
+// Seam: the vertex buffer and the draw connect to the render device once it lands;
+// until then the landscape keeps its triangles in memory only and draws nothing.
 void CLandscape::CreateVertexBuffer(RenderDevice*) {}
 int CLandscape::DrawPrimitive(RenderDevice*) { return 0; }
