@@ -150,7 +150,11 @@ AudioSample AudioSampleLoad(const char* path) {
   if (!s_isOpen || !path || s_samples.size() >= kMaxSampleHandle) return 0;
   char native[kMaxPath];
   ToNativePath(path, native, sizeof native);
-  Mix_Chunk* chunk = Mix_LoadWAV(native);
+  SDL_RWops* file = SDL_RWFromFile(native, "rb");
+  if (!file) return 0;
+  // We close the file ourselves: SDL_mixer 2.6 leaks it on some short files when asked to.
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+  SDL_RWclose(file);
   if (!chunk) return 0;
   s_samples.push_back(SampleEntry{});
   s_samples.back().chunk = chunk;
