@@ -285,6 +285,20 @@ TEST_F(SoundTest, OverlongSoundIniIsCutTo100EventsAnd59CharacterNames) {
   EXPECT_EQ(CountOf(Log(), "Loading sound events script: 100 events parsed"), 1);
 }
 
+// The record keeps the path cut to its field; asking again must find it, not load a copy.
+TEST_F(SoundTest, AnOverlongPathIsLoadedOnceUnderItsCutName) {
+  const std::string base(70, 'q');
+  WriteWav("Sound/" + base + ".wav", 0.1f);
+  const std::string path = "Sound\\" + base + ".wav";
+  m().InitSound();
+  const int index = m().GetSample(path.c_str());
+  ASSERT_EQ(index, 0);
+  EXPECT_EQ(std::string(Name(index)), path.substr(0, 59));
+  EXPECT_EQ(m().GetSample(path.c_str()), index);
+  EXPECT_EQ(m().soundCount, 1u);
+  EXPECT_EQ(CountOf(Log(), "Loading sound: '" + path + "' ... OK"), 1);
+}
+
 TEST_F(SoundTest, The101stDistinctFileIsRefusedAndLoadedFilesStillPlay) {
   std::filesystem::create_directory("Many");
   for (int i = 0; i < 101; ++i) {
