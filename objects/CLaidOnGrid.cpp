@@ -1,0 +1,115 @@
+#include "objects/CLaidOnGrid.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "effects/CDefReader.h"
+#include "objects/CVisualObject.h"
+
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kCell = 10.0f;           // world units per grid cell
+constexpr float kLongLift = 5.0f;        // height of a long strip above the terrain
+constexpr float kFlatLift = 6.0f;        // height of other laid-on objects
+constexpr float kMirrorRatio = 1.1f;     // longer grids repeat their image as squares
+constexpr int kMinSide = 2;              // fewest vertices along a side that still make a cell
+constexpr int kMaxVertices = 65536;      // 16-bit indices
+constexpr const char* kGameBitmaps = "Bitmaps\\Game\\";
+
+int Floor16(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v > 32767.0f) return 32767;
+  return static_cast<int>(std::floor(v));
+}
+
+}  // namespace
+
+CLaidOnGrid::CLaidOnGrid(CVisualObject* owner) : owner_(owner) {}
+
+void CLaidOnGrid::Rebuild(GroundHeightFn ground, const void* context) {
+  if (!dirty_ || !owner_) return;
+  const CVisualObject& o = *owner_;
+  const float s = o.ScaleFactor;
+  float theta = kHalfPi;
+  int e = Floor16(s + 1.0f);
+  int d = e;
+  if (o.isLong) {
+    const float dx = o.EndPoint.x - o.StartPoint.x;
+    const float dz = o.EndPoint.z - o.StartPoint.z;
+    theta = std::atan2(dz, -dx);
+    const float length = std::sqrt(dx * dx + dz * dz);
+    e = Floor16(length / kCell);
+    if (e < 2) e = Floor16(s + 1.0f);
+  }
+  // A grid needs two vertices each way for one cell (and to keep u, v finite),
+  // and no more vertices than 16-bit indices can reach.
+  if (d < kMinSide) d = kMinSide;
+  if (e < kMinSide) e = kMinSide;
+  if (e * d > kMaxVertices) e = kMaxVertices / d;
+
+  if (capacity_ < e * d) {
+    vertices_ = std::make_unique<LaidOnVertex[]>(e * d);
+    indices_ = std::make_unique<uint16_t[]>((e - 1) * (d - 1) * 6);
+    capacity_ = e * d;
+  }
+  columns_ = static_cast<int16_t>(e);
+  rows_ = static_cast<int16_t>(d);
+
+  const float sinT = std::sin(theta);
+  const float cosT = std::cos(theta);
+  const float yaw = o.Rotation.y;
+  const bool repeat = static_cast<float>(e - 1) / static_cast<float>(d - 1) > kMirrorRatio;
+  for (int j = 0; j < e; ++j) {
+    for (int k = 0; k < d; ++k) {
+      const float a = static_cast<float>(k) - static_cast<float>(d - 1) / 2.0f;
+      float x = kCell * a * sinT - kCell * static_cast<float>(j) * cosT;
+      float z = kCell * a * cosT + kCell * static_cast<float>(j) * sinT;
+      if (!o.isLong) {
+        const float r = std::sqrt(x * x + z * z);
+        const float phi = std::atan2(z, x) - yaw + kHalfPi;
+        x = r * std::cos(phi);
+        z = r * std::sin(phi);
+      }
+      x += o.StartPoint.x;
+      z += o.StartPoint.z;
+      LaidOnVertex& v = vertices_[j * d + k];
+      v.x = x;
+      v.z = z;
+      v.y = (ground ? ground(context, x, z) : 0.0f) + (o.isLong ? kLongLift : kFlatLift);
+      v.nx = 0.0f;
+      v.ny = 1.0f;
+      v.nz = 0.0f;
+      v.u = static_cast<float>(k) / static_cast<float>(d - 1);
+      if (o.isLongTextured || !repeat) {
+        v.v = static_cast<float>(j) / static_cast<float>(e - 1);
+      } else {
+        v.v = static_cast<float>(j % d) / static_cast<float>(d);
+        if ((j / d) % 2 == 1) v.v = 1.0f - v.v;
+      }
+    }
+  }
+
+  int n = 0;
+  for (int j = 0; j < e - 1; ++j) {
+    for (int k = 0; k < d - 1; ++k) {
+      indices_[n++] = static_cast<uint16_t>(k + d * j);
+      indices_[n++] = static_cast<uint16_t>(k + d * (j + 1));
+      indices_[n++] = static_cast<uint16_t>(k + d * j + 1);
+      indices_[n++] = static_cast<uint16_t>(k + d * j + 1);
+      indices_[n++] = static_cast<uint16_t>(k + d * (j + 1));
+      indices_[n++] = static_cast<uint16_t>(k + d * (j + 1) + 1);
+    }
+  }
+
+  if (strncmp(owner_->MeshFilename, kGameBitmaps, strlen(kGameBitmaps)) != 0) {
+    // The name is cut to the field, never written past it.
+    char name[kMeshFilenameSize];
+    const size_t prefix = strlen(kGameBitmaps);
+    memcpy(name, kGameBitmaps, prefix);
+    CopyCut(owner_->MeshFilename, name + prefix, sizeof name - prefix);
+    memcpy(owner_->MeshFilename, name, sizeof name);
+  }
+  dirty_ = false;
+}

@@ -1,0 +1,50 @@
+// The grid of a laid-on object: a sheet of 10-unit cells draped over the terrain
+// at the owner's start point, turned with the owner's yaw, or for a long object a
+// strip from its start point to its end point. Built lazily (Rebuild only acts
+// when dirty) and drawn flat with a depth bias under the other objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CVisualObject;
+
+// Terrain height at world (x, z); the landscape provides it.
+using GroundHeightFn = float (*)(const void* context, float x, float z);
+
+struct LaidOnVertex {  // 32 bytes: position, normal, texture u, v
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+static_assert(sizeof(LaidOnVertex) == 32);
+
+class CLaidOnGrid {
+ public:
+  explicit CLaidOnGrid(CVisualObject* owner);
+  CLaidOnGrid(const CLaidOnGrid&) = delete;
+  CLaidOnGrid& operator=(const CLaidOnGrid&) = delete;
+
+  // Rebuilds vertices and indices from the owner when dirty; ground gives the terrain height.
+  void Rebuild(GroundHeightFn ground, const void* context);
+  // Marks the grid to be rebuilt before it is next drawn.
+  void MarkDirty() { dirty_ = true; }
+
+  [[nodiscard]] bool IsDirty() const { return dirty_; }
+  [[nodiscard]] int Columns() const { return columns_; }  // vertices along the object
+  [[nodiscard]] int Rows() const { return rows_; }        // vertices across the object
+  [[nodiscard]] const LaidOnVertex& Vertex(int j, int k) const { return vertices_[j * rows_ + k]; }
+  [[nodiscard]] const LaidOnVertex* Vertices() const { return vertices_.get(); }
+  [[nodiscard]] const uint16_t* Indices() const { return indices_.get(); }
+  [[nodiscard]] int VertexCount() const { return columns_ * rows_; }
+  [[nodiscard]] int IndexCount() const { return (columns_ - 1) * (rows_ - 1) * 6; }
+
+ private:
+  CVisualObject* owner_;
+  std::unique_ptr<LaidOnVertex[]> vertices_;
+  std::unique_ptr<uint16_t[]> indices_;
+  int capacity_ = 0;   // vertices allocated
+  int16_t columns_ = 0;
+  int16_t rows_ = 0;
+  bool dirty_ = true;
+};

@@ -1,0 +1,36 @@
+// kelvaran-data entry: picks the verb from the table and runs it.
+#include <cstring>
+
+#include "foundation/Log.h"
+#include "tools/data/DataTool.h"
+
+namespace {
+
+const DataVerb kVerbs[] = {
+    {"dump", "effects", "DIR", "print the effect classes of DIR/effects.def as JSON", DumpEffectsVerb},
+    {"dump", "classes", "DIR", "print the object classes of DIR/classes.def as JSON", DumpClassesVerb},
+    {"check", nullptr, "DATADIR", "read every known data file below DATADIR and list its problems", CheckVerb},
+};
+
+void Usage() {
+  fputs("usage:\n", stderr);
+  for (const DataVerb& v : kVerbs)
+    fprintf(stderr, "  kelvaran-data %s%s%s %s\n      %s\n", v.word1, v.word2 ? " " : "", v.word2 ? v.word2 : "",
+            v.args, v.help);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const DataVerb& v : kVerbs) {
+    const int words = v.word2 ? 2 : 1;
+    if (argc <= words || strcmp(argv[1], v.word1) != 0) continue;
+    if (v.word2 && strcmp(argv[2], v.word2) != 0) continue;
+    LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+    const int code = v.run(argc - 1 - words, argv + 1 + words);
+    LogMessage("*** Session finished ***", LOG_BANNER);
+    return code;
+  }
+  Usage();
+  return 2;
+}
