@@ -124,6 +124,8 @@ class CSpriteManager {
 
  private:
   void GetScreenSizeF(float* width, float* height) const;
+  // Blending SRCALPHA / INVSRCALPHA with stage 0 colour and alpha = texture x diffuse.
+  void SetAlphaBlending();
 
   RenderDevice* device = nullptr;
   Texture* fontTexture = nullptr;
