@@ -1,5 +1,6 @@
 # kelvaran_test_folder(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
-# every test labelled with the source folder it tests (ctest -L <folder>).
+# every test labelled with the source folder it tests (ctest -L <folder>) and run
+# headless whatever the caller's environment.
 function(kelvaran_test_folder folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT test_sources)
@@ -13,6 +14,7 @@ function(kelvaran_test_folder folder)
     KELVARAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(test_${folder}
     PROPERTIES LABELS ${folder}
+               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1"
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -6,13 +6,18 @@
 
 namespace {
 
+// The instants of one mode: counter ticks (high resolution) or seconds (fallback).
+template <typename Instant>
+struct Instants {
+  Instant base = 0, lastElapsed = 0, stop = 0;
+};
+
 struct TimerState {
   bool initialised = false;
   bool highResolution = false;
   int64_t ticksPerSecond = 0;
-  // High-resolution mode: counter values; fallback mode: seconds.
-  int64_t base = 0, lastElapsed = 0, stop = 0;
-  double baseS = 0, lastElapsedS = 0, stopS = 0;
+  Instants<int64_t> ticks;
+  Instants<double> seconds;
 };
 
 TimerState s_timer;
@@ -33,15 +38,24 @@ void InitTimer() {
   s_timer.ticksPerSecond = freq;
 }
 
-float HighResolution(int command) {
-  TimerState& t = s_timer;
+int64_t ReadClock(int64_t) {
   int64_t now = 0;
+  ClockQueryCounter(&now);
+  return now;
+}
+
+double ReadClock(double) { return ClockMilliseconds() * 0.001; }
+
+// One command on the instants of a mode; perSecond converts instants to seconds
+// and step is a tenth of a second in instants.
+template <typename Instant>
+float Command(Instants<Instant>& t, int command, double perSecond, Instant step, bool stopResetsElapsed) {
+  Instant now;
   if (t.stop != 0 && command != TIME_START && command != TIME_ABSOLUTE) {
     now = t.stop;
   } else {
-    ClockQueryCounter(&now);
+    now = ReadClock(Instant{});
   }
-  const double freq = static_cast<double>(t.ticksPerSecond);
   switch (command) {
     case TIME_RESET:
       t.base = now;
@@ -55,56 +69,18 @@ float HighResolution(int command) {
       return 0.0f;
     case TIME_STOP:
       t.stop = now;
-      t.lastElapsed = now;
+      if (stopResetsElapsed) t.lastElapsed = now;
       return 0.0f;
     case TIME_STEP:
-      t.stop += t.ticksPerSecond / 10;
+      t.stop += step;
       return 0.0f;
     case TIME_ABSOLUTE:
-      return static_cast<float>(static_cast<double>(now) / freq);
+      return static_cast<float>(static_cast<double>(now) / perSecond);
     case TIME_APP:
-      return static_cast<float>(static_cast<double>(now - t.base) / freq);
+      return static_cast<float>(static_cast<double>(now - t.base) / perSecond);
     case TIME_ELAPSED: {
-      double elapsed = static_cast<double>(now - t.lastElapsed) / freq;
+      double elapsed = static_cast<double>(now - t.lastElapsed) / perSecond;
       t.lastElapsed = now;
-      return static_cast<float>(elapsed);
-    }
-    default:
-      return -1.0f;
-  }
-}
-
-float Fallback(int command) {
-  TimerState& t = s_timer;
-  double now;
-  if (t.stopS != 0.0 && command != TIME_START && command != TIME_ABSOLUTE) {
-    now = t.stopS;
-  } else {
-    now = ClockMilliseconds() * 0.001;
-  }
-  switch (command) {
-    case TIME_RESET:
-      t.baseS = now;
-      t.lastElapsedS = now;
-      return 0.0f;
-    case TIME_START:
-      t.baseS += now - t.stopS;
-      t.stopS = 0.0;
-      t.lastElapsedS = now;
-      return 0.0f;
-    case TIME_STOP:
-      t.stopS = now;
-      return 0.0f;
-    case TIME_STEP:
-      t.stopS += 0.1;
-      return 0.0f;
-    case TIME_ABSOLUTE:
-      return static_cast<float>(now);
-    case TIME_APP:
-      return static_cast<float>(now - t.baseS);
-    case TIME_ELAPSED: {
-      double elapsed = now - t.lastElapsedS;
-      t.lastElapsedS = now;
       return static_cast<float>(elapsed);
     }
     default:
@@ -116,7 +92,11 @@ float Fallback(int command) {
 
 float AppTimer(int command) {
   InitTimer();
-  return s_timer.highResolution ? HighResolution(command) : Fallback(command);
+  if (s_timer.highResolution) {
+    return Command(s_timer.ticks, command, static_cast<double>(s_timer.ticksPerSecond),
+                   s_timer.ticksPerSecond / 10, true);
+  }
+  return Command(s_timer.seconds, command, 1.0, 0.1, false);
 }
 
 float MeasureFps() {

@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "foundation/Text.h"
 #include "platform/Files.h"
 
 COggManager g_OggManager;
@@ -19,7 +20,7 @@ constexpr size_t kIniValueSize = 255;
 
 // Copies src into a name field, cutting it to the field.
 void CopyName(char (&dst)[kSoundNameSize], const char* src) {
-  snprintf(dst, sizeof dst, "%s", src);
+  CopyText(dst, src);
 }
 
 // A 0..1 volume product scaled to the channel's 0..100, truncated; out-of-range and NaN products are held at the ends.

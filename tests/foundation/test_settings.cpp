@@ -5,6 +5,7 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/Settings.h"
+#include "foundation/Text.h"
 #include "tests/support/TempDir.h"
 
 TEST(Settings, ReadsWhatWasWrittenWithCaseInsensitiveNames) {
@@ -178,4 +179,16 @@ TEST(Records, LargeHighScoreBlockRoundTrips) {
   ASSERT_TRUE(WriteRecord("HIGH SCORES", "Data", data, sizeof data, "scores.ini"));
   ASSERT_TRUE(ReadRecord("HIGH SCORES", "Data", back, sizeof back, "scores.ini"));
   EXPECT_EQ(memcmp(back, data, sizeof data), 0);
+}
+
+TEST(Text, CopiesAreCutToTheBuffer) {
+  char small[5];
+  memset(small, '#', sizeof small);
+  EXPECT_EQ(CopyText(small, "abcdefgh"), 4u);
+  EXPECT_STREQ(small, "abcd");
+  EXPECT_EQ(CopyText(small, nullptr), 0u);
+  EXPECT_STREQ(small, "");
+  char exact[4];
+  EXPECT_EQ(CopyText(exact, "abc"), 3u);
+  EXPECT_STREQ(exact, "abc");
 }
