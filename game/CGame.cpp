@@ -1,0 +1,58 @@
+// Creation and destruction of the game object.
+
+#include "game/CGame.h"
+
+#include <cstdio>
+
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+#include "objects/CVOClasses.h"
+
+CGame* gp_Game = nullptr;
+
+namespace {
+
+constexpr float kDefaultCamDHeight = -1.2f;
+constexpr float kDefaultCamRange = 95.0f;
+// The scene window keys have no design default; these keep a mission playable without them.
+constexpr float kDefaultSceneMinDz = 0.2f;
+constexpr float kDefaultSceneMaxDz = 1.2f;
+
+float CameraSetting(const char* key, float fallback, bool required) {
+  float value = fallback;
+  if (!ReadSettingFloat("CAMERA", key, &value) && required)
+    LogMessagef(0, "WARNING: CAMERA/%s missing from config.ini, using %f", key, double(fallback));
+  return value;
+}
+
+}  // namespace
+
+CGame::CGame() {
+  // Connects to the menus, the high-score table and the popup messages, created first.
+  DestroyLevel();
+  camDHeight = CameraSetting("cam_dheight", kDefaultCamDHeight, false);
+  camRange = CameraSetting("cam_range", kDefaultCamRange, false);
+  sceneDepthBefore = CameraSetting("scene_min_dz", kDefaultSceneMinDz, true);
+  sceneDepthAfter = CameraSetting("scene_max_dz", kDefaultSceneMaxDz, true);
+  camHeight = camDHeight;
+  camDistance = camDistance2 = camRange;
+  record.marker = 1;
+  record.mission = 1;
+  instructionCount = 0;
+  std::snprintf(missionPath, sizeof missionPath, "%s", kMissionPath);
+  pVOClasses = std::make_unique<CVOClasses>(kLevelDirectory);
+  gp_VOClasses = pVOClasses.get();
+  // Connects to hero control: the highest weapon levels are found here.
+  pLandscape = std::make_unique<CLandscape>();
+  // Connects to the model collection and the effect scene, created last.
+  gameMode = GM_RUNNING;
+  lastFrameTime = -1.0f;
+  editMode = false;
+  gp_Game = this;
+}
+
+CGame::~CGame() {
+  DestroyLevel();
+  if (gp_VOClasses == pVOClasses.get()) gp_VOClasses = nullptr;
+  if (gp_Game == this) gp_Game = nullptr;
+}

@@ -1,0 +1,249 @@
+// The mission file: counting missions, finding a mission's section and turning
+// its lines into terrain settings, music, instruction texts and placements.
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/Log.h"
+#include "game/CGame.h"
+#include "objects/CLaidOnGrid.h"
+#include "objects/CVOClasses.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Reads one line of at most 254 characters into buf (size kMissionLineSize); the rest of a
+// longer line is skipped and *cut set. False at the end of the file.
+bool ReadMissionLine(FILE* file, char* buf, bool* cut) {
+  *cut = false;
+  if (std::fgets(buf, kMissionLineSize, file) == nullptr) return false;
+  size_t len = std::strlen(buf);
+  if (len > 0 && buf[len - 1] != '\n' && !std::feof(file)) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') *cut = true;
+  }
+  while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) buf[--len] = '\0';
+  return true;
+}
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The mission number of a LEVEL header line, or -1 for any other line.
+int HeaderNumber(const char* line) {
+  if (std::strncmp(line, "LEVEL", 5) != 0) return -1;
+  int n = 0;
+  return std::sscanf(line, "LEVEL (%d)", &n) == 1 ? n : -1;
+}
+
+void CopyCut(char* dst, size_t size, const char* src, size_t len) {
+  if (len >= size) len = size - 1;
+  std::memcpy(dst, src, len);
+  dst[len] = '\0';
+}
+
+// The keyword digit at position pos (0-based) of keyword, 1 to 9, or 0.
+int KeywordDigit(const char* keyword, size_t pos) {
+  if (std::strlen(keyword) <= pos) return 0;
+  const char c = keyword[pos];
+  return c >= '1' && c <= '9' ? c - '0' : 0;
+}
+
+}  // namespace
+
+bool ParseMissionPlacement(const char* line, MissionPlacement* out) {
+  *out = MissionPlacement{};
+  char heading[kMissionLineSize] = "";
+  const int fields = std::sscanf(line, "%254s (%f, %f, %f) %254s", out->className, &out->start.x, &out->start.y,
+                                 &out->start.z, heading);
+  if (fields < 4) return false;
+  char name2[kMissionLineSize];
+  Vec3 a, b;
+  if (std::sscanf(line, "%254s (%f, %f, %f)-(%f, %f, %f)", name2, &a.x, &a.y, &a.z, &b.x, &b.y, &b.z) == 7) {
+    out->end = b;
+    out->twoPoints = true;
+  }
+  float h = 0.0f;
+  if (fields == 5 && std::sscanf(heading, "%f", &h) == 1) out->heading = h;
+  return true;
+}
+
+uint32_t CGame::GetBonusType(const char* name) {
+  static const struct {
+    const char* name;
+    uint32_t type;
+  } kBonuses[] = {
+      {"BonusFreeze", BONUS_FREEZE},         {"BonusShield", BONUS_SHIELD},
+      {"BonusLife", BONUS_LIFE},             {"BonusHealth", BONUS_HEALTH},
+      {"BonusAmmoGun", BONUS_AMMO_GUN},      {"BonusAmmoRocket", BONUS_AMMO_ROCKET},
+      {"BonusAmmoPlasma", BONUS_AMMO_PLASMA}, {"BonusBomb", BONUS_BOMB},
+      {"BonusArmor", BONUS_ARMOR},           {"BonusInvisibility", BONUS_INVISIBILITY},
+      {"BonusSpeed", BONUS_SPEED},
+  };
+  if (name == nullptr) return 0;
+  for (const auto& b : kBonuses)
+    if (std::strcmp(name, b.name) == 0) return b.type;
+  if (std::strncmp(name, "BonusScore", 10) == 0) return BONUS_SCORE;
+  return 0;
+}
+
+uint32_t CGame::GetPlacementType(const char* name) {
+  if (std::strcmp(name, "Hero") == 0) return HERO_TYPE;
+  if (StartsWith(name, "Teleporter")) return TELEPORTER_TYPE;
+  if (StartsWith(name, "Bonus")) return GetBonusType(name);
+  return 0;
+}
+
+int CGame::CountMissions() {
+  FILE* file = OpenFile(missionPath, "r");
+  if (file == nullptr) {
+    LogMessage("The level file does not exist!");
+    missionCount = 0;
+    return 0;
+  }
+  LogMessage("Reading level data...");
+  char line[kMissionLineSize];
+  bool cut = false;
+  int count = 0;
+  while (ReadMissionLine(file, line, &cut)) {
+    const int n = HeaderNumber(line);
+    if (n > count) count = n;
+  }
+  std::fclose(file);
+  LogMessagef(0, "%s%d", "Levels found: ", count);
+  missionCount = count;
+  return count;
+}
+
+void CGame::ReadMissionSection(int mission) {
+  FILE* file = OpenFile(missionPath, "r");
+  if (file == nullptr) {
+    LogMessagef(0, "%s%s", "The level file does not exist - ", missionPath);
+    return;
+  }
+  LogMessage("Reading level data...");
+  char line[kMissionLineSize];
+  bool cut = false;
+  int lineNumber = 0;
+  bool found = false;
+  while (!found && ReadMissionLine(file, line, &cut)) {
+    ++lineNumber;
+    found = HeaderNumber(line) == mission;
+  }
+  if (!found) {
+    LogMessagef(0, "Error in buildLevel: mission %d not found in the level file", mission);
+    std::fclose(file);
+    return;
+  }
+  bool end = false;
+  while (!end && ReadMissionLine(file, line, &cut)) {
+    ++lineNumber;
+    if (cut) LogMessagef(0, "WARNING: level file line %d is longer than 254 characters, the rest is ignored", lineNumber);
+    HandleMissionLine(line, &end);
+  }
+  std::fclose(file);
+}
+
+void CGame::HandleMissionLine(const char* line, bool* sectionEnd) {
+  if (line[0] == '}') {
+    *sectionEnd = true;
+    return;
+  }
+  if (line[0] == ';') return;
+  if (StartsWith(line, "Instruction")) {
+    const char* open = std::strchr(line, '"');
+    const char* close = open ? std::strchr(open + 1, '"') : nullptr;
+    if (close == nullptr) {
+      LogMessagef(0, "WARNING: instruction line without a quoted text: %s", line);
+    } else if (instructionCount >= kMaxInstructions) {
+      LogMessagef(0, "WARNING: more than %d instruction texts, ignored: %s", kMaxInstructions, line);
+    } else {
+      CopyCut(instructions[instructionCount], kInstructionSize, open + 1, size_t(close - open - 1));
+      ++instructionCount;
+    }
+    return;
+  }
+
+  char keyword[kMissionLineSize] = "";
+  if (std::sscanf(line, "%254s", keyword) != 1) return;
+  char text[kMissionLineSize] = "";
+  if (std::strcmp(keyword, "Landscape") == 0) {
+    int width = 0, height = 0;
+    if (std::sscanf(line, "%254s (%d, %d) %254s", keyword, &width, &height, text) == 4)
+      (void)pLandscape->LoadMap(pDevice, width, height, kLevelDirectory, text);
+    return;
+  }
+  if (StartsWith(keyword, "LandTexture")) {
+    float u = 0, v = 0;
+    const int n = KeywordDigit(keyword, 11);
+    if (std::sscanf(line, "%254s (%f, %f) %254s", keyword, &u, &v, text) == 4 && n != 0)
+      pLandscape->SetTextureLayer(n, text, u, v);
+    return;
+  }
+  if (StartsWith(keyword, "TextureLimit")) {
+    float value = 0;
+    const int n = KeywordDigit(keyword, 12);
+    if (std::sscanf(line, "%254s %f", keyword, &value) == 2 && n != 0) pLandscape->SetHeightLimit(n, value);
+    return;
+  }
+  if (StartsWith(keyword, "TextureColor")) {
+    unsigned value = 0;
+    const int n = KeywordDigit(keyword, 12);
+    if (std::sscanf(line, "%254s %x", keyword, &value) == 2 && n != 0) pLandscape->SetBandColour(n, value);
+    return;
+  }
+  if (StartsWith(keyword, "MusicSet")) {
+    if (std::sscanf(line, "%254s %254s", keyword, text) == 2) CopyCut(musicName, kMusicNameSize, text, std::strlen(text));
+    return;
+  }
+  if (StartsWith(keyword, "LevelTitle")) return;
+
+  MissionPlacement placement;
+  if (ParseMissionPlacement(line, &placement)) PlaceObject(placement);
+}
+
+float CGame::PlacementHeight(const char* className, uint32_t type, const CVisualObject* cls, float x,
+                             float z) const {
+  if (std::strcmp(className, "Hero") == 0) return kHeroFlightHeight;
+  if (type >= BONUS_LIFE && type <= BONUS_SCORE) return kHeroFlightHeight;
+  if (cls != nullptr && cls->isFlying && cls->Orientation == ORIENT_HORIZONTAL) return kFlyingHeight;
+  return pLandscape->GetGroundHeight(x, z);
+}
+
+void CGame::PlaceObject(const MissionPlacement& p) {
+  const uint32_t type = GetPlacementType(p.className);
+  const bool isHero = type == HERO_TYPE;
+  // A placement never makes an object without a class: the lookup logs the missing name.
+  const int classIndex = gp_VOClasses ? gp_VOClasses->getClassID(p.className) : -1;
+  const CVisualObject* cls = gp_VOClasses ? gp_VOClasses->ClassOf(classIndex) : nullptr;
+  if (cls == nullptr) {
+    LogMessagef(0, "Error in buildLevel: no class '%s', object skipped!", p.className);
+    return;
+  }
+  const float x = kLevelScale * p.start.x + kLevelOrigin;
+  const float z = kLevelScale * p.start.z + kLevelOrigin;
+  const float x2 = kLevelScale * p.end.x + kLevelOrigin;
+  const float z2 = kLevelScale * p.end.z + kLevelOrigin;
+
+  CVisualObject* hero = levelObjects[0].get();
+  if (hero != nullptr && isHero) {
+    LogMessage("Error in buildLevel: found a second hero, skipped!");
+    return;
+  }
+  if (hero != nullptr && z < hero->Position.z) {
+    LogMessage("Error in buildLevel: found object behind the hero, skipped!");
+    return;
+  }
+  const int added = AddLevelObject(type, p.className);
+  if (added == 0) return;
+  CVisualObject* object = isHero ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
+  const float h = PlacementHeight(p.className, type, cls, x, z);
+  const float h2 = PlacementHeight(p.className, type, cls, x2, z2);
+  object->Position = Vec3(x, h, z);
+  object->StartPoint = object->Position;
+  object->EndPoint = Vec3(x2, h2, z2);
+  object->Rotation = Vec3(0.0f, p.heading, 0.0f);
+  object->PrevYaw = p.heading;
+  object->TargetYaw = p.heading;
+  object->isActive = 1;
+  if (object->pLaidOn) object->pLaidOn->MarkDirty();
+}
