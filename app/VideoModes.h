@@ -8,20 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Surface formats, numbered as the device interface numbers them.
-constexpr int FMT_UNKNOWN = 0;
-constexpr int FMT_R8G8B8 = 20;
-constexpr int FMT_A8R8G8B8 = 21;
-constexpr int FMT_X8R8G8B8 = 22;
-constexpr int FMT_R5G6B5 = 23;
-constexpr int FMT_X1R5G5B5 = 24;
-constexpr int FMT_A1R5G5B5 = 25;
-constexpr int FMT_D32 = 71;
-constexpr int FMT_D15S1 = 73;
-constexpr int FMT_D24S8 = 75;
-constexpr int FMT_D24X8 = 77;
-constexpr int FMT_D24X4S4 = 79;
-constexpr int FMT_D16 = 80;
+#include "platform/RenderDevice.h"
 
 // Vertex-processing behaviours of a device.
 constexpr uint32_t kBehaviourPure = 0x10;
@@ -38,7 +25,7 @@ constexpr uint32_t kMinModeHeight = 400;
 
 struct ModeInfo {
   uint32_t width = 0, height = 0;
-  int format = FMT_UNKNOWN;
+  int format = FMT_UNKNOWN;  // SurfaceFormat number
 };
 
 struct DeviceMode {

@@ -115,10 +115,11 @@ int DisplayModes(int adapter, DisplayModeDesc* out, int maxCount) {
   int count = 0;
   for (int i = 0; i < n && count < maxCount; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(adapter, i, &m) == 0) FromSdl(m, &out[count++]);
+    // The offscreen driver lists a 0 x 0 mode; a mode without a size is none.
+    if (SDL_GetDisplayMode(adapter, i, &m) == 0 && m.w > 0 && m.h > 0) FromSdl(m, &out[count++]);
   }
-  // Some drivers (offscreen, some virtual machines) list no modes at all but
-  // do have a desktop: offer that one.
+  // Some drivers (offscreen, some virtual machines) list no real mode but do
+  // have a desktop: offer that one.
   if (count == 0 && maxCount > 0 && DisplayDesktopMode(adapter, &out[0])) count = 1;
   return count;
 }

@@ -1,0 +1,20 @@
+// The sticky-keys and filter-keys shortcuts are switched off for the run so
+// that holding Shift in a mission cannot pop up a system dialog, and restored
+// at exit. Linux desktops have no such shortcuts for a program to change, so
+// the settings always read as off and nothing is changed or restored.
+#pragma once
+
+class AccessibilityKeys {
+ public:
+  // Switches the shortcuts off when they are on, remembering what to restore.
+  void Disable();
+  // Turns back on what Disable switched off.
+  void Restore();
+
+  bool StickyKeysRestorePending() const { return restoreStickyKeys; }
+  bool FilterKeysRestorePending() const { return restoreFilterKeys; }
+
+ private:
+  bool restoreStickyKeys = false;
+  bool restoreFilterKeys = false;
+};

@@ -1,0 +1,658 @@
+#include "app/CD3DApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/CVideoSetupDialog.h"
+#include "foundation/AppTimer.h"
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr uintptr_t kSizeMaxHide = 4;  // hidden because another window was maximised
+constexpr uintptr_t kScSize = 0xF000, kScMove = 0xF010, kScMaximize = 0xF030, kScKeyMenu = 0xF100,
+                    kScMonitorPower = 0xF170;
+constexpr intptr_t kHitClient = 1;
+constexpr uintptr_t kPowerQuerySuspend = 0, kPowerResumeSuspend = 7;
+
+// Depth-stencil formats the OpenGL device can give a back buffer of any colour format.
+bool DepthFormatSupported(int depthFormat, int, void*) {
+  return depthFormat == FMT_D16 || depthFormat == FMT_D24X8 || depthFormat == FMT_D24S8 || depthFormat == FMT_D32;
+}
+
+// Colour formats the device renders full screen: all the display offers.
+bool BackBufferFormatSupported(int format) {
+  return format == FMT_R8G8B8 || format == FMT_A8R8G8B8 || format == FMT_X8R8G8B8 || format == FMT_R5G6B5 ||
+         format == FMT_X1R5G5B5 || format == FMT_A1R5G5B5;
+}
+
+}  // namespace
+
+CD3DApplication::CD3DApplication() = default;
+
+CD3DApplication::~CD3DApplication() {
+  device.reset();
+  if (window) window->Destroy();
+  window.reset();
+  ReleaseDisplay();
+}
+
+void CD3DApplication::ReleaseDisplay() {
+  if (displayOpen) DisplayClose();
+  displayOpen = false;
+}
+
+D3DDeviceInfo* CD3DApplication::CurrentDevice() {
+  D3DAdapterInfo* a = CurrentAdapter();
+  return a && a->deviceCount ? &a->devices[a->currentDevice] : nullptr;
+}
+
+HRESULT CD3DApplication::AdjustWindowStyle() {
+  // The platform window keeps its own style; full screen or a window is
+  // decided when the device is created.
+  return S_OK;
+}
+
+HRESULT CD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t, int) { return S_OK; }
+
+void CD3DApplication::SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> messages) {
+  runOptions = options;
+  script = std::move(messages);
+  nextScriptMessage = 0;
+}
+
+void CD3DApplication::RequestClose() {
+  if (window && window->IsCreated()) window->RequestClose();
+}
+
+HRESULT CD3DApplication::EnumerateDevices() {
+  AdapterSource sources[kMaxAdapters];
+  int count = DisplayAdapterCount();
+  if (count > kMaxAdapters) count = kMaxAdapters;
+  for (int a = 0; a < count; ++a) {
+    AdapterSource& s = sources[a];
+    DisplayAdapterName(a, s.description, sizeof s.description);
+    DisplayModeDesc desktop;
+    if (DisplayDesktopMode(a, &desktop))
+      s.desktopMode = {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height), desktop.format};
+    std::vector<DisplayModeDesc> modes(512);
+    int n = DisplayModes(a, modes.data(), static_cast<int>(modes.size()));
+    for (int i = 0; i < n; ++i)
+      s.modes.push_back({static_cast<uint32_t>(modes[i].width), static_cast<uint32_t>(modes[i].height), modes[i].format});
+    // The hardware device is the OpenGL device: transform and lighting in its
+    // shaders, no pure device, renders in a window. The reference device is
+    // Mesa's software rasteriser, with software vertex processing.
+    s.deviceCaps[0] = {true, false, true};
+    s.deviceCaps[1] = {false, false, true};
+  }
+  return EnumerateDevicesFrom(sources, count);
+}
+
+HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int count) {
+  adapterCount = 0;
+  currentAdapter = 0;
+  bool anyHardware = false, hardwareWithModes = false, hardwareWindowed = false, hardwareDesktop = false;
+  for (int a = 0; a < count && a < kMaxAdapters; ++a) {
+    const AdapterSource& s = sources[a];
+    D3DAdapterInfo& info = adapters[adapterCount];
+    info = D3DAdapterInfo();
+    snprintf(info.description, sizeof info.description, "%s", s.description);
+    info.desktopMode = s.desktopMode;
+
+    ModeInfo kept[kMaxAdapterModes];
+    int keptCount = CollectAdapterModes(s.modes.data(), static_cast<int>(s.modes.size()), kept);
+    int formats[kMaxAdapterModes];
+    int formatCount = 0;
+    for (int i = 0; i < keptCount; ++i) {
+      bool seen = false;
+      for (int j = 0; j < formatCount && !seen; ++j) seen = formats[j] == kept[i].format;
+      if (!seen) formats[formatCount++] = kept[i].format;
+    }
+
+    static constexpr int kTypes[kMaxDevicesPerAdapter] = {kDeviceHardware, kDeviceReference};
+    static constexpr const char* kNames[kMaxDevicesPerAdapter] = {"HAL", "REF"};
+    for (int t = 0; t < kMaxDevicesPerAdapter; ++t) {
+      if (!s.hasDevice[t]) continue;
+      if (kTypes[t] == kDeviceHardware) anyHardware = true;
+      D3DDeviceInfo& dev = info.devices[info.deviceCount];
+      dev = D3DDeviceInfo();
+      dev.deviceType = kTypes[t];
+      dev.description = kNames[t];
+      dev.caps = s.deviceCaps[t];
+
+      uint32_t behaviours[kMaxAdapterModes] = {};
+      int depthFormats[kMaxAdapterModes] = {};
+      bool formatOk[kMaxAdapterModes] = {};
+      for (int f = 0; f < formatCount; ++f) {
+        if (!BackBufferFormatSupported(formats[f])) continue;
+        uint32_t behaviour = 0;
+        if (dev.caps.hardwareTransformAndLight) {
+          if (dev.caps.pureDevice && Succeeded(CheckDevice(dev.caps, kBehaviourPureHardware, formats[f])))
+            behaviour = kBehaviourPureHardware;
+          else if (Succeeded(CheckDevice(dev.caps, kBehaviourHardware, formats[f])))
+            behaviour = kBehaviourHardware;
+          else if (Succeeded(CheckDevice(dev.caps, kBehaviourMixed, formats[f])))
+            behaviour = kBehaviourMixed;
+        }
+        if (behaviour == 0) {
+          if (Failed(CheckDevice(dev.caps, kBehaviourSoftware, formats[f]))) continue;
+          behaviour = kBehaviourSoftware;
+        }
+        int depth = FMT_UNKNOWN;
+        if (useDepthBuffer) {
+          depth = ChooseDepthStencilFormat(minDepthBits, minStencilBits, formats[f], DepthFormatSupported, nullptr);
+          if (depth == FMT_UNKNOWN) continue;
+        }
+        formatOk[f] = true;
+        behaviours[f] = behaviour;
+        depthFormats[f] = depth;
+      }
+      for (int i = 0; i < keptCount && dev.modeCount < kMaxDeviceModes; ++i) {
+        int f = 0;
+        while (formats[f] != kept[i].format) ++f;
+        if (!formatOk[f]) continue;
+        DeviceMode& m = dev.modes[dev.modeCount++];
+        m.width = kept[i].width;
+        m.height = kept[i].height;
+        m.format = kept[i].format;
+        m.behaviour = behaviours[f];
+        m.depthStencilFormat = depthFormats[f];
+      }
+      dev.currentMode = ChooseStartMode(dev.modes, dev.modeCount);
+
+      bool desktopOk = false;
+      for (int f = 0; f < formatCount; ++f) desktopOk = desktopOk || (formatOk[f] && formats[f] == s.desktopMode.format);
+      // A desktop format the full-screen list lacks still renders in a window.
+      if (!desktopOk) desktopOk = BackBufferFormatSupported(s.desktopMode.format);
+      if (desktopOk && dev.caps.canRenderWindowed) {
+        dev.canDoWindowed = true;
+        dev.windowed = true;
+      }
+      if (kTypes[t] == kDeviceHardware) {
+        if (dev.modeCount > 0) hardwareWithModes = true;
+        if (dev.caps.canRenderWindowed) hardwareWindowed = true;
+        if (dev.canDoWindowed) hardwareDesktop = true;
+      }
+      if (dev.modeCount > 0) ++info.deviceCount;
+    }
+    if (info.deviceCount > 0) ++adapterCount;
+  }
+  if (adapterCount == 0) return D3DAPPERR_NOCOMPATIBLEDEVICES;
+
+  for (int a = 0; a < adapterCount; ++a)
+    for (int d = 0; d < adapters[a].deviceCount; ++d)
+      if (adapters[a].devices[d].canDoWindowed) {
+        currentAdapter = a;
+        adapters[a].currentDevice = d;
+        windowed = adapters[a].devices[d].windowed;
+        if (adapters[a].devices[d].deviceType == kDeviceReference) {
+          HRESULT why = !anyHardware           ? D3DAPPERR_NOHARDWAREDEVICE
+                        : !hardwareWithModes   ? D3DAPPERR_HALNOTCOMPATIBLE
+                        : !hardwareWindowed    ? D3DAPPERR_NOWINDOWEDHAL
+                        : !hardwareDesktop     ? D3DAPPERR_NODESKTOPHAL
+                                               : D3DAPPERR_NOHALTHISMODE;
+          ShowDisplayError(why, MSGWARN_SWITCHEDTOREF);
+        }
+        return S_OK;
+      }
+  return D3DAPPERR_NOWINDOWABLEDEVICES;
+}
+
+void CD3DApplication::SelectConfiguredMode() {
+  D3DDeviceInfo* dev = CurrentDevice();
+  modeTextCount = 0;
+  if (!dev) return;
+  for (int i = 0; i < dev->modeCount; ++i) FormatModeText(dev->modes[i], modeTexts[i], sizeof modeTexts[i]);
+  modeTextCount = dev->modeCount;
+  char configured[kSettingTextSize] = {};
+  ReadSetting("VIDEO", "Mode", configured);
+  for (int i = 0; i < modeTextCount; ++i)
+    if (strcmp(modeTexts[i], configured) == 0) {
+      dev->currentMode = i;  // several equal texts: the last one wins
+      dev->windowed = windowed;
+    }
+}
+
+HRESULT CD3DApplication::ChooseVideoMode(bool showDialog) {
+  bool ownDisplay = false;
+  if (showDialog) {
+    if (!DisplayOpen()) return E_FAIL;
+    ownDisplay = true;
+    HRESULT hr = EnumerateDevices();
+    if (Failed(hr)) {
+      DisplayClose();
+      ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
+      return hr;
+    }
+  }
+  SelectConfiguredMode();
+  if (showDialog) {
+    char configured[kSettingTextSize] = {};
+    ReadSetting("VIDEO", "Mode", configured);
+    CVideoSetupDialog dialog(modeTexts, modeTextCount);
+    dialog.Run(configured);
+  }
+  if (ownDisplay) DisplayClose();
+  return S_OK;
+}
+
+HRESULT CD3DApplication::Create(void*) {
+  HRESULT hr = S_OK;
+  if (!DisplayOpen()) {
+    hr = D3DAPPERR_NODIRECT3D;
+  } else {
+    displayOpen = true;
+    hr = EnumerateDevices();
+  }
+  if (Failed(hr)) {
+    ReleaseDisplay();
+    return ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
+  }
+
+  if (!CreateAppWindow()) {
+    ReleaseDisplay();
+    return ShowDisplayError(D3DAPPERR_NOWINDOW, MSGERR_APPMUSTEXIT);
+  }
+
+  hr = InitOnce();
+  if (Failed(hr)) {
+    ReleaseDisplay();
+    return ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
+  }
+  // Our addition for players and tests: --windowed keeps the window.
+  if (runOptions.windowed) windowed = true;
+
+  ChooseVideoMode(false);
+  // A VIDEO/Mode that names no mode keeps the device's starting mode, full
+  // screen as every other start (unless the run asked for a window).
+  if (D3DDeviceInfo* dev = CurrentDevice()) dev->windowed = windowed;
+
+  hr = InitDisplay();
+  if (Failed(hr)) {
+    ReleaseDisplay();
+    return ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
+  }
+
+  AppTimer(TIME_START);
+  ready = true;
+  return S_OK;
+}
+
+bool CD3DApplication::CreateAppWindow() {
+  // The window procedure only forwards to the application.
+  window = std::make_unique<Window>();
+  window->SetWindowProc([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return HandleMessage(window.get(), message, wParam, lParam);
+  });
+  if (!window->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight), false)) {
+    window.reset();
+    return false;
+  }
+  window->GetClientSize(&clientWidth, &clientHeight);
+  return true;
+}
+
+HRESULT CD3DApplication::InitDisplay() {
+  D3DAdapterInfo* adapter = CurrentAdapter();
+  D3DDeviceInfo* dev = CurrentDevice();
+  if (!adapter || !dev || dev->modeCount == 0) return D3DAPPERR_NOCOMPATIBLEDEVICES;
+  const DeviceMode& mode = dev->modes[dev->currentMode];
+
+  AdjustWindowStyle();
+  windowed = dev->windowed;
+  PresentParameters pp;
+  pp.windowed = windowed;
+  if (windowed) {
+    pp.backBufferWidth = creationWidth;
+    pp.backBufferHeight = creationHeight;
+    pp.backBufferFormat = static_cast<SurfaceFormat>(adapter->desktopMode.format);
+  } else {
+    pp.backBufferWidth = mode.width;
+    pp.backBufferHeight = mode.height;
+    pp.backBufferFormat = static_cast<SurfaceFormat>(mode.format);
+  }
+  pp.enableAutoDepthStencil = useDepthBuffer;
+  if (useDepthBuffer) pp.autoDepthStencilFormat = static_cast<SurfaceFormat>(mode.depthStencilFormat);
+  pp.waitForRetrace = !windowed && waitForRetrace;
+
+  // The reference device is Mesa's software rasteriser.
+  if (dev->deviceType == kDeviceReference) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  HRESULT hr = RenderDevice::Create(window.get(), pp, &device);
+  if (Succeeded(hr)) {
+    SurfaceDesc desc;
+    device->GetBackBufferDesc(&desc);
+    backBufferWidth = desc.width;
+    backBufferHeight = desc.height;
+    aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
+    hr = InitDeviceObjects();
+    if (Succeeded(hr)) hr = RestoreDeviceObjects();
+    if (Succeeded(hr)) {
+      active = true;
+      return S_OK;
+    }
+    InvalidateDeviceObjects();
+    DeleteDeviceObjects();
+    device.reset();
+  }
+
+  if (dev->deviceType == kDeviceHardware) {
+    // Fall back to the first reference device of adapter 0.
+    D3DAdapterInfo& first = adapters[0];
+    for (int d = 0; d < first.deviceCount; ++d)
+      if (first.devices[d].deviceType == kDeviceReference) {
+        ShowDisplayError(hr, MSGWARN_SWITCHEDTOREF);
+        currentAdapter = 0;
+        first.currentDevice = d;
+        first.devices[d].windowed = windowed;
+        return InitDisplay();
+      }
+  }
+  return hr;
+}
+
+void CD3DApplication::DisplayErrorText(HRESULT code, int kind, char* out, size_t outSize) {
+  const char* msg;
+  switch (static_cast<uint32_t>(code)) {
+    case 0x82000001u:
+      msg = "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
+            "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
+            "match\nthe installed DirectX DLLs.";
+      break;
+    case 0x82000003u: msg = "Could not find any compatible Direct3D\ndevices."; break;
+    case 0x82000004u:
+      msg = "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
+            "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
+      break;
+    case 0x82000005u: msg = "No hardware-accelerated Direct3D devices\nwere found."; break;
+    case 0x82000006u:
+      msg = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
+      break;
+    case 0x82000007u:
+      msg = "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running to "
+            "see a\nlist of available devices and modes.";
+      break;
+    case 0x82000008u:
+      msg = "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
+            "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
+      break;
+    case 0x82000009u:
+      msg = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator with "
+            "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of available "
+            "devices and modes.";
+      break;
+    case 0x8200000Au:
+      msg = "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up).";
+      break;
+    case 0x8200000Bu: msg = "Could not load required media."; break;
+    case 0x8200000Cu: msg = "Could not reset the Direct3D device."; break;
+    case 0x8007000Eu: msg = "Not enough memory."; break;
+    case 0x8876017Cu: msg = "Not enough video memory."; break;
+    default: msg = "Generic application error. Enable\ndebug output for detailed information."; break;
+  }
+  const char* tail = kind == MSGERR_APPMUSTEXIT ? "\n\nThis sample will now exit."
+                     : kind == MSGWARN_SWITCHEDTOREF
+                         ? "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
+                           "Direct3D feature set, but runs very slowly."
+                         : "";
+  snprintf(out, outSize, "%s%s", msg, tail);
+}
+
+HRESULT CD3DApplication::ShowDisplayError(HRESULT code, int kind) {
+  char text[1024];
+  DisplayErrorText(code, kind, text, sizeof text);
+  LogMessagef(0, "Display error 0x%08X: %s", static_cast<unsigned>(code), kind == MSGERR_APPMUSTEXIT ? "FATAL" : "WARNING");
+  MessageBox(window && window->IsCreated() ? window.get() : nullptr, text, windowTitle,
+             kind == MSGERR_APPMUSTEXIT ? MB_ICONERROR : MB_ICONWARNING);
+  if (kind == MSGERR_APPMUSTEXIT) RequestClose();
+  return code;
+}
+
+bool CD3DApplication::BeforeFrame() {
+  const long frame = presentedFrames + 1;
+  if (runOptions.frames >= 0 && presentedFrames >= runOptions.frames) {
+    // The run ends as a close request from the system would end it.
+    if (!closeRequested) RequestClose();
+    closeRequested = true;
+    return false;
+  }
+  // Input for this frame goes through the normal event path, so the key
+  // state and the buffered mouse see it as well as the window messages.
+  bool injected = false;
+  while (nextScriptMessage < script.size() && script[nextScriptMessage].frame <= frame) {
+    const ScriptMessage& m = script[nextScriptMessage++];
+    const int x = MouseLParamX(m.lParam), y = MouseLParamY(m.lParam);
+    injected = true;
+    switch (m.message) {
+      case WM_KEYDOWN: PushKeyEvent(static_cast<int>(m.wParam), true); break;
+      case WM_KEYUP: PushKeyEvent(static_cast<int>(m.wParam), false); break;
+      case WM_CHAR: {
+        char text[2] = {static_cast<char>(m.wParam), 0};
+        PushTextEvent(text);
+        break;
+      }
+      case WM_MOUSEMOVE:
+        PushMouseMotionEvent(x, y, x - lastCursorX, y - lastCursorY);
+        lastCursorX = x;
+        lastCursorY = y;
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP: {
+        if (x != lastCursorX || y != lastCursorY) PushMouseMotionEvent(x, y, x - lastCursorX, y - lastCursorY);
+        lastCursorX = x;
+        lastCursorY = y;
+        const bool left = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP;
+        const bool down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN;
+        PushMouseButtonEvent(left ? 1 : 3, down, x, y);
+        break;
+      }
+      default:
+        window->PostMessage(m.message, m.wParam, m.lParam);
+        break;
+    }
+  }
+  // Injected input is handled first; the frame comes once the queue is empty.
+  if (injected) return false;
+  if (runOptions.fixedStep > 0) ClockAdvance(runOptions.fixedStep);
+  return true;
+}
+
+void CD3DApplication::AfterFrame() {
+  for (const ScreenshotRequest& shot : runOptions.screenshots)
+    if (shot.frame == presentedFrames && device) {
+      if (Failed(device->SaveScreenshot(shot.path)))
+        LogMessagef(0, "Screenshot of frame %ld to '%s' FAILED", shot.frame, shot.path);
+    }
+}
+
+long CD3DApplication::Run() {
+  WindowMessage msg;
+  for (;;) {
+    bool got;
+    if (active) {
+      got = window->PeekMessage(&msg);
+    } else {
+      // A minimised window waits for messages and uses no processor time.
+      if (!window->GetMessage(&msg)) break;
+      got = true;
+    }
+    if (got) {
+      if (msg.message == WM_QUIT) break;
+      window->DispatchMessage(msg);
+      continue;
+    }
+    if (active && ready) {
+      if (!BeforeFrame()) continue;
+      const long before = presentedFrames;
+      if (Failed(RenderFrame())) RequestClose();
+      if (presentedFrames != before) AfterFrame();
+    } else {
+      window->WaitMessage(10);
+    }
+  }
+  return window->QuitCode();
+}
+
+HRESULT CD3DApplication::RenderFrame() {
+  HRESULT hr = device->TestCooperativeLevel();
+  if (Failed(hr)) {
+    if (hr == DEVERR_DEVICELOST) return S_OK;  // try again at the next idle moment
+    if (hr == DEVERR_DEVICENOTRESET) {
+      if (windowed) {
+        D3DAdapterInfo* adapter = CurrentAdapter();
+        if (adapter) {
+          DisplayModeDesc desktop;
+          if (DisplayDesktopMode(currentAdapter, &desktop)) adapter->desktopMode.format = desktop.format;
+        }
+      }
+      return ResetDisplay();
+    }
+    return hr;
+  }
+
+  const float t = AppTimer(TIME_APP);
+  const float dt = AppTimer(TIME_ELAPSED);
+  if (dt == 0.0f && frameMoving) return S_OK;  // a frame with no elapsed time is skipped
+
+  if (frameMoving || singleStep) {
+    appTime = t;
+    elapsedTime = dt;
+    hr = UpdateFrame();
+    if (Failed(hr)) return hr;
+    singleStep = false;
+  }
+  hr = DrawFrame();
+  if (Failed(hr)) return hr;
+  hr = device->Present();
+  if (Succeeded(hr)) ++presentedFrames;
+  return S_OK;
+}
+
+HRESULT CD3DApplication::ResetDisplay() {
+  InvalidateDeviceObjects();
+  PresentParameters pp = device->GetPresentParameters();
+  if (windowed) {
+    pp.backBufferWidth = backBufferWidth;
+    pp.backBufferHeight = backBufferHeight;
+    if (D3DAdapterInfo* adapter = CurrentAdapter())
+      pp.backBufferFormat = static_cast<SurfaceFormat>(adapter->desktopMode.format);
+  }
+  HRESULT hr = device->Reset(pp);
+  if (Failed(hr)) return hr;
+  SurfaceDesc desc;
+  device->GetBackBufferDesc(&desc);
+  backBufferWidth = desc.width;
+  backBufferHeight = desc.height;
+  aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
+  hr = RestoreDeviceObjects();
+  if (Failed(hr)) return hr;
+  if (!frameMoving) {
+    // Exactly one updated frame is drawn.
+    singleStep = true;
+    AppTimer(TIME_START);
+    AppTimer(TIME_STOP);
+  }
+  return S_OK;
+}
+
+HRESULT CD3DApplication::Pause(bool on) {
+  pauseCount += on ? 1 : -1;
+  ready = pauseCount == 0;
+  if (frameMoving) {
+    if (on && pauseCount == 1) AppTimer(TIME_STOP);
+    if (!on && pauseCount == 0) AppTimer(TIME_START);
+  }
+  return S_OK;
+}
+
+void CD3DApplication::CleanupDisplay() {
+  active = false;
+  ready = false;
+  if (device) {
+    InvalidateDeviceObjects();
+    DeleteDeviceObjects();
+    device.reset();
+  }
+  ReleaseDisplay();
+  FinalCleanup();
+}
+
+intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED || wParam == kSizeMaxHide) {
+        active = false;
+        if (w) w->ShowCursor(true);
+      } else {
+        active = true;
+      }
+      break;
+    case WM_PAINT:
+      if (device && !ready && windowed) (void)device->Present();
+      break;
+    case WM_CLOSE:
+      CleanupDisplay();
+      if (w) {
+        w->Destroy();
+        w->PostQuitMessage(0);
+      }
+      return 0;
+    case WM_SETCURSOR:
+      if (active && ready && !windowed && !showCursorFullscreen) return 1;
+      break;
+    case WM_GETMINMAXINFO:
+      // The platform window has a fixed size; nothing to set (minimum 100 x 100).
+      break;
+    case WM_SYSCOMMAND:
+      if (!windowed) {
+        const uintptr_t command = wParam & 0xFFF0;
+        if (command == kScSize || command == kScMove || command == kScMaximize || command == kScKeyMenu ||
+            command == kScMonitorPower)
+          return 1;
+      }
+      break;
+    case WM_NCHITTEST:
+      if (!windowed) return kHitClient;
+      break;
+    case WM_ENTERMENULOOP:
+      Pause(true);
+      break;
+    case WM_EXITMENULOOP:
+      Pause(false);
+      break;
+    case WM_POWERBROADCAST:
+      if (wParam == kPowerQuerySuspend || wParam == kPowerResumeSuspend) return 1;
+      break;
+    case WM_ENTERSIZEMOVE:
+      if (frameMoving) AppTimer(TIME_STOP);
+      break;
+    case WM_EXITSIZEMOVE:
+      if (frameMoving) AppTimer(TIME_START);
+      if (windowed && w && device) {
+        int cw = 0, ch = 0;
+        w->GetClientSize(&cw, &ch);
+        if (cw != clientWidth || ch != clientHeight) {
+          clientWidth = cw;
+          clientHeight = ch;
+          ready = false;
+          backBufferWidth = static_cast<uint32_t>(cw);
+          backBufferHeight = static_cast<uint32_t>(ch);
+          if (Failed(ResetDisplay())) {
+            ShowDisplayError(D3DAPPERR_RESIZEFAILED, MSGERR_APPMUSTEXIT);
+            return 0;
+          }
+          ready = true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return w ? w->DefaultProc(message, wParam, lParam) : 0;
+}

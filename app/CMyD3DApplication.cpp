@@ -1,0 +1,224 @@
+#include "app/CMyD3DApplication.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppLinks.h"
+#include "app/KeyBindings.h"
+#include "app/MouseDevice.h"
+#include "app/ScreenState.h"
+#include "foundation/AppTimer.h"
+#include "foundation/Log.h"
+#include "foundation/Random.h"
+#include "foundation/Settings.h"
+#include "foundation/Shortcut.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+CMyD3DApplication* gp_App = nullptr;
+CGame* gp_Game = nullptr;
+CSystemFont* gp_SystemFont = nullptr;
+float g_fps = 0.0f;
+bool g_showFps = false;
+bool g_cheatKeysEnabled = false;
+
+CMyD3DApplication::CMyD3DApplication() {
+  // Every run starts a fresh log.
+  LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+  snprintf(windowTitle, sizeof windowTitle, "%s", "Kelvaran");
+  creationWidth = 1024;
+  creationHeight = 768;
+  useDepthBuffer = true;
+  minDepthBits = 15;
+  minStencilBits = 0;
+  showCursorFullscreen = false;
+  windowed = false;
+  waitForRetrace = false;
+  frameMoving = true;
+  singleStep = false;
+  g_cheatKeysEnabled = true;
+  gp_App = this;
+}
+
+CMyD3DApplication::~CMyD3DApplication() {
+  // The mouse holds on to the window, which the base class is about to drop.
+  ReleaseMouseDevice();
+  if (gp_App == this) gp_App = nullptr;
+}
+
+HRESULT CMyD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t behaviour, int) {
+  // Hardware vertex processing (pure or not) is refused: mixed processing on
+  // cards with transform and lighting, software otherwise.
+  return (behaviour & kBehaviourHardware) ? E_FAIL : S_OK;
+}
+
+HRESULT CMyD3DApplication::InitOnce() {
+  windowed = false;
+  waitForRetrace = false;
+  SeedRandom(ClockMilliseconds());
+
+  char language[kSettingTextSize] = {};
+  if (ReadSetting("LANGUAGE", "Name", language)) {
+    snprintf(g_LanguageName, sizeof g_LanguageName, "%s", language);
+  } else {
+    snprintf(g_LanguageName, sizeof g_LanguageName, "%s", "ENGLISH");
+    WriteSetting("LANGUAGE", "Name", g_LanguageName);
+  }
+
+  SwitchScreen(SCREEN_LOGO);
+  GameCreate();
+  GameLoadScores();
+  ResetKeyBindings();
+  char menuFile[kSettingTextSize];
+  snprintf(menuFile, sizeof menuFile, "Menu\\%s", kMainMenuFile);
+  GameLoadMenu(menuFile);
+  return S_OK;
+}
+
+HRESULT CMyD3DApplication::InitDeviceObjects() {
+  SpritesSetDevice(window.get(), device.get());
+  float sensitivity = 0;
+  if (ReadSettingFloat("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
+
+  char brightness[kSettingTextSize] = {};
+  if (!ReadSetting("VIDEO", "Brightness", brightness)) {
+    snprintf(brightness, sizeof brightness, "%1.7f", 0.5);
+    WriteSetting("VIDEO", "Brightness", brightness);
+  }
+  SpritesSetBrightness(static_cast<float>(atof(brightness)));
+  return S_OK;
+}
+
+HRESULT CMyD3DApplication::RestoreDeviceObjects() {
+  LogMessage("RestoreDeviceObjects(): STARTED");
+  const char* driver = device ? device->GetAdapterDescription() : nullptr;
+  if (!device || !driver) return E_FAIL;
+  DeviceCaps caps;
+  device->GetDeviceCaps(&caps);
+
+  device->SetRenderState(RS_ALPHATESTENABLE, 1);
+  device->SetRenderState(RS_ALPHAREF, 4);
+  device->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
+  device->SetRenderState(RS_ZENABLE, 1);
+  device->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+  device->SetRenderState(RS_LIGHTING, 1);
+  device->SetRenderState(RS_DITHERENABLE, 1);
+  device->SetRenderState(RS_COLORVERTEX, 0);
+  device->SetRenderState(RS_SPECULARENABLE, 1);
+  device->SetRenderState(RS_NORMALIZENORMALS, 1);
+  for (uint32_t stage = 0; stage < 2; ++stage) {
+    device->SetTextureStageState(stage, TSS_MAGFILTER, TEXF_ANISOTROPIC);
+    device->SetTextureStageState(stage, TSS_MINFILTER, TEXF_ANISOTROPIC);
+    device->SetTextureStageState(stage, TSS_MAXANISOTROPY, caps.maxAnisotropy);
+  }
+
+  GameSetDevice(device.get());
+  SpritesSetDevice(window.get(), device.get());
+  SpritesSetupLights(1.0f);
+
+  if (!firstRestoreMarker) {
+    char mode[kSettingTextSize] = {};
+    ReadSetting("VIDEO", "Mode", mode);
+    LogMessagef(LOG_BANNER, "Graphics card: '%s', Video Mode: '%s'", driver, mode);
+    // The screen stays black while loading goes on.
+    (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    (void)device->Present();
+    FontLoadSymbolWidths(kFontImage);
+    SpritesSetForce32(true);
+    firstRestoreMarker = window.get();
+    SoundInit();
+    SoundPlayMusic(kMenuMusic);
+  }
+
+  GameRestoreDeviceObjects();
+
+  int width = 0, height = 0;
+  SpritesScreenSize(&width, &height);
+  SystemFontCreate("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device.get());
+
+  // The screens draw their own cursor.
+  window->ShowCursor(false);
+  LogMessage("RestoreDeviceObjects(): FINISHED");
+  return S_OK;
+}
+
+HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
+  LogMessage("Invalidate Device Objects...");
+  SystemFontRelease();
+  return S_OK;
+}
+
+HRESULT CMyD3DApplication::UpdateFrame() {
+  g_fps = MeasureFps();
+  if (g_screenState == SCREEN_GAME && gp_Game) GameUpdate(device.get());
+  return S_OK;
+}
+
+HRESULT CMyD3DApplication::DrawFrame() {
+  if (!gp_Game) return S_OK;
+  (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  device->SetRenderState(RS_FOGENABLE, 0);
+  if (Failed(device->BeginScene())) return S_OK;
+  device->SetRenderState(RS_LIGHTING, 0);
+  DrawScreen(device.get());
+  if (g_showFps) {
+    char label[kSettingTextSize];
+    snprintf(label, sizeof label, "%s", GetLanguageText("FPS"));
+    char line[kSettingTextSize + 32];
+    snprintf(line, sizeof line, "%s: %d", label, static_cast<int>(g_fps));
+    SystemFontPrint(2, 2, 0xFFFFFFFF, line, 0);
+  }
+  DrawScreenCursor();
+  (void)device->EndScene();
+  return S_OK;
+}
+
+HRESULT CMyD3DApplication::FinalCleanup() {
+  SpritesDeleteAllTextures();
+  GameDeleteAllMeshes();
+  FreeDirectInput();
+  SoundFree();
+  LogMessage("FinalCleanup(): Opening URL if defined...");
+  OpenShortcut("play.url");
+  LogMessage("*** Session finished ***", LOG_BANNER);
+  return S_OK;
+}
+
+intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case WM_CREATE:
+      if (Failed(StartMouse(w))) {
+        MessageBox(w, "Error Initializing DirectInput", "Kelvaran", MB_ICONERROR);
+        return 0;  // the game runs on without a mouse device
+      }
+      LogMessage("DirectInput initialized OK.");
+      break;
+    case WM_SIZE:
+      LogMessage("WM_SIZE command");
+      if (g_screenState == SCREEN_GAME && GameMode() == GM_RUNNING) GameSetPause(true);
+      break;
+    case WM_SETFOCUS:
+      LogMessage("WM_SETFOCUS command");
+      break;
+    case WM_ACTIVATE:
+      return 0;
+    case WM_MOUSEMOVE:
+      if (gp_Game) GameSetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
+      break;
+    default:
+      break;
+  }
+
+  if (active && ready) {
+    bool dispatch = true;
+    if (message == WM_KEYDOWN) {
+      if (wParam == static_cast<uintptr_t>(VK_F1)) g_showFps = !g_showFps;
+      if (gp_Game && g_screenState == SCREEN_GAME) {
+        GameCheckCheatKeys(static_cast<int>(wParam));
+        dispatch = false;
+      }
+    }
+    if (dispatch) ScreenInput(message, wParam, lParam);
+  }
+  return CD3DApplication::HandleMessage(w, message, wParam, lParam);
+}

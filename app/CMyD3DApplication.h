@@ -1,0 +1,42 @@
+// Kelvaran's application object: the start-up order of every subsystem, the
+// per-frame update and drawing, the device-object steps and the window
+// messages of the game. Reached from everywhere through gp_App.
+#pragma once
+
+#include "app/CD3DApplication.h"
+
+class CGame;
+class CSystemFont;
+
+class CMyD3DApplication : public CD3DApplication {
+ public:
+  CMyD3DApplication();
+  ~CMyD3DApplication() override;
+
+  HRESULT CheckDevice(const DeviceChoiceCaps& caps, uint32_t behaviour, int format) override;
+  HRESULT InitOnce() override;
+  HRESULT InitDeviceObjects() override;
+  HRESULT RestoreDeviceObjects() override;
+  HRESULT UpdateFrame() override;
+  HRESULT DrawFrame() override;
+  HRESULT InvalidateDeviceObjects() override;
+  HRESULT FinalCleanup() override;
+  intptr_t HandleMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+  // Null until the first RestoreDeviceObjects has run, then the window.
+  Window* FirstRestoreMarker() const { return firstRestoreMarker; }
+
+ private:
+  Window* firstRestoreMarker = nullptr;
+};
+
+extern CMyD3DApplication* gp_App;
+extern CGame* gp_Game;
+extern CSystemFont* gp_SystemFont;
+extern float g_fps;
+extern bool g_showFps;
+extern bool g_cheatKeysEnabled;  // set by the constructor, never changed
+
+constexpr const char* kFontImage = "Bitmaps\\Common\\font01.png";
+constexpr const char* kMainMenuFile = "menu-main.xml";
+constexpr float kSystemFontHeight = 0.016f;  // of the client-area height

@@ -1,0 +1,51 @@
+// Which screen is showing: the logo, the main menu, the instructions picture,
+// the game, the pause menu, the statistics and high scores, the options or
+// the continue prompt. SwitchScreen is the only way to change it after
+// start-up; it also sets the mouse mode (acquired only in the game) and
+// switches between the menu music and the mission music.
+#pragma once
+
+#include <cstdint>
+
+class RenderDevice;
+
+constexpr int SCREEN_LOGO = 0;
+constexpr int SCREEN_MAIN_MENU = 1;
+constexpr int SCREEN_INSTRUCTIONS = 3;
+constexpr int SCREEN_GAME = 4;
+constexpr int SCREEN_PAUSE = 5;
+constexpr int SCREEN_STATISTICS = 6;
+constexpr int SCREEN_OPTIONS = 7;
+constexpr int SCREEN_CONTINUE = 10;
+
+// Game modes the cursor rule looks at.
+constexpr int GM_FAILED = 0;
+constexpr int GM_GAME_COMPLETE = 1;
+constexpr int GM_RUNNING = 2;
+constexpr int GM_START = 3;
+constexpr int GM_COMPLETE = 4;
+
+constexpr const char* kCursorImage = "Bitmaps\\Common\\QL_cursor.png";
+constexpr int kCursorPixels = 32;
+
+extern int g_screenState;
+extern int g_prevScreenState;
+
+// Changes the screen: previous state, cursor nudge, mouse mode, music.
+void SwitchScreen(int state);
+// The screen before the last switch.
+int GetPrevScreenState();
+
+// Draws the current screen (between begin and end of the scene).
+void DrawScreen(RenderDevice* device);
+// Whether the cursor sprite is drawn in this state with this game mode.
+bool CursorVisible(int state, int gameMode);
+// Sprite rectangle of the cursor (centre and size in screen fractions) for a cursor at
+// client pixel (cx, cy) on a width x height client area.
+void CursorSpriteRect(int cx, int cy, int width, int height, float* x, float* y, float* w, float* h);
+// Draws the cursor sprite at the cursor's position when the state shows it.
+void DrawScreenCursor();
+// Hands a window message to the input routine of the current screen (states 0 and 4 excluded).
+void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Runs a main-menu action by its whole name; unknown names do nothing. Returns true when it was one.
+bool RunMainMenuAction(const char* action);
