@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "effects/CDefReader.h"
+#include "landscape/CLandscape.h"
+#include "media/CSpriteManager.h"
 #include "objects/CVisualObject.h"
+#include "platform/RenderDevice.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ constexpr float kMirrorRatio = 1.1f;     // longer grids repeat their image as s
 constexpr int kMinSide = 2;              // fewest vertices along a side that still make a cell
 constexpr int kMaxVertices = 65536;      // 16-bit indices
 constexpr const char* kGameBitmaps = "Bitmaps\\Game\\";
+constexpr uint32_t kDepthBias = 3;      // laid-on grids draw under objects at the same depth
 
 int Floor16(float v) {
   if (!(v > 0.0f)) return 0;
@@ -112,4 +116,36 @@ void CLaidOnGrid::Rebuild(GroundHeightFn ground, const void* context) {
     memcpy(owner_->MeshFilename, name, sizeof name);
   }
   dirty_ = false;
+}
+
+namespace {
+
+float LandscapeGround(const void* context, float x, float z) {
+  return static_cast<const CLandscape*>(context)->GetGroundHeight(x, z);
+}
+
+}  // namespace
+
+void CLaidOnGrid::Rebuild(const CLandscape* landscape) {
+  if (landscape) Rebuild(LandscapeGround, landscape);
+  else Rebuild(nullptr, nullptr);
+}
+
+void CLaidOnGrid::Draw(RenderDevice* device) {
+  if (!device || !owner_ || columns_ < 2 || rows_ < 2) return;
+  device->SetTransform(TS_WORLD, Mat4());
+  const uint32_t colourVertex = device->GetRenderState(RS_COLORVERTEX);
+  device->SetRenderState(RS_COLORVERTEX, 0);
+  device->SetRenderState(RS_ZWRITEENABLE, 0);
+  device->SetRenderState(RS_ZBIAS, kDepthBias);
+  device->SetVertexFormat(FVF_XYZ | FVF_NORMAL | FVF_TEX1);
+  if (!owner_->LaidOnTexture) owner_->LaidOnTexture = g_SpriteManager.GetTexture(owner_->MeshFilename);
+  device->SetTexture(0, owner_->LaidOnTexture);
+  const uint32_t triangles = static_cast<uint32_t>((columns_ - 1) * (rows_ - 1) * 2);
+  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(VertexCount()), triangles,
+                                       indices_.get(), vertices_.get(), sizeof(LaidOnVertex));
+  device->SetTexture(0, nullptr);
+  device->SetRenderState(RS_ZBIAS, 0);
+  device->SetRenderState(RS_ZWRITEENABLE, 1);
+  device->SetRenderState(RS_COLORVERTEX, colourVertex);
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+class CLandscape;
 class CVisualObject;
+class RenderDevice;
 
 // Terrain height at world (x, z); the landscape provides it.
 using GroundHeightFn = float (*)(const void* context, float x, float z);
@@ -27,6 +29,10 @@ class CLaidOnGrid {
 
   // Rebuilds vertices and indices from the owner when dirty; ground gives the terrain height.
   void Rebuild(GroundHeightFn ground, const void* context);
+  // Rebuild over the landscape's ground (no landscape: ground height 0).
+  void Rebuild(const CLandscape* landscape);
+  // Draws the grid with the owner's texture, flat on the terrain under other objects.
+  void Draw(RenderDevice* device);
   // Marks the grid to be rebuilt before it is next drawn.
   void MarkDirty() { dirty_ = true; }
 

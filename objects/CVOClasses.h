@@ -29,6 +29,8 @@ class CVOClasses {
 
   // Index of the first class named exactly name, or -1 (logged).
   [[nodiscard]] int getClassID(const char* name);
+  // Like getClassID but silent: for lookups that may miss every frame.
+  [[nodiscard]] int FindClass(const char* name) const;
   // Gives object the attributes of class index and sets its ClassID; bad input is logged.
   void SetDistinctAttrs2(CVisualObject* object, int index);
   // SetDistinctAttrs2(object, getClassID(name)).
@@ -48,7 +50,6 @@ class CVOClasses {
 
  private:
   void Load(const char* dir);
-  [[nodiscard]] int FindClass(const char* name) const;
   int LookupWhileReading(const char* name);
   bool KeyLine(int index);
   void ParseEffectList(EffectSlot* slots, const char* list);

@@ -4,12 +4,38 @@
 #include <cstring>
 
 #include "foundation/Log.h"
+#include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
+#include "objects/CVOClasses.h"
+#include "platform/RenderDevice.h"
 
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kSideBank = 0.47123894f * 0.5f;  // 13.5 degrees per side step of flybysides
+constexpr float kPiF = 3.1415927f;
+constexpr float kBarWidthOfRadius = 0.8f;
+constexpr float kBarHeight = 3.0f;
+constexpr const char* kBarTexture = "Bitmaps\\Game\\QL_power.jpg";
+constexpr float kBarU0 = 0.578125f, kBarU1 = 0.609375f;
+constexpr float kBarVTop = 0.63671875f, kBarVBottom = 0.65234375f;
+const uint16_t kQuadStrip[6] = {0, 1, 2, 3, 2, 1};  // left top, right top, left bottom, right bottom
+
+struct BarTexVertex {
+  float x, y, z;
+  float u, v;
+};
+struct BarColourVertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+// Model seam: drawing a loaded model belongs to the model collection; until its
+// interface lands a model object draws nothing but its health bar.
+void RenderModel(CSkinnedMesh* mesh, float animationTime) {
+  (void)mesh;
+  (void)animationTime;
+}
 
 // Model seam: the bounding radius comes from the model collection's meshes once
 // they land; until then an object's model has no known radius.
@@ -92,4 +118,115 @@ float CVisualObject::MeshRadius() const {
 
 bool CVisualObject::HealthBarVisible(float now) const {
   return LastHitTime > 0.0f && Strength > 0.0f && isEnemy && now - LastHitTime < kHealthBarSeconds;
+}
+
+HealthBarMeasure CVisualObject::MeasureHealthBar(const CVOClasses& classes) const {
+  HealthBarMeasure bar;
+  const float radius = MeshRadius();
+  bar.width = radius * ScaleFactor * kBarWidthOfRadius;
+  bar.remaining = Strength;
+  const CVisualObject* cls = classes.ClassOf(ClassID);
+  bar.full = cls ? cls->Strength : Strength;
+  const char* name = classes.NameOf(ClassID);
+  const size_t len = name ? strlen(name) : 0;
+  if (len >= 3 && name[len - 3] == '_' && name[len - 2] == 'd') {
+    // Every later stage counts; a chain of Destroyed2Class that loops is walked
+    // at most once per class.
+    int next = cls ? cls->Destroyed2Class : 0;
+    for (int steps = 0; next != 0 && steps < classes.Count(); ++steps) {
+      const CVisualObject* stage = classes.ClassOf(next);
+      if (!stage) break;
+      if (stage->Strength > 0.0f && stage->isEnemy) bar.remaining += stage->Strength;
+      next = stage->Destroyed2Class;
+    }
+    bar.full += bar.remaining - Strength;
+    char stageName[kClassNameSize];
+    snprintf(stageName, sizeof stageName, "%s", name);
+    const size_t last = strlen(stageName) - 1;
+    while (stageName[last] > '1') {
+      --stageName[last];
+      const CVisualObject* stage = classes.ClassOf(classes.FindClass(stageName));
+      if (stage) bar.full += stage->Strength;
+    }
+    bar.base = Position.y + radius * ScaleFactor;
+  } else {
+    bar.base = Position.y + 2.0f * ScaleFactor * radius;
+  }
+  return bar;
+}
+
+int CVisualObject::ImageSheetSide() const {
+  const size_t len = strlen(MeshFilename);
+  if (len > 5 && MeshFilename[len - 6] == '_') {
+    const char digit = MeshFilename[len - 5];
+    if (digit >= '1' && digit <= '9') return digit - '0';
+  }
+  return 1;
+}
+
+void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape, float now) {
+  if (!device) return;
+  device->SetTransform(TS_WORLD, WorldMatrix);
+  if (isLaidOn && pLaidOn) {
+    if (pLaidOn->IsDirty()) pLaidOn->Rebuild(landscape);
+    pLaidOn->Draw(device);
+    return;
+  }
+  if (!pMesh) {
+    Texture* texture = g_SpriteManager.GetTexture(MeshFilename);
+    const int n = ImageSheetSide();
+    int frame = static_cast<int>(static_cast<float>(n * n) * AnimPhase);
+    if (frame >= n * n) frame = n * n - 1;  // a phase of exactly 1 shows the last frame
+    if (frame < 0) frame = 0;
+    const uint32_t colourVertex = device->GetRenderState(RS_COLORVERTEX);
+    device->SetRenderState(RS_COLORVERTEX, 1);
+    device->SetRenderState(RS_ZWRITEENABLE, 0);
+    device->SetRenderState(RS_COLORWRITEENABLE,
+                           COLORWRITE_RED | COLORWRITE_GREEN | COLORWRITE_BLUE | COLORWRITE_ALPHA);
+    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPiF, 0.0f,
+                                  ScaleFactor, frame, n);
+    device->SetRenderState(RS_ZWRITEENABLE, 1);
+    device->SetRenderState(RS_COLORVERTEX, colourVertex);
+  } else {
+    RenderModel(pMesh, AnimPhase);
+    if (HealthBarVisible(now) && gp_VOClasses) DrawHealthBar(device, *gp_VOClasses);
+  }
+  if (pChild) pChild->DrawObject(device, landscape, now);
+}
+
+void CVisualObject::DrawHealthBar(RenderDevice* device, const CVOClasses& classes) const {
+  const HealthBarMeasure bar = MeasureHealthBar(classes);
+  if (!(bar.full > 0.0f)) return;
+  const float w = bar.width;
+  float f = w * bar.remaining / bar.full;
+  if (f > w) f = w;
+  if (f < 0.0f) f = 0.0f;
+  Mat4 t;
+  device->SetTransform(TS_WORLD, *MatTranslation(&t, Position.x, bar.base, Position.z));
+  const uint32_t lighting = device->GetRenderState(RS_LIGHTING);
+  device->SetRenderState(RS_LIGHTING, 0);
+
+  const float left = -w / 2.0f;
+  const BarTexVertex filled[4] = {
+      {left, kBarHeight, 0.0f, kBarU0, kBarVTop},
+      {left + f, kBarHeight, 0.0f, kBarU1, kBarVTop},
+      {left, 0.0f, 0.0f, kBarU0, kBarVBottom},
+      {left + f, 0.0f, 0.0f, kBarU1, kBarVBottom},
+  };
+  device->SetVertexFormat(FVF_XYZ | FVF_TEX1);
+  device->SetTexture(0, g_SpriteManager.GetTexture(kBarTexture));
+  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, filled, sizeof(BarTexVertex));
+
+  const float right = w / 2.0f;
+  const BarColourVertex missing[4] = {
+      {right - (w - f), kBarHeight, 0.0f, 0u},
+      {right, kBarHeight, 0.0f, 0u},
+      {right - (w - f), 0.0f, 0.0f, 0u},
+      {right, 0.0f, 0.0f, 0u},
+  };
+  device->SetVertexFormat(FVF_XYZ | FVF_DIFFUSE);
+  device->SetTexture(0, nullptr);
+  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, missing, sizeof(BarColourVertex));
+
+  device->SetRenderState(RS_LIGHTING, lighting);
 }

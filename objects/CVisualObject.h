@@ -16,8 +16,12 @@
 #include "platform/Math.h"
 
 class CLaidOnGrid;
+class CLandscape;
 class CSkinnedMesh;
 class CModelCollection;
+class CVOClasses;
+class RenderDevice;
+class Texture;
 
 constexpr uint32_t HERO_TYPE = 0x80000000u;
 constexpr uint32_t TELEPORTER_TYPE = 201;
@@ -50,6 +54,14 @@ constexpr int16_t ORIENT_SURFACE = 3;
 
 constexpr float kHeroFlightHeight = 286.6146f;  // height of horizontally flying classes
 constexpr float kHealthBarSeconds = 3.0f;       // how long a hit shows the health bar
+
+// What the health bar of a damaged enemy shows (see CVisualObject::MeasureHealthBar).
+struct HealthBarMeasure {
+  float width = 0.0f;      // world units
+  float base = 0.0f;       // world height of the bar's lower edge
+  float remaining = 0.0f;  // strength left, over every stage of a multi-stage enemy
+  float full = 0.0f;       // strength at full health
+};
 
 // Private state of the movement procedures.
 struct ProcStateData {
@@ -85,6 +97,15 @@ class CVisualObject {
   [[nodiscard]] float MeshRadius() const;
   // Whether the health bar shows at game time now (hit less than 3 s ago, alive enemy).
   [[nodiscard]] bool HealthBarVisible(float now) const;
+  // Size, height and fill of the health bar; classes gives the full strengths of
+  // the object's class and, for a class named like boss_d3, of its later stages.
+  [[nodiscard]] HealthBarMeasure MeasureHealthBar(const CVOClasses& classes) const;
+  // Image sheet of an object drawn without a model: n x n frames when MeshFilename
+  // ends like name_4.png, else 1.
+  [[nodiscard]] int ImageSheetSide() const;
+  // Draws the object (laid-on grid, image or model with its health bar), then its
+  // child. landscape gives the ground for laid-on grids; now is the game time.
+  void DrawObject(RenderDevice* device, const CLandscape* landscape, float now);
 
   uint32_t TypeCode = 0;
   Vec3 Position;       // world position; for a child, in the parent's junction frame
@@ -161,9 +182,12 @@ class CVisualObject {
   float LastFireTime = -1000.0f;
   int16_t Ammo = 0;
   int16_t WeaponLevel = 1;
-  const void* LaidOnTexture = nullptr;  // texture of a laid-on object, looked up at first draw
+  Texture* LaidOnTexture = nullptr;  // texture of a laid-on object, looked up at first draw
   uint32_t Commands[kCommandCount] = {};
   ProcStateData ProcState;
   CSkinnedMesh* pMesh = nullptr;
   CModelCollection* pMeshCollection = nullptr;
+
+ private:
+  void DrawHealthBar(RenderDevice* device, const CVOClasses& classes) const;
 };
