@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "landscape/CLandscape.h"
@@ -97,6 +98,9 @@ struct MissionPlacement {
 [[nodiscard]] int DifficultyForMission(int mission, int current);
 // Damage factor of a difficulty: 0.4, 0.8, 1.2, 2.0 for 0 to 3, else 0.
 [[nodiscard]] float DamageFactorForDifficulty(int difficulty);
+// Reads one mission-file line of at most 254 characters into buf (kMissionLineSize bytes), without
+// its line break; the rest of a longer line is skipped and *cut set. False at the end of the file.
+bool ReadMissionLine(FILE* file, char* buf, bool* cut);
 // Parses a placement line; false when it has fewer than four fields of the one-point form.
 [[nodiscard]] bool ParseMissionPlacement(const char* line, MissionPlacement* out);
 

@@ -12,20 +12,6 @@
 
 namespace {
 
-// Reads one line of at most 254 characters into buf (size kMissionLineSize); the rest of a
-// longer line is skipped and *cut set. False at the end of the file.
-bool ReadMissionLine(FILE* file, char* buf, bool* cut) {
-  *cut = false;
-  if (std::fgets(buf, kMissionLineSize, file) == nullptr) return false;
-  size_t len = std::strlen(buf);
-  if (len > 0 && buf[len - 1] != '\n' && !std::feof(file)) {
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') *cut = true;
-  }
-  while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) buf[--len] = '\0';
-  return true;
-}
-
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // The mission number of a LEVEL header line, or -1 for any other line.
@@ -49,6 +35,18 @@ int KeywordDigit(const char* keyword, size_t pos) {
 }
 
 }  // namespace
+
+bool ReadMissionLine(FILE* file, char* buf, bool* cut) {
+  *cut = false;
+  if (std::fgets(buf, kMissionLineSize, file) == nullptr) return false;
+  size_t len = std::strlen(buf);
+  if (len > 0 && buf[len - 1] != '\n' && !std::feof(file)) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') *cut = true;
+  }
+  while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) buf[--len] = '\0';
+  return true;
+}
 
 bool ParseMissionPlacement(const char* line, MissionPlacement* out) {
   *out = MissionPlacement{};

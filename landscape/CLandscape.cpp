@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/Log.h"
+#include "media/CSpriteManager.h"
 #include "platform/Files.h"
 #include "platform/Math.h"
 
@@ -54,8 +55,7 @@ CLandscape::CLandscape() {
 CLandscape::~CLandscape() { Release(); }
 
 void CLandscape::Release() {
-  vertexBuffer = nullptr;
-  bufferDevice = nullptr;
+  vertexBuffer.reset();
   grid.clear();
   cellVertices.clear();
   rows = 0;
@@ -335,7 +335,61 @@ void CLandscape::DrawnRows(int* first, int* count) const {
   *count = H - s < kDrawnCellRows ? H - s : kDrawnCellRows;
 }
 
-// Seam: the vertex buffer and the draw connect to the render device once it lands;
-// until then the landscape keeps its triangles in memory only and draws nothing.
-void CLandscape::CreateVertexBuffer(RenderDevice*) {}
-int CLandscape::DrawPrimitive(RenderDevice*) { return 0; }
+float CLandscape::GroundHeightOf(const void* context, float x, float z) {
+  return static_cast<const CLandscape*>(context)->GetGroundHeight(x, z);
+}
+
+void CLandscape::CreateVertexBuffer(RenderDevice* device) {
+  const size_t bytes = cellVertices.size() * sizeof(TerrainVertex);
+  std::unique_ptr<VertexBuffer> buffer;
+  if (Failed(device->CreateVertexBuffer(uint32_t(bytes), USAGE_WRITEONLY, kTerrainFvf, Pool::Managed, &buffer)) ||
+      buffer == nullptr || Failed(buffer->Fill(0, cellVertices.data(), uint32_t(bytes), 0))) {
+    LogMessage("CreateVertexBuffer(): FAILED");
+    return;
+  }
+  vertexBuffer = std::move(buffer);
+}
+
+int CLandscape::DrawPrimitive(RenderDevice* device) {
+  if (device == nullptr || vertexBuffer == nullptr || rows < 2) return 0;
+  int first = 0, count = 0;
+  DrawnRows(&first, &count);
+  if (count <= 0) return 0;
+
+  Mat4 identity;
+  device->SetTransform(TS_WORLD, identity);
+  device->SetRenderState(RS_LIGHTING, 0);
+  device->SetRenderState(RS_COLORVERTEX, 1);
+  device->SetTexture(0, g_SpriteManager.GetTexture(layers[0].path));
+  device->SetTexture(1, g_SpriteManager.GetTexture(layers[1].path));
+  device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+  device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+  device->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+  device->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+  device->SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
+  device->SetTextureStageState(1, TSS_ALPHAARG1, TA_TEXTURE);
+  device->SetTextureStageState(1, TSS_ALPHAOP, TOP_SELECTARG1);
+
+  device->SetStreamSource(0, vertexBuffer.get(), sizeof(TerrainVertex));
+  device->SetVertexFormat(kTerrainFvf);
+  const uint32_t cells = uint32_t(columns - 1);
+  int result = 0;
+  if (Failed(device->DrawPrimitive(PT_TRIANGLELIST, uint32_t(first - 1) * cells * 6, cells * 2 * uint32_t(count)))) {
+    LogMessage("CLandscape::DrawPrimitive(): FAILED");
+    result = 1;
+  }
+
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+  device->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+  device->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+  device->SetTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+  device->SetTextureStageState(1, TSS_ALPHAARG1, TA_DIFFUSE);
+  device->SetTextureStageState(1, TSS_ALPHAARG2, TA_CURRENT);
+  device->SetTextureStageState(1, TSS_ALPHAOP, TOP_DISABLE);
+  return result;
+}

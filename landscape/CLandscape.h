@@ -12,9 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class RenderDevice;
+#include "platform/RenderDevice.h"
 
 // Scene window and world width, shared with level building, the game update and movement.
 extern float g_NearZ;       // world z of the back edge of the scene window
@@ -31,6 +32,7 @@ constexpr int kTextureLayers = 4;
 constexpr int kHeightLimits = 6;
 constexpr int kBandColours = 4;
 constexpr int kLayerPathSize = 256;       // 255 characters and the terminator
+constexpr uint32_t kTerrainFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX2;
 
 // One terrain vertex as the vertex buffer holds it (position, normal, diffuse, two texture pairs).
 struct TerrainVertex {
@@ -74,6 +76,8 @@ class CLandscape {
   [[nodiscard]] int Rows() const { return rows; }
   [[nodiscard]] int Columns() const { return columns; }
   [[nodiscard]] bool HasMap() const { return rows != 0; }
+  // Ground height through a plain function, for the laid-on grids (context: the landscape).
+  static float GroundHeightOf(const void* context, float x, float z);
   // Grid vertex of row i, column j (no bounds check beyond an assertion).
   [[nodiscard]] const TerrainVertex& Vertex(int i, int j) const;
   // The triangles as uploaded to the vertex buffer, six vertices per cell, cell rows in order.
@@ -109,8 +113,7 @@ class CLandscape {
   std::vector<TerrainVertex> cellVertices;  // (H-1) x (W-1) x 6
   Colour bandColours[kBandColours];
   float heightLimits[kHeightLimits] = {};
-  void* vertexBuffer = nullptr;            // device vertex buffer (seam: render device)
-  RenderDevice* bufferDevice = nullptr;     // device that owns vertexBuffer
+  std::unique_ptr<VertexBuffer> vertexBuffer;  // the drawn triangles on the device
   int rowStride = 0;                        // bytes per stored map row
   TextureLayer layers[kTextureLayers];
 };

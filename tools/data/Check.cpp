@@ -12,6 +12,7 @@ namespace {
 // One line per kind of data file.
 const DataChecker kCheckers[] = {
     {"Levels\\effects.def, Levels\\classes.def", CheckEffectsAndClasses},
+    {"Levels\\missions.txt and its maps", CheckMissions},
 };
 
 constexpr const char* kLogFile = "applog.htm";

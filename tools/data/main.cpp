@@ -9,6 +9,8 @@ namespace {
 const DataVerb kVerbs[] = {
     {"dump", "effects", "DIR", "print the effect classes of DIR/effects.def as JSON", DumpEffectsVerb},
     {"dump", "classes", "DIR", "print the object classes of DIR/classes.def as JSON", DumpClassesVerb},
+    {"dump", "map", "FILE W H [--at X Z ...]", "load a W x H height map and print its size and ground heights as JSON", DumpMapVerb},
+    {"dump", "mission", "N DIR", "build mission N of DIR/Levels/missions.txt and print its level table as JSON", DumpMissionVerb},
     {"check", nullptr, "DATADIR", "read every known data file below DATADIR and list its problems", CheckVerb},
 };
 
