@@ -1,9 +1,13 @@
 #include "app/AppLinks.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/CMyD3DApplication.h"
 #include "app/ScreenState.h"
+#include "game/CGame.h"
+#include "media/CSpriteManager.h"
+#include "media/CSystemFont.h"
 #include "media/COggManager.h"
 #include "platform/Window.h"
 
@@ -33,44 +37,77 @@ const char* SoundLastMusic() { return g_lastMusic; }
 int SoundMusicStarts() { return g_musicStarts; }
 
 // --- Sprites and fonts ---
-// The sprite manager and the system font are connected here once they are
-// part of the build; until then nothing 2D is drawn.
 
-void SpritesSetDevice(Window*, RenderDevice*) {}
-void SpritesSetupLights(float) {}
-void SpritesSetBrightness(float) {}
-void SpritesDeleteAllTextures() {}
-void SpritesSetForce32(bool) {}
+void SpritesSetDevice(Window* window, RenderDevice* device) { g_SpriteManager.SetDevice(window, device); }
+void SpritesSetupLights(float level) { g_SpriteManager.SetupLights(level); }
+void SpritesSetBrightness(float brightness) { g_SpriteManager.SetBrightness(brightness); }
+void SpritesDeleteAllTextures() { g_SpriteManager.DeleteAllTextures(); }
+void SpritesSetForce32(bool on) { g_SpriteManager.force32 = on ? 1 : 0; }
+void SpritesScreenSize(int* width, int* height) { g_SpriteManager.GetScreenSize(width, height); }
 
-void SpritesScreenSize(int* width, int* height) {
-  *width = 0;
-  *height = 0;
-  if (gp_App && gp_App->GetWindow()) gp_App->GetWindow()->GetClientSize(width, height);
+void SpritesDrawImage(const char* file, float x, float y, float w, float h, uint32_t colour) {
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(file), x, y, w, h, 0, 0, 1, 1, colour, SPR_ALPHA);
 }
 
-void SpritesDrawImage(const char*, float, float, float, float, uint32_t) {}
-void FontLoadSymbolWidths(const char*) {}
-bool SystemFontCreate(const char*, int, RenderDevice*) { return false; }
-void SystemFontRelease() { gp_SystemFont = nullptr; }
-void SystemFontPrint(int, int, uint32_t, const char*, uint32_t) {}
+void FontLoadSymbolWidths(const char* file) { g_SpriteManager.LoadSymbolWidths(file); }
+
+bool SystemFontCreate(const char* face, int height, RenderDevice* device) {
+  SystemFontRelease();
+  auto font = std::make_unique<CSystemFont>(face, static_cast<uint32_t>(height > 0 ? height : 1), 0);
+  // Without the face (or the atlas) the font still exists and draws nothing.
+  if (Failed(font->InitDeviceObjects(device)) || Failed(font->RestoreDeviceObjects())) {
+    gp_SystemFont = font.release();
+    return false;
+  }
+  gp_SystemFont = font.release();
+  return true;
+}
+
+void SystemFontRelease() {
+  if (!gp_SystemFont) return;
+  gp_SystemFont->InvalidateDeviceObjects();
+  gp_SystemFont->DeleteDeviceObjects();
+  delete gp_SystemFont;
+  gp_SystemFont = nullptr;
+}
+
+void SystemFontPrint(int x, int y, uint32_t colour, const char* text, uint32_t flags) {
+  if (gp_SystemFont) gp_SystemFont->DrawText(static_cast<float>(x), static_cast<float>(y), colour, text, flags);
+}
 
 // --- Game object ---
-// CGame is connected here once it is part of the build; until then there is
-// no game object, and the frame draws nothing.
+// The game's update, drawing, pause, cheat keys, scores, menu, meshes and
+// saved game are connected here as those parts of CGame become part of the
+// build; until then they do nothing.
 
-bool GameCreate() { return gp_Game != nullptr; }
+bool GameCreate() {
+  if (!gp_Game) new CGame();  // lives until the process ends; sets gp_Game
+  return gp_Game != nullptr;
+}
+
 void GameLoadScores() {}
 void GameLoadMenu(const char*) {}
-int GameMode() { return GM_RUNNING; }
+int GameMode() { return gp_Game ? gp_Game->gameMode : GM_RUNNING; }
 void GameSetCursor(int, int) {}
-void GameSetEditMode(bool) {}
-void GameSetDevice(RenderDevice*) {}
-HRESULT GameRestoreDeviceObjects() { return S_OK; }
+
+void GameSetEditMode(bool on) {
+  if (gp_Game) gp_Game->editMode = on;
+}
+
+void GameSetDevice(RenderDevice* device) {
+  if (gp_Game) gp_Game->SetDevice(device);
+}
+
+HRESULT GameRestoreDeviceObjects() {
+  if (gp_Game) gp_Game->RestoreDeviceObjects();
+  return S_OK;
+}
+
 void GameUpdate(RenderDevice*) {}
 void GameDraw(RenderDevice*) {}
 void GameSetPause(bool) {}
 void GameCheckCheatKeys(int) {}
-const char* GameMusicName() { return ""; }
+const char* GameMusicName() { return gp_Game ? gp_Game->musicName : ""; }
 void GameResetMouseMovement() {}
 void GameDeleteAllMeshes() {}
 bool GameSavedGameExists() { return false; }

@@ -12,12 +12,12 @@
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "foundation/Shortcut.h"
+#include "game/CGame.h"
+#include "media/CSystemFont.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
 CMyD3DApplication* gp_App = nullptr;
-CGame* gp_Game = nullptr;
-CSystemFont* gp_SystemFont = nullptr;
 float g_fps = 0.0f;
 bool g_showFps = false;
 bool g_cheatKeysEnabled = false;

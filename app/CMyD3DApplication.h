@@ -31,8 +31,8 @@ class CMyD3DApplication : public CD3DApplication {
 };
 
 extern CMyD3DApplication* gp_App;
-extern CGame* gp_Game;
-extern CSystemFont* gp_SystemFont;
+// gp_Game (game/CGame.h) and gp_SystemFont (media/CSystemFont.h) are set here:
+// the game object in InitOnce, the system font at every device restoration.
 extern float g_fps;
 extern bool g_showFps;
 extern bool g_cheatKeysEnabled;  // set by the constructor, never changed

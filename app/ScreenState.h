@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/CGame.h"  // the game modes (GM_*) the cursor rule looks at
+
 class RenderDevice;
 
 constexpr int SCREEN_LOGO = 0;
@@ -17,13 +19,6 @@ constexpr int SCREEN_PAUSE = 5;
 constexpr int SCREEN_STATISTICS = 6;
 constexpr int SCREEN_OPTIONS = 7;
 constexpr int SCREEN_CONTINUE = 10;
-
-// Game modes the cursor rule looks at.
-constexpr int GM_FAILED = 0;
-constexpr int GM_GAME_COMPLETE = 1;
-constexpr int GM_RUNNING = 2;
-constexpr int GM_START = 3;
-constexpr int GM_COMPLETE = 4;
 
 constexpr const char* kCursorImage = "Bitmaps\\Common\\QL_cursor.png";
 constexpr int kCursorPixels = 32;
