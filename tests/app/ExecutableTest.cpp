@@ -1,0 +1,66 @@
+// Runs the built game executable in a fresh data directory of its own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AppTestSupport.h"
+
+namespace {
+
+const std::string kGame = KELVARAN_BINARY_DIR "/kelvaran";
+const std::string kBanner = std::string(74, '*') + "<BR>";
+
+// Runs the game in dir with the arguments (already quoted as needed); returns its exit code.
+int RunGame(const std::filesystem::path& dir, const std::string& args, const std::string& env = "") {
+  std::string command = "cd '" + dir.string() + "' && " + env + " timeout 120 '" + kGame + "' " + args +
+                        " >stdout.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ExecutableRun, SetupIsOnlyTheWholeExactCommandLine) {
+  ScopedDataDir dir;
+  WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
+  // "/setup": only the dialog (which a headless run cannot show), then exit 0 without a window.
+  ASSERT_EQ(RunGame(dir.Path(), "/setup --frames 3"), 0);
+  std::string log = ReadTextFile("applog.htm");
+  EXPECT_EQ(log.find(kBanner), 0u);
+  EXPECT_NE(log.find("*** SESSION STARTED ***"), std::string::npos);
+  EXPECT_EQ(log.find("DirectInput initialized OK."), std::string::npos) << log;
+  EXPECT_NE(ReadTextFile("config.ini").find("Mode=1024 x 768 - 32 bit"), std::string::npos);
+
+  // The same word in capitals or with a leading blank starts the game.
+  for (const char* line : {"/SETUP", "' /setup'"}) {
+    RunGame(dir.Path(), std::string(line) + " --windowed --frames 2 --fixed-step 0.02");
+    log = ReadTextFile("applog.htm");
+    EXPECT_NE(log.find("DirectInput initialized OK."), std::string::npos) << line;
+  }
+}
+
+TEST(ExecutableRun, ABadScriptLineIsReportedWithItsNumberAndStopsTheRun) {
+  ScopedDataDir dir;
+  WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
+  WriteTextFile("input.txt", "# menu\n5 keydown 13\n9 keydown enter\n");
+  EXPECT_NE(RunGame(dir.Path(), "--windowed --frames 20 --fixed-step 0.02 --script input.txt"), 0);
+  std::string err = ReadTextFile("stderr.txt");
+  EXPECT_NE(err.find("input.txt:3:"), std::string::npos) << err;
+  std::string log = ReadTextFile("applog.htm");
+  EXPECT_NE(log.find("input.txt:3:"), std::string::npos);
+  EXPECT_EQ(log.find("DirectInput initialized OK."), std::string::npos);  // no window was made
+
+  EXPECT_NE(RunGame(dir.Path(), "--frames many"), 0);
+}
+
+TEST(ExecutableRun, NoDisplayGivesTheDisplayErrorAndACleanExit) {
+  ScopedDataDir dir;
+  WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
+  EXPECT_EQ(RunGame(dir.Path(), "--windowed --frames 5", "SDL_VIDEODRIVER=no-such-driver"), 0);
+  std::string log = ReadTextFile("applog.htm");
+  EXPECT_NE(log.find("Could not initialize Direct3D."), std::string::npos) << log;
+  EXPECT_NE(log.find("This sample will now exit."), std::string::npos);
+}
+
+}  // namespace
