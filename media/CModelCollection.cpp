@@ -1,0 +1,77 @@
+#include "media/CModelCollection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/Log.h"
+
+CModelCollection* gp_ModelCollection = nullptr;
+
+CModelCollection::CModelCollection() = default;
+
+CModelCollection::~CModelCollection() = default;
+
+void CModelCollection::SetModelDirectory(const char* directory) {
+  snprintf(m_Directory, sizeof m_Directory, "%s", directory);
+}
+
+CSkinnedMesh* CModelCollection::Find(const char* file) const {
+  for (uint32_t i = 0; i < m_Count; ++i)
+    if (strcmp(m_Models[i]->GetName(), file) == 0) return m_Models[i].get();
+  return nullptr;
+}
+
+void CModelCollection::LoadModel(RenderDevice* device, const char* directory, const char* file) {
+  if (Find(file)) return;
+  if (m_Count >= kMaxModels) {
+    LogMessagef(0, "Overflow error: maximum meshes count=%u", kMaxModels);
+    return;
+  }
+
+  char previous[kMaxPath];
+  char modelDir[kMaxPath];
+  char path[kMaxPath];
+  const bool haveCurrent = GetCurrentDir(previous, sizeof previous);
+  // A path that does not fit is refused rather than cut, so no other file is opened by mistake.
+  const bool fits = haveCurrent &&
+                    snprintf(modelDir, sizeof modelDir, "%s\\%s", previous, directory) < static_cast<int>(sizeof modelDir) &&
+                    snprintf(path, sizeof path, "%s\\%s", modelDir, file) < kMaxModelPath;
+
+  auto model = std::make_unique<CSkinnedMesh>(device);
+  long hr = -1;
+  if (fits) {
+    // Textures named by the materials are looked up relative to the model directory.
+    const bool switched = SetCurrentDir(modelDir);
+    hr = model->LoadXFile(path);
+    if (switched) SetCurrentDir(previous);
+  } else {
+    LogMessage("failed to load Xfile");
+    LogMessage(file);
+  }
+
+  if (hr < 0) {
+    LogMessagef(0, "X-model loading: %s ... FAILED", file);
+    return;
+  }
+  model->SetName(file);
+  m_Models[m_Count++] = std::move(model);
+  if (m_Count >= kMaxModels)
+    LogMessagef(0, "Overflow error: maximum meshes count=%u", kMaxModels);
+  else
+    LogMessagef(0, "X-model loading: %s ... OK", file);
+}
+
+CSkinnedMesh* CModelCollection::GetModel(const char* file) {
+  const size_t length = strlen(file);
+  if (length < 2 || file[length - 2] != '.') return nullptr;
+  if (CSkinnedMesh* model = Find(file)) return model;
+  LoadModel(m_Device, m_Directory, file);
+  if (m_Count > 0 && strcmp(m_Models[m_Count - 1]->GetName(), file) == 0) return m_Models[m_Count - 1].get();
+  return nullptr;
+}
+
+void CModelCollection::DeleteAllMeshes() {
+  for (uint32_t i = 0; i < m_Count; ++i) m_Models[i].reset();
+  m_Count = 0;
+  LogMessage("DeleteAllMeshes()");
+}

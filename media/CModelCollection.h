@@ -1,0 +1,48 @@
+// The game's table of 3D models: each .X file is loaded once, by the name it
+// is asked for, from the model directory, and handed out as a CSkinnedMesh
+// that stays valid until DeleteAllMeshes (called before every level build and
+// at shutdown). A name that cannot be loaded is tried again on every lookup.
+// At most kMaxModels models are held; further loads are refused and logged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "media/CSkinnedMesh.h"
+#include "platform/Files.h"
+
+constexpr uint32_t kMaxModels = 200;
+
+class CModelCollection {
+ public:
+  CModelCollection();
+  ~CModelCollection();
+  CModelCollection(const CModelCollection&) = delete;
+  CModelCollection& operator=(const CModelCollection&) = delete;
+
+  // The device handed to every model that GetModel loads (not owned).
+  void SetDevice(RenderDevice* device) { m_Device = device; }
+  // Model directory relative to the current directory, with a trailing backslash ("Models\").
+  void SetModelDirectory(const char* directory);
+  // Loads dir + file under the name file unless that name is held; logs "... OK" or "... FAILED".
+  void LoadModel(RenderDevice* device, const char* directory, const char* file);
+  // The model of that name, loaded on first use; null for names whose second-to-last character is not '.'.
+  [[nodiscard]] CSkinnedMesh* GetModel(const char* file);
+  // Frees every model; count = 0.
+  void DeleteAllMeshes();
+
+  [[nodiscard]] uint32_t GetModelCount() const { return m_Count; }
+  [[nodiscard]] const char* GetModelDirectory() const { return m_Directory; }
+
+ private:
+  [[nodiscard]] CSkinnedMesh* Find(const char* file) const;
+
+  RenderDevice* m_Device = nullptr;
+  std::array<std::unique_ptr<CSkinnedMesh>, kMaxModels> m_Models;
+  uint32_t m_Count = 0;
+  char m_Directory[kMaxPath] = "";
+};
+
+// The game's model collection; set and cleared by the game object.
+extern CModelCollection* gp_ModelCollection;

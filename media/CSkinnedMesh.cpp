@@ -1,0 +1,637 @@
+#include "media/CSkinnedMesh.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "foundation/Log.h"
+#include "media/XFileReader.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr float kTimeLimit = 1e15f;  // animation times above this are treated as 0
+constexpr float kDefaultMaterialGrey = 0.5f;
+
+enum KeyType : uint32_t { kKeyRotation = 0, kKeyScale = 1, kKeyPosition = 2, kKeyMatrix = 4 };
+
+bool ReadMatrix(XValueCursor& c, Mat4* out) {
+  float v[16];
+  if (!c.ReadFloats(v, 16)) return false;
+  for (int i = 0; i < 16; ++i) out->m[i / 4][i % 4] = v[i];
+  return true;
+}
+
+// Wraps t at the list's last key and finds the two keys around it.
+template <typename Key>
+void FindKeys(const std::vector<Key>& keys, float t, size_t* earlier, size_t* later, float* f) {
+  const float last = static_cast<float>(keys.back().time);
+  t = last > 0.0f ? std::fmod(t, last) : 0.0f;
+  size_t next = 0;
+  while (next < keys.size() && static_cast<float>(keys[next].time) <= t) ++next;
+  if (next == keys.size()) {
+    *earlier = *later = 0;
+  } else if (next == 0) {
+    *earlier = *later = 0;
+  } else {
+    *earlier = next - 1;
+    *later = next;
+  }
+  const float t0 = static_cast<float>(keys[*earlier].time);
+  const float t1 = static_cast<float>(keys[*later].time);
+  *f = t1 != t0 ? (t - t0) / (t1 - t0) : 0.0f;
+}
+
+Vec3 Lerp(const Vec3& a, const Vec3& b, float f) { return a + (b - a) * f; }
+
+template <typename Key>
+void SortKeys(std::vector<Key>* keys) {
+  std::stable_sort(keys->begin(), keys->end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
+ModelFrame* FindFrameIn(ModelFrame* frame, const std::string& name) {
+  if (frame->name == name) return frame;
+  for (auto& child : frame->children)
+    if (ModelFrame* found = FindFrameIn(child.get(), name)) return found;
+  return nullptr;
+}
+
+Vec3 FaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+  Vec3 e1 = b - a, e2 = c - a, n;
+  Vec3Cross(&n, &e1, &e2);
+  return n;
+}
+
+}  // namespace
+
+void AnimationTrack::Evaluate(float t) const {
+  if (!frame) return;
+  size_t k0 = 0, k1 = 0;
+  float f = 0.0f;
+  if (!matrixKeys.empty()) {
+    // Matrix keys are not blended: the nearer side of the half-way point wins.
+    FindKeys(matrixKeys, t, &k0, &k1, &f);
+    frame->local = f > 0.5f ? matrixKeys[k1].value : matrixKeys[k0].value;
+    return;
+  }
+  if (scaleKeys.empty() && rotationKeys.empty() && positionKeys.empty()) return;
+
+  Mat4 result, step;
+  if (!scaleKeys.empty()) {
+    FindKeys(scaleKeys, t, &k0, &k1, &f);
+    const Vec3 s = Lerp(scaleKeys[k0].value, scaleKeys[k1].value, f);
+    MatScaling(&step, s.x, s.y, s.z);
+    result = result * step;
+  }
+  if (!rotationKeys.empty()) {
+    FindKeys(rotationKeys, t, &k0, &k1, &f);
+    // The file's quaternions are conjugates of the row-vector rotation they stand for.
+    Quat a = rotationKeys[k0].value, b = rotationKeys[k1].value, q;
+    a.x = -a.x; a.y = -a.y; a.z = -a.z;
+    b.x = -b.x; b.y = -b.y; b.z = -b.z;
+    QuatSlerp(&q, &a, &b, f);
+    MatRotationQuaternion(&step, &q);
+    result = result * step;
+  }
+  if (!positionKeys.empty()) {
+    FindKeys(positionKeys, t, &k0, &k1, &f);
+    const Vec3 p = Lerp(positionKeys[k0].value, positionKeys[k1].value, f);
+    MatTranslation(&step, p.x, p.y, p.z);
+  } else {
+    MatTranslation(&step, frame->file.m[3][0], frame->file.m[3][1], frame->file.m[3][2]);
+  }
+  result = result * step;
+  frame->local = result;
+}
+
+// Turns the object tree of one file into frames, meshes and tracks.
+class CSkinnedMesh::Loader {
+ public:
+  explicit Loader(const XFileObject& file) {
+    for (const auto& object : file.children)
+      if (!object->name.empty() && !object->isReference) m_Named.emplace(object->name, object.get());
+  }
+
+  bool LoadChildren(const XFileObject& object, ModelFrame* frame) {
+    for (const auto& child : object.children)
+      if (!LoadObject(*child, frame)) return false;
+    return true;
+  }
+
+  bool Link(ModelFrame* root) {
+    for (AnimationTrack& track : m_Tracks) {
+      track.frame = FindFrameIn(root, track.frameName);
+      if (!track.frame) return Fail("animation of unknown frame '%s'", track.frameName.c_str());
+    }
+    return LinkBones(root, root);
+  }
+
+  std::vector<AnimationTrack> TakeTracks() { return std::move(m_Tracks); }
+  const std::string& Error() const { return m_Error; }
+
+ private:
+  bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_Error = text;
+    return false;
+  }
+  bool FailAt(const XFileObject& object, const char* what) {
+    if (object.line > 0) return Fail("%s '%s' (line %d): %s", object.type.c_str(), object.name.c_str(), object.line, what);
+    return Fail("%s '%s': %s", object.type.c_str(), object.name.c_str(), what);
+  }
+
+  const XFileObject* Resolve(const XFileObject& object) const {
+    if (!object.isReference) return &object;
+    auto it = m_Named.find(object.name);
+    return it == m_Named.end() ? nullptr : it->second;
+  }
+
+  bool LoadObject(const XFileObject& object, ModelFrame* frame) {
+    if (object.isReference) return true;
+    if (object.IsType("Mesh")) return LoadMesh(object, frame);
+    if (object.IsType("FrameTransformMatrix")) {
+      XValueCursor c(object);
+      Mat4 m;
+      if (!ReadMatrix(c, &m)) return FailAt(object, "needs 16 numbers");
+      frame->local = frame->file = m;
+      return true;
+    }
+    if (object.IsType("Frame")) {
+      auto child = std::make_unique<ModelFrame>();
+      child->name = object.name;
+      child->parent = frame;
+      ModelFrame* raw = child.get();
+      frame->children.push_back(std::move(child));
+      return LoadChildren(object, raw);
+    }
+    if (object.IsType("AnimationSet")) {
+      // A marker frame: the set has no transform of its own.
+      auto marker = std::make_unique<ModelFrame>();
+      marker->name = object.name;
+      marker->parent = frame;
+      frame->children.push_back(std::move(marker));
+      for (const auto& child : object.children)
+        if (!child->isReference && child->IsType("Animation") && !LoadAnimation(*child)) return false;
+      return true;
+    }
+    if (object.IsType("Animation")) return LoadAnimation(object);
+    return true;  // Header, AnimTicksPerSecond, stand-alone Materials and unknown templates
+  }
+
+  bool LoadAnimation(const XFileObject& object) {
+    AnimationTrack track;
+    bool haveFrame = false;
+    bool seen[5] = {false, false, false, false, false};
+    for (const auto& child : object.children) {
+      if (child->isReference) {
+        if (!haveFrame) {
+          track.frameName = child->name;
+          haveFrame = true;
+        }
+        continue;
+      }
+      if (!child->IsType("AnimationKey")) continue;  // AnimationOptions and others
+      XValueCursor c(*child);
+      uint32_t type = 0, count = 0;
+      if (!c.ReadU32(&type)) return FailAt(*child, "missing key type");
+      if (type != kKeyRotation && type != kKeyScale && type != kKeyPosition && type != kKeyMatrix)
+        return FailAt(*child, "unsupported key type");
+      if (seen[type]) return FailAt(*child, "second key list of the same type");
+      seen[type] = true;
+      const size_t width = type == kKeyRotation ? 4 : type == kKeyMatrix ? 16 : 3;
+      if (!c.ReadCount(&count, width + 2)) return FailAt(*child, "more keys than data");
+      for (uint32_t k = 0; k < count; ++k) {
+        uint32_t time = 0, n = 0;
+        float v[16];
+        if (!c.ReadU32(&time) || !c.ReadU32(&n)) return FailAt(*child, "malformed key");
+        if (n != width) return FailAt(*child, "key has the wrong number of values");
+        if (!c.ReadFloats(v, width)) return FailAt(*child, "truncated key");
+        if (type == kKeyRotation) {
+          RotationKey key;
+          key.time = time;
+          key.value = Quat{v[1], v[2], v[3], v[0]};
+          track.rotationKeys.push_back(key);
+        } else if (type == kKeyMatrix) {
+          MatrixKey key;
+          key.time = time;
+          for (int i = 0; i < 16; ++i) key.value.m[i / 4][i % 4] = v[i];
+          track.matrixKeys.push_back(key);
+        } else {
+          VectorKey key;
+          key.time = time;
+          key.value = Vec3(v[0], v[1], v[2]);
+          (type == kKeyScale ? track.scaleKeys : track.positionKeys).push_back(key);
+        }
+      }
+    }
+    if (!haveFrame) return FailAt(object, "names no frame");
+    SortKeys(&track.positionKeys);
+    SortKeys(&track.scaleKeys);
+    SortKeys(&track.rotationKeys);
+    SortKeys(&track.matrixKeys);
+    m_Tracks.push_back(std::move(track));
+    return true;
+  }
+
+  bool LoadMaterial(const XFileObject& object, ModelMaterial* material, std::string* texture) {
+    XValueCursor c(object);
+    float v[11];
+    if (!c.ReadFloats(v, 11)) return FailAt(object, "needs 11 numbers");
+    for (int i = 0; i < 4; ++i) material->diffuse[i] = v[i];
+    material->power = v[4];
+    for (int i = 0; i < 3; ++i) material->specular[i] = v[5 + i];
+    for (int i = 0; i < 3; ++i) material->emissive[i] = v[8 + i];
+    texture->clear();
+    for (const auto& child : object.children) {
+      const XFileObject* t = Resolve(*child);
+      if (t && t->IsType("TextureFilename")) {
+        XValueCursor tc(*t);
+        if (!tc.ReadString(texture)) return FailAt(*t, "needs a file name");
+        break;
+      }
+    }
+    return true;
+  }
+
+  bool LoadMesh(const XFileObject& object, ModelFrame* frame) {
+    auto mesh = std::make_unique<MeshContainer>();
+    mesh->name = object.name;
+    XValueCursor c(object);
+
+    uint32_t vertexCount = 0, faceCount = 0;
+    if (!c.ReadCount(&vertexCount, 3)) return FailAt(object, "more vertices than data");
+    mesh->positions.resize(vertexCount);
+    for (Vec3& p : mesh->positions)
+      if (!c.ReadFloat(&p.x) || !c.ReadFloat(&p.y) || !c.ReadFloat(&p.z)) return FailAt(object, "truncated vertices");
+    if (!c.ReadCount(&faceCount, 1)) return FailAt(object, "more faces than data");
+    std::vector<uint32_t> faceStart(faceCount), faceSize(faceCount), faceIndex;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+      uint32_t n = 0;
+      if (!c.ReadCount(&n, 1)) return FailAt(object, "truncated faces");
+      faceStart[f] = static_cast<uint32_t>(faceIndex.size());
+      faceSize[f] = n;
+      for (uint32_t i = 0; i < n; ++i) {
+        uint32_t index = 0;
+        if (!c.ReadU32(&index)) return FailAt(object, "truncated faces");
+        if (index >= vertexCount) return FailAt(object, "vertex index out of range");
+        faceIndex.push_back(index);
+      }
+    }
+
+    std::vector<Vec3> normals;
+    std::vector<uint32_t> normalIndex;  // per face corner, parallel to faceIndex
+    std::vector<float> uv;
+    std::vector<uint32_t> faceMaterial(faceCount, 0);
+    bool haveMaterialList = false;
+    for (const auto& childPtr : object.children) {
+      const XFileObject& child = *childPtr;
+      if (child.isReference) continue;
+      XValueCursor cc(child);
+      if (child.IsType("MeshNormals")) {
+        uint32_t n = 0, nf = 0;
+        if (!cc.ReadCount(&n, 3)) return FailAt(child, "more normals than data");
+        normals.resize(n);
+        for (Vec3& v : normals)
+          if (!cc.ReadFloat(&v.x) || !cc.ReadFloat(&v.y) || !cc.ReadFloat(&v.z)) return FailAt(child, "truncated normals");
+        if (!cc.ReadU32(&nf) || nf != faceCount) return FailAt(child, "face normal count differs from the face count");
+        normalIndex.assign(faceIndex.size(), 0);
+        for (uint32_t f = 0; f < faceCount; ++f) {
+          uint32_t k = 0;
+          if (!cc.ReadU32(&k) || k != faceSize[f]) return FailAt(child, "face normals differ from the faces");
+          for (uint32_t i = 0; i < k; ++i) {
+            uint32_t index = 0;
+            if (!cc.ReadU32(&index)) return FailAt(child, "truncated face normals");
+            if (index >= n) return FailAt(child, "normal index out of range");
+            normalIndex[faceStart[f] + i] = index;
+          }
+        }
+      } else if (child.IsType("MeshTextureCoords")) {
+        uint32_t n = 0;
+        if (!cc.ReadCount(&n, 2)) return FailAt(child, "more texture coordinates than data");
+        if (n < vertexCount) return FailAt(child, "fewer texture coordinates than vertices");
+        uv.resize(static_cast<size_t>(vertexCount) * 2);
+        if (!cc.ReadFloats(uv.data(), uv.size())) return FailAt(child, "truncated texture coordinates");
+      } else if (child.IsType("MeshMaterialList")) {
+        uint32_t nm = 0, ni = 0;
+        if (!cc.ReadU32(&nm) || !cc.ReadCount(&ni, 1)) return FailAt(child, "malformed material list");
+        if (nm > 0 && ni < faceCount && ni != 1) return FailAt(child, "fewer material indices than faces");
+        std::vector<uint32_t> indices(ni);
+        for (uint32_t& index : indices) {
+          if (!cc.ReadU32(&index)) return FailAt(child, "truncated material indices");
+          if (nm > 0 && index >= nm) return FailAt(child, "material index out of range");
+        }
+        // One index may stand for every face.
+        for (uint32_t f = 0; f < faceCount && nm > 0; ++f) faceMaterial[f] = ni == 1 ? indices[0] : indices[f];
+        std::vector<const XFileObject*> found;
+        for (const auto& m : child.children) {
+          const XFileObject* material = Resolve(*m);
+          if (m->isReference && !material) return FailAt(child, "refers to an unknown material");
+          if (material && material->IsType("Material")) found.push_back(material);
+        }
+        if (found.size() < nm) return FailAt(child, "fewer materials than announced");
+        for (uint32_t i = 0; i < nm; ++i) {
+          ModelMaterial material;
+          std::string texture;
+          if (!LoadMaterial(*found[i], &material, &texture)) return false;
+          mesh->materials.push_back(material);
+          mesh->textureNames.push_back(texture);
+        }
+        haveMaterialList = nm > 0;
+      } else if (child.IsType("SkinWeights")) {
+        std::string bone;
+        uint32_t n = 0;
+        if (!cc.ReadString(&bone)) return FailAt(child, "needs a bone name");
+        if (!cc.ReadCount(&n, 2)) return FailAt(child, "more weights than data");
+        std::vector<uint32_t> vertices(n);
+        for (uint32_t& v : vertices) {
+          if (!cc.ReadU32(&v)) return FailAt(child, "truncated vertex indices");
+          if (v >= vertexCount) return FailAt(child, "vertex index out of range");
+        }
+        std::vector<float> weights(n);
+        if (!cc.ReadFloats(weights.data(), n)) return FailAt(child, "truncated weights");
+        Mat4 offset;
+        if (!ReadMatrix(cc, &offset)) return FailAt(child, "needs an offset matrix");
+        if (mesh->boneNames.size() >= 65535) return FailAt(child, "too many bones");
+        const uint16_t boneIndex = static_cast<uint16_t>(mesh->boneNames.size());
+        mesh->boneNames.push_back(bone);
+        mesh->boneOffsets.push_back(offset);
+        mesh->influences.resize(vertexCount);
+        for (uint32_t i = 0; i < n; ++i) AddInfluence(&mesh->influences[vertices[i]], boneIndex, weights[i]);
+      }
+      // XSkinMeshHeader, VertexDuplicationIndices and unknown templates carry nothing we draw.
+    }
+
+    if (!haveMaterialList) {
+      ModelMaterial grey;
+      for (int i = 0; i < 3; ++i) grey.diffuse[i] = grey.specular[i] = kDefaultMaterialGrey;
+      mesh->materials.assign(1, grey);
+      mesh->textureNames.assign(1, "");
+      std::fill(faceMaterial.begin(), faceMaterial.end(), 0);
+    }
+    for (BoneInfluence& influence : mesh->influences) NormaliseInfluence(&influence);
+
+    BuildDrawData(mesh.get(), faceStart, faceSize, faceIndex, normals, normalIndex, uv, faceMaterial);
+    frame->meshes.insert(frame->meshes.begin(), std::move(mesh));
+    return true;
+  }
+
+  // Keeps the strongest kMaxBoneInfluences bones of a vertex.
+  static void AddInfluence(BoneInfluence* influence, uint16_t bone, float weight) {
+    if (!(weight > 0.0f)) return;
+    int slot = influence->count;
+    if (influence->count == kMaxBoneInfluences) {
+      slot = kMaxBoneInfluences - 1;
+      if (influence->weight[slot] >= weight) return;
+    } else {
+      ++influence->count;
+    }
+    while (slot > 0 && influence->weight[slot - 1] < weight) {
+      influence->bone[slot] = influence->bone[slot - 1];
+      influence->weight[slot] = influence->weight[slot - 1];
+      --slot;
+    }
+    influence->bone[slot] = bone;
+    influence->weight[slot] = weight;
+  }
+
+  static void NormaliseInfluence(BoneInfluence* influence) {
+    float sum = 0.0f;
+    for (int i = 0; i < influence->count; ++i) sum += influence->weight[i];
+    if (sum > 0.0f && std::isfinite(sum))
+      for (int i = 0; i < influence->count; ++i) influence->weight[i] /= sum;
+    else
+      influence->count = 0;
+  }
+
+  static void BuildDrawData(MeshContainer* mesh, const std::vector<uint32_t>& faceStart,
+                            const std::vector<uint32_t>& faceSize, const std::vector<uint32_t>& faceIndex,
+                            const std::vector<Vec3>& normals, const std::vector<uint32_t>& normalIndex,
+                            const std::vector<float>& uv, const std::vector<uint32_t>& faceMaterial) {
+    const bool fileNormals = !normalIndex.empty();
+    std::vector<Vec3> smooth;
+    if (!fileNormals) {
+      // No normals in the file: average the face normals around each vertex.
+      smooth.assign(mesh->positions.size(), Vec3());
+      for (size_t f = 0; f < faceStart.size(); ++f) {
+        for (uint32_t k = 1; k + 1 < faceSize[f]; ++k) {
+          const uint32_t a = faceIndex[faceStart[f]], b = faceIndex[faceStart[f] + k], c = faceIndex[faceStart[f] + k + 1];
+          const Vec3 n = FaceNormal(mesh->positions[a], mesh->positions[b], mesh->positions[c]);
+          smooth[a] += n;
+          smooth[b] += n;
+          smooth[c] += n;
+        }
+      }
+    }
+
+    std::unordered_map<uint64_t, uint32_t> corners;
+    auto vertexFor = [&](size_t corner) -> uint32_t {
+      const uint32_t p = faceIndex[corner];
+      const uint64_t key = (static_cast<uint64_t>(p) << 32) | (fileNormals ? normalIndex[corner] : 0u);
+      auto it = corners.find(key);
+      if (it != corners.end()) return it->second;
+      MeshVertex v;
+      v.position = mesh->positions[p];
+      const Vec3 n = fileNormals ? normals[normalIndex[corner]] : smooth[p];
+      Vec3Normalize(&v.normal, &n);
+      if (!uv.empty()) {
+        v.u = uv[static_cast<size_t>(p) * 2];
+        v.v = uv[static_cast<size_t>(p) * 2 + 1];
+      }
+      const uint32_t index = static_cast<uint32_t>(mesh->vertices.size());
+      mesh->vertices.push_back(v);
+      mesh->sourceVertex.push_back(p);
+      corners.emplace(key, index);
+      return index;
+    };
+
+    // Fan every face into triangles and group them by material.
+    const size_t materialCount = mesh->materials.size();
+    std::vector<std::vector<uint32_t>> byMaterial(materialCount);
+    for (size_t f = 0; f < faceStart.size(); ++f) {
+      std::vector<uint32_t>& out = byMaterial[faceMaterial[f] < materialCount ? faceMaterial[f] : 0];
+      for (uint32_t k = 1; k + 1 < faceSize[f]; ++k) {
+        out.push_back(vertexFor(faceStart[f]));
+        out.push_back(vertexFor(faceStart[f] + k));
+        out.push_back(vertexFor(faceStart[f] + k + 1));
+      }
+    }
+    for (size_t m = 0; m < materialCount; ++m) {
+      if (byMaterial[m].empty()) continue;
+      MeshSubset subset;
+      subset.material = static_cast<uint32_t>(m);
+      subset.firstIndex = static_cast<uint32_t>(mesh->indices.size());
+      subset.indexCount = static_cast<uint32_t>(byMaterial[m].size());
+      mesh->indices.insert(mesh->indices.end(), byMaterial[m].begin(), byMaterial[m].end());
+      mesh->subsets.push_back(subset);
+    }
+
+    if (!mesh->influences.empty()) {
+      for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        uint16_t bones[3 * kMaxBoneInfluences];
+        uint32_t distinct = 0;
+        for (int k = 0; k < 3; ++k) {
+          const BoneInfluence& in = mesh->influences[mesh->sourceVertex[mesh->indices[t + k]]];
+          for (int i = 0; i < in.count; ++i) {
+            bool known = false;
+            for (uint32_t j = 0; j < distinct; ++j) known = known || bones[j] == in.bone[i];
+            if (!known) bones[distinct++] = in.bone[i];
+          }
+        }
+        mesh->maxFaceInfluences = std::max(mesh->maxFaceInfluences, distinct);
+      }
+    }
+  }
+
+  bool LinkBones(ModelFrame* frame, ModelFrame* root) {
+    for (auto& mesh : frame->meshes) {
+      mesh->boneMatrices.clear();
+      for (const std::string& bone : mesh->boneNames) {
+        const ModelFrame* boneFrame = FindFrameIn(root, bone);
+        if (!boneFrame) return Fail("mesh '%s' is skinned to unknown frame '%s'", mesh->name.c_str(), bone.c_str());
+        mesh->boneMatrices.push_back(&boneFrame->combined);
+      }
+    }
+    for (auto& child : frame->children)
+      if (!LinkBones(child.get(), root)) return false;
+    return true;
+  }
+
+  std::unordered_map<std::string, const XFileObject*> m_Named;
+  std::vector<AnimationTrack> m_Tracks;
+  std::string m_Error;
+};
+
+CSkinnedMesh::CSkinnedMesh(RenderDevice* device) : m_Device(device), m_Root(std::make_unique<ModelFrame>()) {}
+
+CSkinnedMesh::~CSkinnedMesh() = default;
+
+long CSkinnedMesh::LoadXFile(const char* path) {
+  snprintf(m_Path, sizeof m_Path, "%s", path);
+  m_LoadError.clear();
+  auto fail = [&](const std::string& reason) {
+    m_LoadError = reason;
+    LogMessage("failed to load Xfile");
+    LogMessage(path);
+    return -1L;
+  };
+
+  XFileReader reader;
+  XFileObject file;
+  if (!reader.ReadFile(path, &file)) return fail(reader.Error());
+
+  auto root = std::make_unique<ModelFrame>();
+  Loader loader(file);
+  if (!loader.LoadChildren(file, root.get()) || !loader.Link(root.get())) return fail(loader.Error());
+
+  m_Root = std::move(root);
+  m_Tracks = loader.TakeTracks();
+  ComputeBoundingSphere();
+  m_Time = 0.0f;
+  MatIdentity(&m_Root->local);
+  MatIdentity(&m_Root->file);
+  return 0;
+}
+
+void CSkinnedMesh::ComputeBoundingSphere() {
+  // Vertices are placed by the local matrices of their frame and its ancestors.
+  struct Walk {
+    static void Visit(const ModelFrame& frame, const Mat4& parent, int pass, Vec3* sum, double* count,
+                      const Vec3& centre, float* radius) {
+      const Mat4 m = frame.local * parent;
+      for (const auto& mesh : frame.meshes) {
+        for (const Vec3& p : mesh->positions) {
+          if (p.x == 0.0f && p.y == 0.0f && p.z == 0.0f) continue;
+          Vec3 w;
+          Vec3TransformCoord(&w, &p, &m);
+          if (pass == 0) {
+            *sum += w;
+            *count += 1.0;
+          } else {
+            const Vec3 d = w - centre;
+            *radius = std::max(*radius, Vec3Length(&d));
+          }
+        }
+      }
+      for (const auto& child : frame.children) Visit(*child, m, pass, sum, count, centre, radius);
+    }
+  };
+  Mat4 identity;
+  Vec3 sum;
+  double count = 0.0;
+  float radius = 0.0f;
+  Walk::Visit(*m_Root, identity, 0, &sum, &count, Vec3(), &radius);
+  m_SphereCentre = count > 0.0 ? sum * static_cast<float>(1.0 / count) : Vec3();
+  Walk::Visit(*m_Root, identity, 1, &sum, &count, m_SphereCentre, &radius);
+  m_SphereRadius = radius;
+}
+
+uint32_t CSkinnedMesh::AnimationLength() const {
+  if (m_Tracks.empty()) return 0;
+  if (!m_Tracks.front().matrixKeys.empty()) return m_Tracks.front().matrixKeys.back().time;
+  // Files animated by rotation, scale and position keys alone: the longest key list sets the length.
+  uint32_t length = 0;
+  for (const AnimationTrack& t : m_Tracks) {
+    if (!t.positionKeys.empty()) length = std::max(length, t.positionKeys.back().time);
+    if (!t.scaleKeys.empty()) length = std::max(length, t.scaleKeys.back().time);
+    if (!t.rotationKeys.empty()) length = std::max(length, t.rotationKeys.back().time);
+    if (!t.matrixKeys.empty()) length = std::max(length, t.matrixKeys.back().time);
+  }
+  return length;
+}
+
+float CSkinnedMesh::AnimationTime(float position) const {
+  const float t = position * static_cast<float>(AnimationLength());
+  return (t > kTimeLimit || !std::isfinite(t)) ? 0.0f : t;
+}
+
+ModelFrame* CSkinnedMesh::FindFrame(const char* name) const { return FindFrameIn(m_Root.get(), name); }
+
+void CSkinnedMesh::UpdateFrames(ModelFrame* frame, const Mat4& parent) {
+  frame->combined = frame->local * parent;
+  for (auto& child : frame->children) UpdateFrames(child.get(), frame->combined);
+}
+
+void CSkinnedMesh::Pose(float position, const Mat4& parent) {
+  m_Time = AnimationTime(position);
+  for (const AnimationTrack& track : m_Tracks) track.Evaluate(m_Time);
+  UpdateFrames(m_Root.get(), parent);
+}
+
+void CSkinnedMesh::SkinContainer(const ModelFrame& frame, MeshContainer* mesh) const {
+  const size_t bones = mesh->boneOffsets.size();
+  std::vector<Mat4> skin(bones);
+  for (size_t b = 0; b < bones; ++b) skin[b] = mesh->boneOffsets[b] * *mesh->boneMatrices[b];
+  mesh->posed.resize(mesh->vertices.size());
+  for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+    const MeshVertex& in = mesh->vertices[i];
+    MeshVertex& out = mesh->posed[i];
+    out.u = in.u;
+    out.v = in.v;
+    const BoneInfluence& influence = mesh->influences[mesh->sourceVertex[i]];
+    if (influence.count == 0) {
+      // A vertex no bone holds stays with the mesh's own frame.
+      Vec3TransformCoord(&out.position, &in.position, &frame.combined);
+      Vec3 n;
+      Vec3TransformNormal(&n, &in.normal, &frame.combined);
+      Vec3Normalize(&out.normal, &n);
+      continue;
+    }
+    Vec3 p, n;
+    for (int k = 0; k < influence.count; ++k) {
+      Vec3 bp, bn;
+      Vec3TransformCoord(&bp, &in.position, &skin[influence.bone[k]]);
+      Vec3TransformNormal(&bn, &in.normal, &skin[influence.bone[k]]);
+      p += bp * influence.weight[k];
+      n += bn * influence.weight[k];
+    }
+    out.position = p;
+    Vec3Normalize(&out.normal, &n);
+  }
+}

@@ -1,0 +1,166 @@
+// One 3D model read from a DirectX .X file: its frame hierarchy, the meshes
+// hung on the frames (plain, or skinned to bone frames), the animation tracks
+// that move the frames, and the bounding sphere other systems use for hits
+// and effects. RenderObject poses the model at a point of its animation and
+// draws it below the world transform the caller has set on the device.
+// Skinning runs on the CPU: each vertex takes up to four bone influences,
+// each bone posed by its offset matrix times its frame's combined matrix.
+// A model is posed per call, so every object sharing it passes its own
+// animation position; pointers into the model stay valid until it is deleted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+class RenderDevice;
+struct XFileObject;
+
+using ModelTexture = void*;  // texture handle of the sprite manager; null = untextured
+
+constexpr int kMaxModelPath = 260;        // file path, terminator included
+constexpr int kMaxBoneInfluences = 4;     // bones that may move one vertex
+
+// Direct3D-style material record.
+struct ModelMaterial {
+  float diffuse[4] = {0, 0, 0, 0};  // r, g, b, a
+  float ambient[4] = {0, 0, 0, 0};
+  float specular[4] = {0, 0, 0, 0};
+  float emissive[4] = {0, 0, 0, 0};
+  float power = 0.0f;
+};
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  float u = 0.0f, v = 0.0f;
+};
+
+// Triangles of one material, as a range of the container's index list.
+struct MeshSubset {
+  uint32_t material = 0;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+// The bones that move one stored vertex, strongest first, weights summing to 1.
+struct BoneInfluence {
+  uint16_t bone[kMaxBoneInfluences] = {0, 0, 0, 0};
+  float weight[kMaxBoneInfluences] = {0, 0, 0, 0};
+  uint8_t count = 0;
+};
+
+struct MeshContainer {
+  std::string name;
+  std::vector<Vec3> positions;        // vertices as stored in the file
+  std::vector<MeshVertex> vertices;   // drawn vertices: split where a corner takes another normal
+  std::vector<uint32_t> sourceVertex; // drawn vertex -> stored vertex
+  std::vector<uint32_t> indices;      // triangles (faces fanned), grouped by subset
+  std::vector<MeshSubset> subsets;
+  std::vector<ModelMaterial> materials;
+  std::vector<std::string> textureNames;  // "" where a material names no texture
+  std::vector<ModelTexture> textures;     // one per material
+  // Skinned meshes only.
+  std::vector<std::string> boneNames;
+  std::vector<Mat4> boneOffsets;            // mesh space to bone space
+  std::vector<const Mat4*> boneMatrices;    // combined matrix of each bone's frame
+  std::vector<BoneInfluence> influences;    // per stored vertex
+  uint32_t maxFaceInfluences = 0;           // most bones acting on one triangle
+  std::vector<MeshVertex> posed;            // scratch: skinned vertices of the last draw
+
+  [[nodiscard]] bool IsSkinned() const { return !boneNames.empty(); }
+  [[nodiscard]] uint32_t TriangleCount() const { return static_cast<uint32_t>(indices.size() / 3); }
+};
+
+struct ModelFrame {
+  std::string name;
+  Mat4 local;     // relative to the parent, animated
+  Mat4 file;      // as read from the file
+  Mat4 combined;  // local x parent's combined, computed each draw
+  ModelFrame* parent = nullptr;
+  std::vector<std::unique_ptr<ModelFrame>> children;         // in file order
+  std::vector<std::unique_ptr<MeshContainer>> meshes;        // the last mesh read comes first
+};
+
+struct VectorKey {
+  uint32_t time = 0;  // ticks
+  Vec3 value;
+};
+struct RotationKey {
+  uint32_t time = 0;
+  Quat value;  // x, y, z, w as the file's w, x, y, z
+};
+struct MatrixKey {
+  uint32_t time = 0;
+  Mat4 value;
+};
+
+struct AnimationTrack {
+  ModelFrame* frame = nullptr;
+  std::string frameName;
+  std::vector<VectorKey> positionKeys;
+  std::vector<VectorKey> scaleKeys;
+  std::vector<RotationKey> rotationKeys;
+  std::vector<MatrixKey> matrixKeys;
+
+  // Sets the frame's local matrix for animation time t (ticks).
+  void Evaluate(float t) const;
+};
+
+class CSkinnedMesh {
+ public:
+  explicit CSkinnedMesh(RenderDevice* device);
+  ~CSkinnedMesh();
+  CSkinnedMesh(const CSkinnedMesh&) = delete;
+  CSkinnedMesh& operator=(const CSkinnedMesh&) = delete;
+
+  // Loads the model; on failure logs "failed to load Xfile" and the path, and returns a negative code.
+  [[nodiscard]] long LoadXFile(const char* path);
+  // Poses the model at position (0 = start, 1 = end of its animation) and draws it.
+  long RenderObject(float position);
+
+  // Poses every frame at position below parent without drawing (RenderObject's first half).
+  void Pose(float position, const Mat4& parent);
+  // Skinned vertices of container for the current pose (in the space of the parent given to Pose).
+  void SkinContainer(const ModelFrame& frame, MeshContainer* container) const;
+
+  // Animation time T for a position: position x the animation length, in ticks.
+  [[nodiscard]] float AnimationTime(float position) const;
+  // Ticks of the whole animation (the last matrix key of the first track).
+  [[nodiscard]] uint32_t AnimationLength() const;
+
+  [[nodiscard]] const ModelFrame* Root() const { return m_Root.get(); }
+  [[nodiscard]] ModelFrame* FindFrame(const char* name) const;
+  [[nodiscard]] const std::vector<AnimationTrack>& Tracks() const { return m_Tracks; }
+  [[nodiscard]] const Vec3& SphereCentre() const { return m_SphereCentre; }
+  [[nodiscard]] float SphereRadius() const { return m_SphereRadius; }
+  [[nodiscard]] float AnimationTimeNow() const { return m_Time; }
+  // The reason the last LoadXFile failed ("" after a success).
+  [[nodiscard]] const char* LoadError() const { return m_LoadError.c_str(); }
+  [[nodiscard]] const char* Path() const { return m_Path; }
+
+  const char* GetName() const { return m_Name.c_str(); }
+  void SetName(const char* name) { m_Name = name; }
+
+ private:
+  class Loader;
+  friend class Loader;
+
+  void ComputeBoundingSphere();
+  void UpdateFrames(ModelFrame* frame, const Mat4& parent);
+  long DrawFrame(ModelFrame* frame);
+  long DrawContainer(ModelFrame* frame, MeshContainer* container);
+
+  RenderDevice* m_Device;
+  char m_Path[kMaxModelPath] = "";
+  std::string m_Name;
+  std::unique_ptr<ModelFrame> m_Root;
+  std::vector<AnimationTrack> m_Tracks;
+  Vec3 m_SphereCentre;
+  float m_SphereRadius = 0.0f;
+  float m_Time = 0.0f;
+  std::string m_LoadError;
+};
