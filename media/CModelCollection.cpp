@@ -38,7 +38,7 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
                     snprintf(path, sizeof path, "%s\\%s", modelDir, file) < kMaxModelPath;
 
   auto model = std::make_unique<CSkinnedMesh>(device);
-  long hr = -1;
+  HRESULT hr = E_FAIL;
   if (fits) {
     // Textures named by the materials are looked up relative to the model directory.
     const bool switched = SetCurrentDir(modelDir);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/Log.h"
+#include "media/CSpriteManager.h"
 #include "media/XFileReader.h"
 #include "platform/Files.h"
 
@@ -240,14 +241,15 @@ class CSkinnedMesh::Loader {
     return true;
   }
 
-  bool LoadMaterial(const XFileObject& object, ModelMaterial* material, std::string* texture) {
+  bool LoadMaterial(const XFileObject& object, Material* material, std::string* texture) {
     XValueCursor c(object);
     float v[11];
     if (!c.ReadFloats(v, 11)) return FailAt(object, "needs 11 numbers");
-    for (int i = 0; i < 4; ++i) material->diffuse[i] = v[i];
+    // The file has no ambient colour; it stays black.
+    material->diffuse = ColorValue{v[0], v[1], v[2], v[3]};
     material->power = v[4];
-    for (int i = 0; i < 3; ++i) material->specular[i] = v[5 + i];
-    for (int i = 0; i < 3; ++i) material->emissive[i] = v[8 + i];
+    material->specular = ColorValue{v[5], v[6], v[7], 0.0f};
+    material->emissive = ColorValue{v[8], v[9], v[10], 0.0f};
     texture->clear();
     for (const auto& child : object.children) {
       const XFileObject* t = Resolve(*child);
@@ -337,7 +339,7 @@ class CSkinnedMesh::Loader {
         }
         if (found.size() < nm) return FailAt(child, "fewer materials than announced");
         for (uint32_t i = 0; i < nm; ++i) {
-          ModelMaterial material;
+          Material material;
           std::string texture;
           if (!LoadMaterial(*found[i], &material, &texture)) return false;
           mesh->materials.push_back(material);
@@ -369,8 +371,9 @@ class CSkinnedMesh::Loader {
     }
 
     if (!haveMaterialList) {
-      ModelMaterial grey;
-      for (int i = 0; i < 3; ++i) grey.diffuse[i] = grey.specular[i] = kDefaultMaterialGrey;
+      Material grey;
+      grey.diffuse = ColorValue{kDefaultMaterialGrey, kDefaultMaterialGrey, kDefaultMaterialGrey, 0.0f};
+      grey.specular = grey.diffuse;
       mesh->materials.assign(1, grey);
       mesh->textureNames.assign(1, "");
       std::fill(faceMaterial.begin(), faceMaterial.end(), 0);
@@ -471,6 +474,7 @@ class CSkinnedMesh::Loader {
       mesh->indices.insert(mesh->indices.end(), byMaterial[m].begin(), byMaterial[m].end());
       mesh->subsets.push_back(subset);
     }
+    if (mesh->vertices.size() <= 65536) mesh->indices16.assign(mesh->indices.begin(), mesh->indices.end());
 
     if (!mesh->influences.empty()) {
       for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
@@ -512,14 +516,14 @@ CSkinnedMesh::CSkinnedMesh(RenderDevice* device) : m_Device(device), m_Root(std:
 
 CSkinnedMesh::~CSkinnedMesh() = default;
 
-long CSkinnedMesh::LoadXFile(const char* path) {
+HRESULT CSkinnedMesh::LoadXFile(const char* path) {
   snprintf(m_Path, sizeof m_Path, "%s", path);
   m_LoadError.clear();
   auto fail = [&](const std::string& reason) {
     m_LoadError = reason;
     LogMessage("failed to load Xfile");
     LogMessage(path);
-    return -1L;
+    return E_FAIL;
   };
 
   XFileReader reader;
@@ -536,7 +540,8 @@ long CSkinnedMesh::LoadXFile(const char* path) {
   m_Time = 0.0f;
   MatIdentity(&m_Root->local);
   MatIdentity(&m_Root->file);
-  return 0;
+  LoadTextures(m_Root.get());
+  return S_OK;
 }
 
 void CSkinnedMesh::ComputeBoundingSphere() {
@@ -634,4 +639,134 @@ void CSkinnedMesh::SkinContainer(const ModelFrame& frame, MeshContainer* mesh) c
     out.position = p;
     Vec3Normalize(&out.normal, &n);
   }
+}
+
+namespace {
+
+// Seam until the sprite manager's GetTexture is linked in by default.
+ModelTextureSourceFn g_TextureSource = nullptr;
+
+// The sprite manager's texture of a material's file name, looked up relative to the current
+// directory (the model directory while a model loads). Exporters write Windows paths: the name
+// is tried as written (backslashes become slashes), then by its last path component alone.
+Texture* LookupTexture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  const char* use = name.c_str();
+  if (!FileExists(use)) {
+    const size_t cut = name.find_last_of("\\/:");
+    if (cut != std::string::npos && cut + 1 < name.size() && FileExists(name.c_str() + cut + 1))
+      use = name.c_str() + cut + 1;
+  }
+  return g_TextureSource ? g_TextureSource(use) : nullptr;
+}
+
+// Saves render states and puts them back when the draw is done.
+class SavedStates {
+ public:
+  explicit SavedStates(RenderDevice* device) : m_Device(device) {}
+  ~SavedStates() {
+    for (int i = m_Count - 1; i >= 0; --i) m_Device->SetRenderState(m_State[i], m_Value[i]);
+  }
+  void Set(RenderState state, uint32_t value) {
+    m_State[m_Count] = state;
+    m_Value[m_Count] = m_Device->GetRenderState(state);
+    ++m_Count;
+    m_Device->SetRenderState(state, value);
+  }
+
+ private:
+  RenderDevice* m_Device;
+  RenderState m_State[4] = {};
+  uint32_t m_Value[4] = {};
+  int m_Count = 0;
+};
+
+bool AllBetween(const ColorValue& c, float lo, float hi) {
+  return c.r > lo && c.r < hi && c.g > lo && c.g < hi && c.b > lo && c.b < hi;
+}
+
+constexpr float kAdditiveLow = 0.4f, kAdditiveHigh = 0.6f;
+constexpr uint32_t kMaxTrianglesPerDraw = 65535 / 3;
+
+}  // namespace
+
+void SetModelTextureSource(ModelTextureSourceFn source) { g_TextureSource = source; }
+
+void CSkinnedMesh::LoadTextures(ModelFrame* frame) {
+  for (auto& mesh : frame->meshes) {
+    mesh->textures.assign(mesh->materials.size(), nullptr);
+    for (size_t m = 0; m < mesh->materials.size(); ++m) mesh->textures[m] = LookupTexture(mesh->textureNames[m]);
+  }
+  for (auto& child : frame->children) LoadTextures(child.get());
+}
+
+HRESULT CSkinnedMesh::RenderObject(float position) {
+  Mat4 world;
+  const HRESULT hr = m_Device ? m_Device->GetTransform(TS_WORLD, &world) : E_INVALIDARG;
+  if (Failed(hr)) {
+    LogMessage("CSkinnedMesh::RenderObject(): 'GetTransform()' failed.");
+    return hr;
+  }
+  Pose(position, world);
+  return DrawFrame(m_Root.get());
+}
+
+HRESULT CSkinnedMesh::DrawFrame(ModelFrame* frame) {
+  for (auto& mesh : frame->meshes) DrawContainer(frame, mesh.get());
+  for (auto& child : frame->children) DrawFrame(child.get());
+  return S_OK;
+}
+
+HRESULT CSkinnedMesh::DrawContainer(ModelFrame* frame, MeshContainer* mesh) {
+  const MeshVertex* vertices = mesh->vertices.data();
+  if (mesh->IsSkinned()) {
+    // Skinned on the CPU: the posed vertices already carry the bone frames' combined matrices.
+    SkinContainer(*frame, mesh);
+    vertices = mesh->posed.data();
+    Mat4 identity;
+    m_Device->SetTransform(TS_WORLD, identity);
+  } else {
+    m_Device->SetTransform(TS_WORLD, frame->combined);
+  }
+  m_Device->SetVertexFormat(kMeshVertexFvf);
+  HRESULT result = S_OK;
+  for (const MeshSubset& subset : mesh->subsets) {
+    const HRESULT hr = DrawSubset(*mesh, subset, vertices);
+    if (Failed(hr)) result = hr;
+  }
+  return result;
+}
+
+HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& subset, const MeshVertex* vertices) {
+  const Material& material = mesh.materials[subset.material];
+  m_Device->SetMaterial(material);
+  m_Device->SetTexture(0, mesh.textures.empty() ? nullptr : mesh.textures[subset.material]);
+
+  SavedStates saved(m_Device);
+  const ColorValue& d = material.diffuse;
+  if (AllBetween(d, kAdditiveLow, kAdditiveHigh)) {
+    saved.Set(RS_ALPHABLENDENABLE, 1);
+    saved.Set(RS_SRCBLEND, BLEND_ONE);
+    saved.Set(RS_DESTBLEND, BLEND_ONE);
+    saved.Set(RS_ZWRITEENABLE, 0);
+  } else if (d.r == 1.0f && d.g == 1.0f && d.b == 1.0f) {
+    saved.Set(RS_LIGHTING, 0);
+  }
+
+  const uint32_t triangles = subset.indexCount / 3;
+  if (!mesh.indices16.empty()) {
+    return m_Device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(mesh.vertices.size()), triangles,
+                                            mesh.indices16.data() + subset.firstIndex, vertices, sizeof(MeshVertex));
+  }
+  // More vertices than 16-bit indices reach: draw the triangles unindexed, in slices.
+  std::vector<MeshVertex> slice;
+  HRESULT result = S_OK;
+  for (uint32_t first = 0; first < triangles; first += kMaxTrianglesPerDraw) {
+    const uint32_t count = std::min(kMaxTrianglesPerDraw, triangles - first);
+    slice.clear();
+    for (uint32_t i = 0; i < count * 3; ++i) slice.push_back(vertices[mesh.indices[subset.firstIndex + first * 3 + i]]);
+    const HRESULT hr = m_Device->DrawPrimitiveUP(PT_TRIANGLELIST, count, slice.data(), sizeof(MeshVertex));
+    if (Failed(hr)) result = hr;
+  }
+  return result;
 }

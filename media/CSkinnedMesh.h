@@ -15,29 +15,21 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/RenderDevice.h"
+#include "platform/Result.h"
 
-class RenderDevice;
 struct XFileObject;
-
-using ModelTexture = void*;  // texture handle of the sprite manager; null = untextured
 
 constexpr int kMaxModelPath = 260;        // file path, terminator included
 constexpr int kMaxBoneInfluences = 4;     // bones that may move one vertex
 
-// Direct3D-style material record.
-struct ModelMaterial {
-  float diffuse[4] = {0, 0, 0, 0};  // r, g, b, a
-  float ambient[4] = {0, 0, 0, 0};
-  float specular[4] = {0, 0, 0, 0};
-  float emissive[4] = {0, 0, 0, 0};
-  float power = 0.0f;
-};
-
+// Drawn vertex: position, normal, one texture pair (FVF_XYZ | FVF_NORMAL | FVF_TEX1).
 struct MeshVertex {
   Vec3 position;
   Vec3 normal;
   float u = 0.0f, v = 0.0f;
 };
+constexpr uint32_t kMeshVertexFvf = FVF_XYZ | FVF_NORMAL | FVF_TEX1;
 
 // Triangles of one material, as a range of the container's index list.
 struct MeshSubset {
@@ -59,10 +51,11 @@ struct MeshContainer {
   std::vector<MeshVertex> vertices;   // drawn vertices: split where a corner takes another normal
   std::vector<uint32_t> sourceVertex; // drawn vertex -> stored vertex
   std::vector<uint32_t> indices;      // triangles (faces fanned), grouped by subset
+  std::vector<uint16_t> indices16;    // the same for the device, when every vertex is reachable by 16 bits
   std::vector<MeshSubset> subsets;
-  std::vector<ModelMaterial> materials;
+  std::vector<Material> materials;
   std::vector<std::string> textureNames;  // "" where a material names no texture
-  std::vector<ModelTexture> textures;     // one per material
+  std::vector<Texture*> textures;         // one per material, from the sprite manager; null = none
   // Skinned meshes only.
   std::vector<std::string> boneNames;
   std::vector<Mat4> boneOffsets;            // mesh space to bone space
@@ -110,6 +103,11 @@ struct AnimationTrack {
   void Evaluate(float t) const;
 };
 
+// Where material textures come from. The game uses the sprite manager's GetTexture; tools and
+// tests may put another source in. Null means models draw untextured.
+using ModelTextureSourceFn = Texture* (*)(const char* name);
+void SetModelTextureSource(ModelTextureSourceFn source);
+
 class CSkinnedMesh {
  public:
   explicit CSkinnedMesh(RenderDevice* device);
@@ -118,9 +116,9 @@ class CSkinnedMesh {
   CSkinnedMesh& operator=(const CSkinnedMesh&) = delete;
 
   // Loads the model; on failure logs "failed to load Xfile" and the path, and returns a negative code.
-  [[nodiscard]] long LoadXFile(const char* path);
+  [[nodiscard]] HRESULT LoadXFile(const char* path);
   // Poses the model at position (0 = start, 1 = end of its animation) and draws it.
-  long RenderObject(float position);
+  HRESULT RenderObject(float position);
 
   // Poses every frame at position below parent without drawing (RenderObject's first half).
   void Pose(float position, const Mat4& parent);
@@ -151,8 +149,10 @@ class CSkinnedMesh {
 
   void ComputeBoundingSphere();
   void UpdateFrames(ModelFrame* frame, const Mat4& parent);
-  long DrawFrame(ModelFrame* frame);
-  long DrawContainer(ModelFrame* frame, MeshContainer* container);
+  HRESULT DrawFrame(ModelFrame* frame);
+  HRESULT DrawContainer(ModelFrame* frame, MeshContainer* container);
+  HRESULT DrawSubset(const MeshContainer& container, const MeshSubset& subset, const MeshVertex* vertices);
+  void LoadTextures(ModelFrame* frame);
 
   RenderDevice* m_Device;
   char m_Path[kMaxModelPath] = "";

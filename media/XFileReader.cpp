@@ -194,13 +194,14 @@ bool XFileReader::Read(const uint8_t* data, size_t size, XFileObject* root) {
     return false;
   }
 
-  XFileTokenizer tokenizer(body, bodySize, binary, doubles);
+  // Lines count from the top of the file, header included.
+  XFileTokenizer tokenizer(body, bodySize, binary, doubles, compressed ? 1 : 2);
   Parser parser(tokenizer);
   if (!parser.ParseFile(root)) {
     if (binary)
       SetError("%s (byte %zu)", parser.Error(), tokenizer.Offset() + (compressed ? 0 : kHeaderSize));
     else
-      SetError("%s (line %d)", parser.Error(), tokenizer.Line() + (compressed ? 0 : 1));
+      SetError("%s (line %d)", parser.Error(), tokenizer.Line());
     root->children.clear();
     return false;
   }

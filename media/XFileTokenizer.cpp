@@ -22,8 +22,8 @@ bool IsHex(uint8_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A'
 
 }  // namespace
 
-XFileTokenizer::XFileTokenizer(const uint8_t* data, size_t size, bool binary, bool doubles)
-    : m_Data(data), m_Size(size), m_Binary(binary), m_Doubles(doubles) {}
+XFileTokenizer::XFileTokenizer(const uint8_t* data, size_t size, bool binary, bool doubles, int firstLine)
+    : m_Data(data), m_Size(size), m_Binary(binary), m_Doubles(doubles), m_Line(firstLine) {}
 
 XToken XFileTokenizer::Fail(const char* reason) {
   m_Failed = true;

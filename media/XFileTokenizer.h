@@ -35,7 +35,7 @@ struct XToken {
 class XFileTokenizer {
  public:
   // binary selects the token format; doubles says binary float lists hold 8-byte values.
-  XFileTokenizer(const uint8_t* data, size_t size, bool binary, bool doubles);
+  XFileTokenizer(const uint8_t* data, size_t size, bool binary, bool doubles, int firstLine = 1);
 
   // The next token; End at the end of the input, Error (and stays there) on bad input.
   XToken Next();
