@@ -42,14 +42,13 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
   if (fits) {
     // Textures named by the materials are looked up relative to the model directory.
     const bool switched = SetCurrentDir(modelDir);
-    hr = model->LoadXFile(path);
+    hr = model->ReadXFile(path);
     if (switched) SetCurrentDir(previous);
-  } else {
-    LogMessage("failed to load Xfile");
-    LogMessage(file);
   }
 
-  if (hr < 0) {
+  // Logged back in the data directory, where the session log lives.
+  if (Failed(hr)) {
+    CSkinnedMesh::LogLoadFailure(fits ? path : file);
     LogMessagef(0, "X-model loading: %s ... FAILED", file);
     return;
   }

@@ -516,13 +516,22 @@ CSkinnedMesh::CSkinnedMesh(RenderDevice* device) : m_Device(device), m_Root(std:
 
 CSkinnedMesh::~CSkinnedMesh() = default;
 
+void CSkinnedMesh::LogLoadFailure(const char* path) {
+  LogMessage("failed to load Xfile");
+  LogMessage(path);
+}
+
 HRESULT CSkinnedMesh::LoadXFile(const char* path) {
+  const HRESULT hr = ReadXFile(path);
+  if (Failed(hr)) LogLoadFailure(path);
+  return hr;
+}
+
+HRESULT CSkinnedMesh::ReadXFile(const char* path) {
   snprintf(m_Path, sizeof m_Path, "%s", path);
   m_LoadError.clear();
   auto fail = [&](const std::string& reason) {
     m_LoadError = reason;
-    LogMessage("failed to load Xfile");
-    LogMessage(path);
     return E_FAIL;
   };
 

@@ -117,6 +117,10 @@ class CSkinnedMesh {
 
   // Loads the model; on failure logs "failed to load Xfile" and the path, and returns a negative code.
   [[nodiscard]] HRESULT LoadXFile(const char* path);
+  // LoadXFile without the log lines, for callers that log once they are back in the data directory.
+  [[nodiscard]] HRESULT ReadXFile(const char* path);
+  // The failure lines of LoadXFile.
+  static void LogLoadFailure(const char* path);
   // Poses the model at position (0 = start, 1 = end of its animation) and draws it.
   HRESULT RenderObject(float position);
 
