@@ -652,8 +652,9 @@ void CSkinnedMesh::SkinContainer(const ModelFrame& frame, MeshContainer* mesh) c
 
 namespace {
 
-// Seam until the sprite manager's GetTexture is linked in by default.
-ModelTextureSourceFn g_TextureSource = nullptr;
+Texture* SpriteManagerTexture(const char* name) { return g_SpriteManager.GetTexture(name); }
+
+ModelTextureSourceFn g_TextureSource = SpriteManagerTexture;
 
 // The sprite manager's texture of a material's file name, looked up relative to the current
 // directory (the model directory while a model loads). Exporters write Windows paths: the name

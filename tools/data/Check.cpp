@@ -13,6 +13,7 @@ namespace {
 const DataChecker kCheckers[] = {
     {"Levels\\effects.def, Levels\\classes.def", CheckEffectsAndClasses},
     {"Levels\\missions.txt and its maps", CheckMissions},
+    {"Models\\*.x", CheckModels},
 };
 
 constexpr const char* kLogFile = "applog.htm";

@@ -31,6 +31,7 @@ int DumpClassesVerb(int argc, char** argv);
 int CheckVerb(int argc, char** argv);
 int DumpMapVerb(int argc, char** argv);
 int DumpMissionVerb(int argc, char** argv);
+int DumpModelVerb(int argc, char** argv);
 
 // The problems a checker found; printed as "file:line: text" (no line when 0).
 class CheckReport {
@@ -55,6 +56,7 @@ struct DataChecker {
 // Checkers (registered in Check.cpp).
 bool CheckEffectsAndClasses(const char* dataDir, CheckReport& report);
 bool CheckMissions(const char* dataDir, CheckReport& report);
+bool CheckModels(const char* dataDir, CheckReport& report);
 
 // For readers that only log: the messages logged between Begin and End, each
 // handed to report with file and line 0. Markup of the log is removed.

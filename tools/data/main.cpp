@@ -11,6 +11,8 @@ const DataVerb kVerbs[] = {
     {"dump", "classes", "DIR", "print the object classes of DIR/classes.def as JSON", DumpClassesVerb},
     {"dump", "map", "FILE W H [--at X Z ...]", "load a W x H height map and print its size and ground heights as JSON", DumpMapVerb},
     {"dump", "mission", "N DIR", "build mission N of DIR/Levels/missions.txt and print its level table as JSON", DumpMissionVerb},
+    {"dump", "model", "FILE [--at POSITION]", "print the frames, meshes, tracks and bounding sphere of a .X model as JSON",
+     DumpModelVerb},
     {"check", nullptr, "DATADIR", "read every known data file below DATADIR and list its problems", CheckVerb},
 };
 
