@@ -10,8 +10,6 @@
 #include "platform/RenderDevice.h"
 #include "platform/TrueType.h"
 
-CSystemFont* gp_SystemFont = nullptr;
-
 namespace {
 
 constexpr int kPlacedChars = kSystemFontLastChar - kSystemFontFirstChar + 1;
@@ -100,12 +98,16 @@ HRESULT CSystemFont::InitDeviceObjects(RenderDevice* aDevice) {
 
   texture.reset();
   HRESULT hr = device->CreateTexture(side, side, 1, FMT_A4R4G4B4, &texture);
-  if (Failed(hr)) return hr;
+  if (Failed(hr)) {
+    device = nullptr;
+    return hr;
+  }
 
   TrueTypeFace* face = TrueTypeOpenFace(faceName, (flags & SYSFONT_BOLD) != 0, (flags & SYSFONT_ITALIC) != 0);
   if (face == nullptr || !TrueTypeSetPixelHeight(face, SystemFontPixelHeight(height, textScale))) {
     TrueTypeCloseFace(face);
     texture.reset();
+    device = nullptr;
     return E_FAIL;
   }
   const int cellHeight = TrueTypeGetMetrics(face).height;
@@ -130,7 +132,11 @@ HRESULT CSystemFont::InitDeviceObjects(RenderDevice* aDevice) {
 
   LockedRect locked;
   hr = texture->LockRect(0, &locked);
-  if (Failed(hr)) return hr;
+  if (Failed(hr)) {
+    texture.reset();
+    device = nullptr;
+    return hr;
+  }
   for (uint32_t row = 0; row < side; ++row) {
     auto* texels = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(row) * locked.pitch);
     for (uint32_t col = 0; col < side; ++col) {
