@@ -10,6 +10,8 @@
 #include "platform/RenderDevice.h"
 #include "platform/TrueType.h"
 
+CSystemFont* gp_SystemFont = nullptr;
+
 namespace {
 
 constexpr int kPlacedChars = kSystemFontLastChar - kSystemFontFirstChar + 1;

@@ -86,5 +86,5 @@ class CSystemFont {
   std::unique_ptr<StateBlock> savedStates, drawStates;
 };
 
-// The system font in use, rebuilt at every device restoration; null in between (owned by the application).
+// The system font in use, rebuilt at every device restoration; null in between; set by the application.
 extern CSystemFont* gp_SystemFont;
