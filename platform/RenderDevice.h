@@ -23,6 +23,7 @@
 class Window;
 class Image;
 class RenderDevice;
+struct DrawState;
 
 // Surface formats (numbers of the design's graphics interface; Display sorts modes by them).
 enum SurfaceFormat : uint32_t {
@@ -439,10 +440,27 @@ class RenderDevice {
  private:
   friend class Texture;
   friend class VertexBuffer;
+  friend class StateBlock;
   RenderDevice();
+  void ResetStates();
   void ForgetTexture(Texture* texture);
   void ForgetVertexBuffer(VertexBuffer* buffer);
   void FlushDraws();
+  HRESULT CreateGl();
+  void DestroyGl();
+  HRESULT CreateTargets();
+  HRESULT CreateGlTexture(Texture* texture);
+  HRESULT UploadTexture(Texture* texture, uint32_t level, const uint8_t* rgba);
+  void DeleteGlTexture(Texture* texture);
+  HRESULT CreateGlBuffer(VertexBuffer* buffer);
+  void PrepareBufferWrite(VertexBuffer* buffer);
+  HRESULT UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size);
+  void DeleteGlBuffer(VertexBuffer* buffer);
+  HRESULT QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
+                    const uint32_t* indices, uint32_t indexCount);
+  void ApplyState(const DrawState& state);
+  uint32_t BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_t stride);
+  HRESULT ReadFramebuffer(uint32_t framebuffer, Image* out);
 
   PresentParameters pp_;
   std::unique_ptr<Impl> impl_;

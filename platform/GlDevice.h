@@ -1,0 +1,166 @@
+// Inside of the render device (platform use only): the state the caller set,
+// the GL state last sent, the pending merged draw, and the GL objects.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GlShaders.h"
+#include "platform/RenderDevice.h"
+
+// Everything a draw depends on, compared byte for byte to decide whether two draws can share one GL draw.
+// Transforms, lights, material and viewport are held by generation: any change to them flushes the pending draw.
+struct DrawState {
+  Texture* textures[kMaxTextureStages];
+  uint32_t rs[RS_COUNT];
+  uint32_t tss[kMaxTextureStages][TSS_COUNT];
+  uint32_t fvf;
+  uint32_t transformGen;
+  uint32_t lightGen;
+  uint32_t materialGen;
+  uint32_t viewportGen;
+
+  bool operator==(const DrawState& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+struct StateBlock::Data {
+  RenderDevice* device = nullptr;
+  bool rsSet[RS_COUNT] = {};
+  uint32_t rs[RS_COUNT] = {};
+  bool tssSet[kMaxTextureStages][TSS_COUNT] = {};
+  uint32_t tss[kMaxTextureStages][TSS_COUNT] = {};
+  bool textureSet[kMaxTextureStages] = {};
+  Texture* textures[kMaxTextureStages] = {};
+  bool fvfSet = false;
+  uint32_t fvf = 0;
+  bool viewSet = false, projSet = false;
+  Mat4 view, proj;
+  bool worldSet[kMaxPaletteMatrices] = {};
+  Mat4 world[kMaxPaletteMatrices];
+  bool lightSet[kMaxLights] = {};
+  Light lights[kMaxLights];
+  bool lightEnableSet[kMaxLights] = {};
+  bool lightEnabled[kMaxLights] = {};
+  bool materialSet = false;
+  Material material;
+  bool viewportSet = false;
+  Viewport viewport;
+};
+
+// GL state as last sent, so that unchanged state costs no call.
+struct GlStateCache {
+  int depthTest = -1, depthFunc = -1, depthMask = -1;
+  int blend = -1, srcBlend = -1, dstBlend = -1;
+  int cull = -1, frontFace = -1;
+  int colourMask = -1;
+  int polygonOffset = -1;  // z bias value
+  int polygonMode = -1;
+  int scissor = -1;
+  GLuint program = ~0u, vao = ~0u, framebuffer = ~0u;
+  GLuint boundTexture[kMaxTextureStages] = {~0u, ~0u};
+  int viewport[4] = {-1, -1, -1, -1};
+  float depthRange[2] = {-1, -1};
+};
+
+// The uniform values last uploaded, grouped by what makes them change.
+struct ShaderScalars {
+  int preTransformed, blendWeights, indexedBlend, vertexFlags, lighting, normalize, localViewer, specularEnable,
+      colorVertex;
+  int materialSource[4];
+  int fogMode;
+  float fogParams[3];
+  int texCoordIndex[2];
+  int hasTexture[2];
+  int colourStage[2][4];
+  int alphaStage[2][4];
+  float textureFactor[4];
+  int specularAdd;
+  int alphaFunc;
+  float alphaRef;
+  int fogEnable;
+  float fogColour[3];
+  float globalAmbient[3];
+  float viewportGl[4];
+  float targetHeight;
+  bool operator==(const ShaderScalars& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+struct RenderDevice::Impl {
+  Window* window = nullptr;
+  void* glContext = nullptr;
+  std::string adapterDescription;
+  uint32_t maxTextureSize = 2048;
+  float maxAnisotropy = 1;
+  bool hasAnisotropy = false;
+
+  // Caller state.
+  DrawState cur;
+  Mat4 view, proj;
+  Mat4 world[kMaxPaletteMatrices];
+  Light lights[kMaxLights];
+  bool lightEnabled[kMaxLights] = {};
+  Material material;
+  Viewport viewport;
+  GammaRamp gamma;
+  VertexBuffer* stream = nullptr;
+  uint32_t streamStride = 0;
+  bool inScene = false;
+  bool needsReset = false;
+  StateBlock::Data* recording = nullptr;
+  std::unique_ptr<StateBlock> recordingBlock;
+
+  // Live objects, so they can be told when the device goes.
+  std::vector<Texture*> textures;
+  std::vector<VertexBuffer*> buffers;
+  std::vector<StateBlock::Data*> blocks;
+
+  // Pending merged draw.
+  struct Pending {
+    bool active = false;
+    DrawState state;
+    GLenum mode = GL_TRIANGLES;
+    VertexBuffer* buffer = nullptr;  // draw from a vertex buffer (non-indexed range)
+    uint32_t first = 0, count = 0;
+    uint32_t stride = 0;
+    std::vector<uint8_t> vertices;  // caller-memory draws, copied
+    uint32_t vertexCount = 0;
+    std::vector<uint32_t> indices;
+    bool mergeable = true;
+  } pending;
+  std::vector<uint32_t> scratchIndices;
+
+  // GL objects.
+  GLuint program = 0, presentProgram = 0, emptyVao = 0;
+  GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+  GLuint presentFbo = 0, presentColour = 0;
+  GLuint rampTexture = 0;
+  bool rampDirty = true;
+  GLuint samplers[kMaxTextureStages] = {};
+  uint32_t samplerState[kMaxTextureStages][6];  // addressU, addressV, mag, min, mip, anisotropy as last sent
+  GLuint streamVbo = 0, streamIbo = 0;
+  uint32_t streamVboSize = 0, streamIboSize = 0, streamVboOffset = 0, streamIboOffset = 0;
+  std::unordered_map<uint64_t, GLuint> vaos;  // (buffer, fvf, stride) -> vertex array
+  uint32_t fboWidth = 0, fboHeight = 0;
+  bool presentedValid = false;
+
+  // Uniform locations.
+  struct {
+    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend, vertexFlags,
+        lighting, normalize, localViewer, specularEnable, colorVertex, materialSource, matDiffuse, matAmbient,
+        matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir, lightDiffuse, lightSpecular,
+        lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1, hasTexture, colourStage, alphaStage,
+        textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable, fogColour;
+    GLint presentFrame, presentRamp;
+  } loc = {};
+
+  GlStateCache gl;
+  ShaderScalars scalars;
+  bool scalarsValid = false;
+  uint32_t uploadedTransformGen = ~0u, uploadedLightGen = ~0u, uploadedMaterialGen = ~0u;
+  uint32_t uploadedWorldCount = 0;
+
+  Stats stats, lastStats;
+};

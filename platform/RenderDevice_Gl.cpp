@@ -1,0 +1,1170 @@
+// Render device, GL side: context and targets, state sent only when it
+// changes, merged draws, the gamma present pass and read-backs.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/Log.h"
+#include "platform/GlDevice.h"
+#include "platform/Image.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr uint32_t kStreamVertexBytes = 4u << 20;
+constexpr uint32_t kStreamIndexBytes = 1u << 20;
+constexpr uint32_t kMaxPendingVertexBytes = 2u << 20;  // a longer run is sent in pieces
+constexpr GLenum kUploadUnit = GL_TEXTURE0 + 3;        // texture uploads, away from the two stages
+constexpr GLenum kRampUnit = GL_TEXTURE0 + 2;
+// Depth units one step of the design's depth bias moves a surface forward (a step of a 16-bit buffer).
+constexpr float kDepthBiasUnits = 64.0f;
+
+GLuint Compile(GLenum type, const char* source) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+    LogMessagef(0, "RenderDevice: shader compile FAILED: %s", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+    LogMessagef(0, "RenderDevice: shader link FAILED: %s", log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GLenum GlCompare(uint32_t f) {
+  switch (f) {
+    case CMP_NEVER: return GL_NEVER;
+    case CMP_LESS: return GL_LESS;
+    case CMP_EQUAL: return GL_EQUAL;
+    case CMP_LESSEQUAL: return GL_LEQUAL;
+    case CMP_GREATER: return GL_GREATER;
+    case CMP_NOTEQUAL: return GL_NOTEQUAL;
+    case CMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+GLenum GlBlend(uint32_t b) {
+  switch (b) {
+    case BLEND_ZERO: return GL_ZERO;
+    case BLEND_ONE: return GL_ONE;
+    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA: return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR: return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case BLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+  }
+}
+
+GLenum GlAddress(uint32_t a) {
+  switch (a) {
+    case TADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+  }
+}
+
+GLenum GlPrimitive(PrimitiveType t) {
+  switch (t) {
+    case PT_POINTLIST: return GL_POINTS;
+    case PT_LINELIST:
+    case PT_LINESTRIP: return GL_LINES;
+    default: return GL_TRIANGLES;
+  }
+}
+
+// Vertices a draw of primitiveCount primitives reads; 0 for an unknown type.
+uint32_t VerticesFor(PrimitiveType t, uint32_t n) {
+  switch (t) {
+    case PT_POINTLIST: return n;
+    case PT_LINELIST: return 2 * n;
+    case PT_LINESTRIP: return n + 1;
+    case PT_TRIANGLELIST: return 3 * n;
+    case PT_TRIANGLESTRIP:
+    case PT_TRIANGLEFAN: return n + 2;
+    default: return 0;
+  }
+}
+
+// Turns the index sequence of any primitive type into a list of the base type (triangles, lines,
+// points), keeping each strip triangle's on-screen winding as the strip gives it.
+void ExpandIndices(PrimitiveType t, uint32_t n, const uint32_t* in, std::vector<uint32_t>* out) {
+  out->clear();
+  switch (t) {
+    case PT_TRIANGLESTRIP:
+      for (uint32_t i = 0; i < n; ++i) {
+        if (i & 1) {
+          out->insert(out->end(), {in[i + 1], in[i], in[i + 2]});
+        } else {
+          out->insert(out->end(), {in[i], in[i + 1], in[i + 2]});
+        }
+      }
+      break;
+    case PT_TRIANGLEFAN:
+      for (uint32_t i = 0; i < n; ++i) out->insert(out->end(), {in[0], in[i + 1], in[i + 2]});
+      break;
+    case PT_LINESTRIP:
+      for (uint32_t i = 0; i < n; ++i) out->insert(out->end(), {in[i], in[i + 1]});
+      break;
+    default:
+      out->assign(in, in + VerticesFor(t, n));
+      break;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Context and targets
+
+HRESULT RenderDevice::CreateGl() {
+  Impl& d = *impl_;
+  SDL_Window* win = static_cast<SDL_Window*>(d.window->NativeHandle());
+  // The window follows the requested mode first, so the targets get the final size.
+  if (pp_.windowed) {
+    int cw = 0, ch = 0;
+    d.window->GetClientSize(&cw, &ch);
+    if (pp_.backBufferWidth == 0 || pp_.backBufferHeight == 0) {
+      pp_.backBufferWidth = static_cast<uint32_t>(cw);
+      pp_.backBufferHeight = static_cast<uint32_t>(ch);
+    } else if (d.window->IsFullscreen() || cw != static_cast<int>(pp_.backBufferWidth) ||
+               ch != static_cast<int>(pp_.backBufferHeight)) {
+      if (!d.window->SetWindowed(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
+        LogMessage("RenderDevice: window size WARNING: kept the old size");
+      }
+    }
+  } else if (!d.window->SetFullscreen(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
+    LogMessage("RenderDevice: full screen WARNING: drawing in a window");
+  }
+  if (pp_.backBufferWidth == 0 || pp_.backBufferHeight == 0) return DEVERR_INVALIDCALL;
+
+  d.glContext = SDL_GL_CreateContext(win);
+  if (!d.glContext) {
+    LogMessagef(0, "RenderDevice: GL context FAILED: %s", SDL_GetError());
+    return DEVERR_NOTAVAILABLE;
+  }
+  SDL_GL_MakeCurrent(win, d.glContext);
+  if (epoxy_gl_version() < 33) {
+    LogMessagef(0, "RenderDevice: OpenGL 3.3 needed, FAILED with %d.%d", epoxy_gl_version() / 10,
+                epoxy_gl_version() % 10);
+    SDL_GL_DeleteContext(d.glContext);
+    d.glContext = nullptr;
+    return DEVERR_NOTAVAILABLE;
+  }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  d.adapterDescription = renderer ? renderer : "OpenGL";
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  d.maxTextureSize = maxSize > 0 ? static_cast<uint32_t>(maxSize) : 2048;
+  d.hasAnisotropy = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  if (d.hasAnisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &d.maxAnisotropy);
+  SDL_GL_SetSwapInterval(pp_.waitForRetrace ? 1 : 0);
+
+  d.program = Link(kFixedFunctionVertexShader, kFixedFunctionFragmentShader);
+  d.presentProgram = Link(kPresentVertexShader, kPresentFragmentShader);
+  if (!d.program || !d.presentProgram) return E_FAIL;
+  auto U = [&](const char* name) { return glGetUniformLocation(d.program, name); };
+  d.loc.world = U("uWorld");
+  d.loc.view = U("uView");
+  d.loc.proj = U("uProj");
+  d.loc.preTransformed = U("uPreTransformed");
+  d.loc.viewportGl = U("uViewportGl");
+  d.loc.targetHeight = U("uTargetHeight");
+  d.loc.blendWeights = U("uBlendWeights");
+  d.loc.indexedBlend = U("uIndexedBlend");
+  d.loc.vertexFlags = U("uVertexFlags");
+  d.loc.lighting = U("uLighting");
+  d.loc.normalize = U("uNormalize");
+  d.loc.localViewer = U("uLocalViewer");
+  d.loc.specularEnable = U("uSpecularEnable");
+  d.loc.colorVertex = U("uColorVertex");
+  d.loc.materialSource = U("uMaterialSource");
+  d.loc.matDiffuse = U("uMatDiffuse");
+  d.loc.matAmbient = U("uMatAmbient");
+  d.loc.matSpecular = U("uMatSpecular");
+  d.loc.matEmissive = U("uMatEmissive");
+  d.loc.matPower = U("uMatPower");
+  d.loc.globalAmbient = U("uGlobalAmbient");
+  d.loc.lightCount = U("uLightCount");
+  d.loc.lightDir = U("uLightDir");
+  d.loc.lightDiffuse = U("uLightDiffuse");
+  d.loc.lightSpecular = U("uLightSpecular");
+  d.loc.lightAmbient = U("uLightAmbient");
+  d.loc.fogMode = U("uFogMode");
+  d.loc.fogParams = U("uFogParams");
+  d.loc.texCoordIndex = U("uTexCoordIndex");
+  d.loc.texture0 = U("uTexture0");
+  d.loc.texture1 = U("uTexture1");
+  d.loc.hasTexture = U("uHasTexture");
+  d.loc.colourStage = U("uColorStage");
+  d.loc.alphaStage = U("uAlphaStage");
+  d.loc.textureFactor = U("uTextureFactor");
+  d.loc.specularAdd = U("uSpecularAdd");
+  d.loc.alphaFunc = U("uAlphaFunc");
+  d.loc.alphaRef = U("uAlphaRef");
+  d.loc.fogEnable = U("uFogEnable");
+  d.loc.fogColour = U("uFogColour");
+  glUseProgram(d.program);
+  glUniform1i(d.loc.texture0, 0);
+  glUniform1i(d.loc.texture1, 1);
+  glUseProgram(d.presentProgram);
+  glUniform1i(glGetUniformLocation(d.presentProgram, "uFrame"), 0);
+  glUniform1i(glGetUniformLocation(d.presentProgram, "uRamp"), 2);
+  glUseProgram(0);
+
+  // Values of the attributes a vertex format leaves out: white diffuse, no specular.
+  glVertexAttrib4f(kAttrDiffuse, 1, 1, 1, 1);
+  glVertexAttrib4f(kAttrSpecular, 0, 0, 0, 0);
+  glVertexAttrib4f(kAttrNormal, 0, 0, 0, 0);
+  glVertexAttrib4f(kAttrWeights, 0, 0, 0, 0);
+  glVertexAttrib4f(kAttrIndices, 0, 0, 0, 0);
+
+  glGenSamplers(kMaxTextureStages, d.samplers);
+  for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
+    std::fill(std::begin(d.samplerState[s]), std::end(d.samplerState[s]), ~0u);
+    glBindSampler(s, d.samplers[s]);
+  }
+  glGenVertexArrays(1, &d.emptyVao);
+  glGenBuffers(1, &d.streamVbo);
+  glGenBuffers(1, &d.streamIbo);
+  d.streamVboSize = kStreamVertexBytes;
+  d.streamIboSize = kStreamIndexBytes;
+  glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
+  glBufferData(GL_ARRAY_BUFFER, d.streamVboSize, nullptr, GL_STREAM_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, d.streamIbo);
+  glBufferData(GL_COPY_WRITE_BUFFER, d.streamIboSize, nullptr, GL_STREAM_DRAW);
+
+  // The ramp starts as the identity.
+  for (int i = 0; i < 256; ++i) {
+    d.gamma.red[i] = d.gamma.green[i] = d.gamma.blue[i] = static_cast<uint16_t>(i * 257);
+  }
+  glGenTextures(1, &d.rampTexture);
+  glActiveTexture(kRampUnit);
+  glBindTexture(GL_TEXTURE_2D, d.rampTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, 256, 1, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  d.rampDirty = true;
+
+  HRESULT hr = CreateTargets();
+  if (Failed(hr)) return hr;
+  ResetStates();
+  return S_OK;
+}
+
+HRESULT RenderDevice::CreateTargets() {
+  Impl& d = *impl_;
+  if (d.sceneFbo) {
+    glDeleteFramebuffers(1, &d.sceneFbo);
+    glDeleteTextures(1, &d.sceneColour);
+    glDeleteRenderbuffers(1, &d.sceneDepth);
+    glDeleteFramebuffers(1, &d.presentFbo);
+    glDeleteTextures(1, &d.presentColour);
+  }
+  d.gl = GlStateCache{};
+  d.fboWidth = pp_.backBufferWidth;
+  d.fboHeight = pp_.backBufferHeight;
+  GLsizei w = static_cast<GLsizei>(d.fboWidth), h = static_cast<GLsizei>(d.fboHeight);
+  glActiveTexture(kUploadUnit);
+  auto colourTexture = [&](GLuint* tex) {
+    glGenTextures(1, tex);
+    glBindTexture(GL_TEXTURE_2D, *tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  };
+  colourTexture(&d.sceneColour);
+  colourTexture(&d.presentColour);
+  glGenRenderbuffers(1, &d.sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glGenFramebuffers(1, &d.sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.sceneColour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glGenFramebuffers(1, &d.presentFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
+  ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!ok) {
+    LogMessagef(0, "RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
+    return DEVERR_OUTOFVIDEOMEMORY;
+  }
+  // Start black, as a fresh back buffer shows.
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  d.gl.framebuffer = d.sceneFbo;
+  d.presentedValid = false;
+  return S_OK;
+}
+
+void RenderDevice::DestroyGl() {
+  Impl& d = *impl_;
+  if (!d.glContext) return;
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(d.window->NativeHandle()), d.glContext);
+  for (auto& kv : d.vaos) glDeleteVertexArrays(1, &kv.second);
+  d.vaos.clear();
+  glDeleteVertexArrays(1, &d.emptyVao);
+  glDeleteBuffers(1, &d.streamVbo);
+  glDeleteBuffers(1, &d.streamIbo);
+  glDeleteSamplers(kMaxTextureStages, d.samplers);
+  glDeleteTextures(1, &d.rampTexture);
+  glDeleteFramebuffers(1, &d.sceneFbo);
+  glDeleteFramebuffers(1, &d.presentFbo);
+  glDeleteTextures(1, &d.sceneColour);
+  glDeleteTextures(1, &d.presentColour);
+  glDeleteRenderbuffers(1, &d.sceneDepth);
+  glDeleteProgram(d.program);
+  glDeleteProgram(d.presentProgram);
+  SDL_GL_DeleteContext(d.glContext);
+  d.glContext = nullptr;
+}
+
+HRESULT RenderDevice::Reset(const PresentParameters& pp) {
+  Impl& d = *impl_;
+  if (d.recording) return DEVERR_INVALIDCALL;
+  FlushDraws();
+  PresentParameters next = pp;
+  if (next.windowed) {
+    int cw = 0, ch = 0;
+    d.window->GetClientSize(&cw, &ch);
+    if (next.backBufferWidth == 0 || next.backBufferHeight == 0) {
+      next.backBufferWidth = static_cast<uint32_t>(cw);
+      next.backBufferHeight = static_cast<uint32_t>(ch);
+    } else if (d.window->IsFullscreen() || cw != static_cast<int>(next.backBufferWidth) ||
+               ch != static_cast<int>(next.backBufferHeight)) {
+      if (!d.window->SetWindowed(static_cast<int>(next.backBufferWidth), static_cast<int>(next.backBufferHeight))) {
+        return DEVERR_INVALIDCALL;
+      }
+    }
+  } else if (!d.window->SetFullscreen(static_cast<int>(next.backBufferWidth),
+                                      static_cast<int>(next.backBufferHeight))) {
+    return DEVERR_INVALIDCALL;
+  }
+  if (next.backBufferWidth == 0 || next.backBufferHeight == 0 || next.backBufferWidth > d.maxTextureSize ||
+      next.backBufferHeight > d.maxTextureSize) {
+    return DEVERR_INVALIDCALL;
+  }
+  pp_ = next;
+  SDL_GL_SetSwapInterval(pp_.waitForRetrace ? 1 : 0);
+  HRESULT hr = CreateTargets();
+  if (Failed(hr)) return hr;
+  ResetStates();
+  d.needsReset = false;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+HRESULT RenderDevice::CreateGlTexture(Texture* texture) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  if (!name) return DEVERR_OUTOFVIDEOMEMORY;
+  glActiveTexture(kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, name);
+  for (uint32_t level = 0; level < texture->levels_; ++level) {
+    GLsizei w = static_cast<GLsizei>(std::max(1u, texture->width_ >> level));
+    GLsizei h = static_cast<GLsizei>(std::max(1u, texture->height_ >> level));
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->levels_ - 1));
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    glDeleteTextures(1, &name);
+    return DEVERR_OUTOFVIDEOMEMORY;
+  }
+  texture->glName_ = name;
+  return S_OK;
+}
+
+HRESULT RenderDevice::UploadTexture(Texture* texture, uint32_t level, const uint8_t* rgba) {
+  Impl& d = *impl_;
+  if (d.pending.active) {
+    for (Texture* t : d.pending.state.textures)
+      if (t == texture) FlushDraws();
+  }
+  glActiveTexture(kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, texture->glName_);
+  GLsizei w = static_cast<GLsizei>(std::max(1u, texture->width_ >> level));
+  GLsizei h = static_cast<GLsizei>(std::max(1u, texture->height_ >> level));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (level == 0 && texture->levels_ > 1) glGenerateMipmap(GL_TEXTURE_2D);
+  return S_OK;
+}
+
+void RenderDevice::DeleteGlTexture(Texture* texture) {
+  Impl& d = *impl_;
+  if (!texture->glName_) return;
+  for (GLuint& b : d.gl.boundTexture)
+    if (b == texture->glName_) b = ~0u;
+  if (d.glContext) glDeleteTextures(1, &texture->glName_);
+  texture->glName_ = 0;
+}
+
+HRESULT RenderDevice::CreateGlBuffer(VertexBuffer* buffer) {
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  if (!name) return DEVERR_OUTOFVIDEOMEMORY;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+  glBufferData(GL_COPY_WRITE_BUFFER, buffer->size_, buffer->shadow_.get(),
+               buffer->IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    glDeleteBuffers(1, &name);
+    return DEVERR_OUTOFVIDEOMEMORY;
+  }
+  buffer->glName_ = name;
+  return S_OK;
+}
+
+void RenderDevice::PrepareBufferWrite(VertexBuffer* buffer) {
+  if (impl_->pending.active && impl_->pending.buffer == buffer) FlushDraws();
+}
+
+HRESULT RenderDevice::UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size) {
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
+  if (buffer->IsDynamic() && offset == 0 && size == buffer->size_) {
+    // A whole refill of a dynamic buffer orphans the old storage instead of waiting on it.
+    glBufferData(GL_COPY_WRITE_BUFFER, buffer->size_, buffer->shadow_.get(), GL_DYNAMIC_DRAW);
+  } else {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, buffer->shadow_.get() + offset);
+  }
+  return S_OK;
+}
+
+void RenderDevice::DeleteGlBuffer(VertexBuffer* buffer) {
+  Impl& d = *impl_;
+  if (!buffer->glName_) return;
+  for (auto it = d.vaos.begin(); it != d.vaos.end();) {
+    if ((it->first >> 32) == buffer->glName_) {
+      if (d.gl.vao == it->second) d.gl.vao = ~0u;
+      if (d.glContext) glDeleteVertexArrays(1, &it->second);
+      it = d.vaos.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (d.glContext) glDeleteBuffers(1, &buffer->glName_);
+  buffer->glName_ = 0;
+}
+
+// The vertex array describing fvf vertices of the given stride in a GL buffer, made once and kept.
+uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_t stride) {
+  Impl& d = *impl_;
+  uint64_t key = (uint64_t(glBuffer) << 32) | (uint64_t(fvf & 0xFFFF) << 16) | (stride & 0xFFFF);
+  auto it = d.vaos.find(key);
+  GLuint vao = 0;
+  if (it != d.vaos.end()) {
+    vao = it->second;
+    if (d.gl.vao != vao) {
+      glBindVertexArray(vao);
+      d.gl.vao = vao;
+      ++d.stats.glStateCalls;
+    }
+    return vao;
+  }
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  d.gl.vao = vao;
+  glBindBuffer(GL_ARRAY_BUFFER, glBuffer);
+  if (glBuffer == d.streamVbo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.streamIbo);
+  uintptr_t off = 0;
+  auto attrib = [&](GLuint index, GLint size, GLenum type, GLboolean norm, uint32_t bytes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, norm, static_cast<GLsizei>(stride), reinterpret_cast<void*>(off));
+    off += bytes;
+  };
+  uint32_t pos = fvf & FVF_POSITION_MASK;
+  if (pos == FVF_XYZRHW) {
+    attrib(kAttrPosition, 4, GL_FLOAT, GL_FALSE, 16);
+  } else {
+    attrib(kAttrPosition, 3, GL_FLOAT, GL_FALSE, 12);
+    if (pos >= FVF_XYZB1) {
+      uint32_t betas = (pos - FVF_XYZ) / 2;
+      bool indexed = (fvf & FVF_LASTBETA_UBYTE4) != 0;
+      uint32_t weights = indexed ? betas - 1 : betas;
+      if (weights > 0) attrib(kAttrWeights, static_cast<GLint>(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, 4 * weights);
+      if (indexed) attrib(kAttrIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4);
+    }
+  }
+  if (fvf & FVF_NORMAL) attrib(kAttrNormal, 3, GL_FLOAT, GL_FALSE, 12);
+  // Colours are ARGB words: in memory B, G, R, A, which GL reads with the BGRA size.
+  if (fvf & FVF_DIFFUSE) attrib(kAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+  if (fvf & FVF_SPECULAR) attrib(kAttrSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+  uint32_t tex = (fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
+  for (uint32_t t = 0; t < tex && t < kMaxTexCoordSets; ++t) attrib(kAttrTex0 + t, 2, GL_FLOAT, GL_FALSE, 8);
+  d.vaos.emplace(key, vao);
+  return vao;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void RenderDevice::ApplyState(const DrawState& s) {
+  Impl& d = *impl_;
+  GlStateCache& g = d.gl;
+  uint32_t& calls = d.stats.glStateCalls;
+  if (g.framebuffer != d.sceneFbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+    g.framebuffer = d.sceneFbo;
+    ++calls;
+  }
+  const Viewport& vp = d.viewport;
+  int glY = static_cast<int>(d.fboHeight) - vp.y - vp.height;
+  if (g.viewport[0] != vp.x || g.viewport[1] != glY || g.viewport[2] != vp.width || g.viewport[3] != vp.height) {
+    glViewport(vp.x, glY, vp.width, vp.height);
+    g.viewport[0] = vp.x;
+    g.viewport[1] = glY;
+    g.viewport[2] = vp.width;
+    g.viewport[3] = vp.height;
+    ++calls;
+  }
+  if (g.depthRange[0] != vp.minZ || g.depthRange[1] != vp.maxZ) {
+    glDepthRange(vp.minZ, vp.maxZ);
+    g.depthRange[0] = vp.minZ;
+    g.depthRange[1] = vp.maxZ;
+    ++calls;
+  }
+  const uint32_t* rs = s.rs;
+  int depthTest = (rs[RS_ZENABLE] != 0 && pp_.enableAutoDepthStencil) ? 1 : 0;
+  if (g.depthTest != depthTest) {
+    depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    g.depthTest = depthTest;
+    ++calls;
+  }
+  if (depthTest) {
+    int func = static_cast<int>(GlCompare(rs[RS_ZFUNC]));
+    if (g.depthFunc != func) {
+      glDepthFunc(static_cast<GLenum>(func));
+      g.depthFunc = func;
+      ++calls;
+    }
+    int mask = rs[RS_ZWRITEENABLE] ? 1 : 0;
+    if (g.depthMask != mask) {
+      glDepthMask(mask ? GL_TRUE : GL_FALSE);
+      g.depthMask = mask;
+      ++calls;
+    }
+    int bias = static_cast<int>(std::min<uint32_t>(rs[RS_ZBIAS], 16));
+    if (g.polygonOffset != bias) {
+      if (bias) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, -kDepthBiasUnits * static_cast<float>(bias));
+      } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      }
+      g.polygonOffset = bias;
+      ++calls;
+    }
+  }
+  int blend = rs[RS_ALPHABLENDENABLE] ? 1 : 0;
+  if (g.blend != blend) {
+    blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    g.blend = blend;
+    ++calls;
+  }
+  if (blend) {
+    int src = static_cast<int>(GlBlend(rs[RS_SRCBLEND]));
+    int dst = static_cast<int>(GlBlend(rs[RS_DESTBLEND]));
+    if (g.srcBlend != src || g.dstBlend != dst) {
+      glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
+      g.srcBlend = src;
+      g.dstBlend = dst;
+      ++calls;
+    }
+  }
+  // The design names the on-screen winding that is dropped; GL window space keeps the screen's
+  // orientation, so CULL_CCW drops what GL calls counter-clockwise.
+  int cull = rs[RS_CULLMODE] == CULL_CW || rs[RS_CULLMODE] == CULL_CCW ? 1 : 0;
+  if (g.cull != cull) {
+    cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    if (cull && g.cull < 0) glCullFace(GL_BACK);
+    g.cull = cull;
+    ++calls;
+  }
+  if (cull) {
+    int front = rs[RS_CULLMODE] == CULL_CCW ? GL_CW : GL_CCW;
+    if (g.frontFace != front) {
+      glFrontFace(static_cast<GLenum>(front));
+      g.frontFace = front;
+      ++calls;
+    }
+  }
+  int mask = static_cast<int>(rs[RS_COLORWRITEENABLE] & 0xF);
+  if (g.colourMask != mask) {
+    glColorMask((mask & COLORWRITE_RED) != 0, (mask & COLORWRITE_GREEN) != 0, (mask & COLORWRITE_BLUE) != 0,
+                (mask & COLORWRITE_ALPHA) != 0);
+    g.colourMask = mask;
+    ++calls;
+  }
+  int fill = rs[RS_FILLMODE] == FILL_WIREFRAME ? GL_LINE : rs[RS_FILLMODE] == FILL_POINT ? GL_POINT : GL_FILL;
+  if (g.polygonMode != fill) {
+    glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(fill));
+    g.polygonMode = fill;
+    ++calls;
+  }
+  if (g.scissor != 0) {
+    glDisable(GL_SCISSOR_TEST);
+    g.scissor = 0;
+    ++calls;
+  }
+  if (g.program != d.program) {
+    glUseProgram(d.program);
+    g.program = d.program;
+    ++calls;
+  }
+
+  // Textures and their sampling.
+  for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
+    Texture* tex = s.textures[st];
+    GLuint name = tex ? tex->glName_ : 0;
+    if (g.boundTexture[st] != name) {
+      glActiveTexture(GL_TEXTURE0 + st);
+      glBindTexture(GL_TEXTURE_2D, name);
+      g.boundTexture[st] = name;
+      ++calls;
+    }
+    if (!tex) continue;
+    const uint32_t* t = s.tss[st];
+    uint32_t want[6] = {t[TSS_ADDRESSU], t[TSS_ADDRESSV], t[TSS_MAGFILTER], t[TSS_MINFILTER], t[TSS_MIPFILTER],
+                        t[TSS_MAXANISOTROPY]};
+    uint32_t* have = d.samplerState[st];
+    GLuint smp = d.samplers[st];
+    if (have[0] != want[0]) {
+      glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(want[0])));
+      ++calls;
+    }
+    if (have[1] != want[1]) {
+      glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(want[1])));
+      ++calls;
+    }
+    if (have[2] != want[2]) {
+      glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, want[2] == TEXF_POINT ? GL_NEAREST : GL_LINEAR);
+      ++calls;
+    }
+    if (have[3] != want[3] || have[4] != want[4]) {
+      bool linear = want[3] != TEXF_POINT;
+      GLint f = linear ? GL_LINEAR : GL_NEAREST;
+      if (want[4] == TEXF_POINT) f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+      else if (want[4] == TEXF_LINEAR || want[4] == TEXF_ANISOTROPIC)
+        f = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+      glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, f);
+      ++calls;
+    }
+    if (d.hasAnisotropy && (have[2] != want[2] || have[3] != want[3] || have[5] != want[5])) {
+      bool aniso = want[2] == TEXF_ANISOTROPIC || want[3] == TEXF_ANISOTROPIC;
+      float level = aniso ? std::clamp(static_cast<float>(want[5]), 1.0f, d.maxAnisotropy) : 1.0f;
+      glSamplerParameterf(smp, GL_TEXTURE_MAX_ANISOTROPY, level);
+      ++calls;
+    }
+    std::copy(want, want + 6, have);
+  }
+
+  // Shader scalars: built from the state, sent field by field when they differ.
+  uint32_t fvf = s.fvf;
+  bool rhw = (fvf & FVF_POSITION_MASK) == FVF_XYZRHW;
+  ShaderScalars v;
+  std::memset(&v, 0, sizeof v);
+  v.preTransformed = rhw ? 1 : 0;
+  uint32_t pos = fvf & FVF_POSITION_MASK;
+  uint32_t betas = pos >= FVF_XYZB1 ? (pos - FVF_XYZ) / 2 : 0;
+  bool indexedFvf = (fvf & FVF_LASTBETA_UBYTE4) != 0 && betas > 0;
+  uint32_t fvfWeights = indexedFvf ? betas - 1 : betas;
+  uint32_t blendWeights = rs[RS_VERTEXBLEND] <= VBF_3WEIGHTS ? rs[RS_VERTEXBLEND] : 0;
+  if (rhw) blendWeights = 0;
+  bool indexed = rs[RS_INDEXEDVERTEXBLENDENABLE] != 0 && indexedFvf && blendWeights > 0;
+  if (!indexed) blendWeights = std::min(blendWeights, fvfWeights);
+  v.blendWeights = static_cast<int>(blendWeights);
+  v.indexedBlend = indexed ? 1 : 0;
+  v.vertexFlags = ((fvf & FVF_NORMAL) ? 1 : 0) | ((fvf & FVF_DIFFUSE) ? 2 : 0) | ((fvf & FVF_SPECULAR) ? 4 : 0);
+  v.lighting = (!rhw && rs[RS_LIGHTING]) ? 1 : 0;
+  v.normalize = rs[RS_NORMALIZENORMALS] ? 1 : 0;
+  v.localViewer = rs[RS_LOCALVIEWER] ? 1 : 0;
+  v.specularEnable = rs[RS_SPECULARENABLE] ? 1 : 0;
+  v.colorVertex = rs[RS_COLORVERTEX] ? 1 : 0;
+  v.materialSource[0] = static_cast<int>(rs[RS_DIFFUSEMATERIALSOURCE]);
+  v.materialSource[1] = static_cast<int>(rs[RS_AMBIENTMATERIALSOURCE]);
+  v.materialSource[2] = static_cast<int>(rs[RS_SPECULARMATERIALSOURCE]);
+  v.materialSource[3] = static_cast<int>(rs[RS_EMISSIVEMATERIALSOURCE]);
+  uint32_t fogMode = rs[RS_FOGTABLEMODE] != FOG_NONE ? rs[RS_FOGTABLEMODE] : rs[RS_FOGVERTEXMODE];
+  bool fog = rs[RS_FOGENABLE] && !rhw && fogMode != FOG_NONE && fogMode <= FOG_LINEAR;
+  v.fogMode = fog ? static_cast<int>(fogMode) : 0;
+  v.fogEnable = fog ? 1 : 0;
+  v.fogParams[0] = BitsFloat(rs[RS_FOGSTART]);
+  v.fogParams[1] = BitsFloat(rs[RS_FOGEND]);
+  v.fogParams[2] = BitsFloat(rs[RS_FOGDENSITY]);
+  ColorValue fc = ColorFromArgb(rs[RS_FOGCOLOR]);
+  v.fogColour[0] = fc.r;
+  v.fogColour[1] = fc.g;
+  v.fogColour[2] = fc.b;
+  for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
+    const uint32_t* t = s.tss[st];
+    v.texCoordIndex[st] = static_cast<int>(std::min<uint32_t>(t[TSS_TEXCOORDINDEX] & 0xFFFF, kMaxTexCoordSets - 1));
+    v.hasTexture[st] = s.textures[st] ? 1 : 0;
+    v.colourStage[st][0] = static_cast<int>(t[TSS_COLOROP]);
+    v.colourStage[st][1] = static_cast<int>(t[TSS_COLORARG1]);
+    v.colourStage[st][2] = static_cast<int>(t[TSS_COLORARG2]);
+    v.alphaStage[st][0] = static_cast<int>(t[TSS_ALPHAOP]);
+    v.alphaStage[st][1] = static_cast<int>(t[TSS_ALPHAARG1]);
+    v.alphaStage[st][2] = static_cast<int>(t[TSS_ALPHAARG2]);
+  }
+  ColorValue tf = ColorFromArgb(rs[RS_TEXTUREFACTOR]);
+  v.textureFactor[0] = tf.r;
+  v.textureFactor[1] = tf.g;
+  v.textureFactor[2] = tf.b;
+  v.textureFactor[3] = tf.a;
+  v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
+  int fill = rs[RS_FILLMODE] == FILL_WIREFRAME ? int(GL_LINE) : rs[RS_FILLMODE] == FILL_POINT ? int(GL_POINT) : int(GL_FILL);
+  v.alphaRef = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
+  ColorValue amb = ColorFromArgb(rs[RS_AMBIENT]);
+  v.globalAmbient[0] = amb.r;
+  v.globalAmbient[1] = amb.g;
+  v.globalAmbient[2] = amb.b;
+  v.viewportGl[0] = static_cast<float>(vp.x);
+  v.viewportGl[1] = static_cast<float>(glY);
+  v.viewportGl[2] = static_cast<float>(vp.width);
+  v.viewportGl[3] = static_cast<float>(vp.height);
+  v.targetHeight = static_cast<float>(d.fboHeight);
+
+  ShaderScalars& o = d.scalars;
+  bool all = !d.scalarsValid;
+#define KV_SEND(field, call)                                        \
+  if (all || std::memcmp(&v.field, &o.field, sizeof v.field) != 0) { \
+    call;                                                           \
+    ++calls;                                                        \
+  }
+  KV_SEND(preTransformed, glUniform1i(d.loc.preTransformed, v.preTransformed));
+  KV_SEND(blendWeights, glUniform1i(d.loc.blendWeights, v.blendWeights));
+  KV_SEND(indexedBlend, glUniform1i(d.loc.indexedBlend, v.indexedBlend));
+  KV_SEND(vertexFlags, glUniform1i(d.loc.vertexFlags, v.vertexFlags));
+  KV_SEND(lighting, glUniform1i(d.loc.lighting, v.lighting));
+  KV_SEND(normalize, glUniform1i(d.loc.normalize, v.normalize));
+  KV_SEND(localViewer, glUniform1i(d.loc.localViewer, v.localViewer));
+  KV_SEND(specularEnable, glUniform1i(d.loc.specularEnable, v.specularEnable));
+  KV_SEND(colorVertex, glUniform1i(d.loc.colorVertex, v.colorVertex));
+  KV_SEND(materialSource, glUniform4iv(d.loc.materialSource, 1, v.materialSource));
+  KV_SEND(fogMode, glUniform1i(d.loc.fogMode, v.fogMode));
+  KV_SEND(fogParams, glUniform3fv(d.loc.fogParams, 1, v.fogParams));
+  KV_SEND(texCoordIndex, glUniform2iv(d.loc.texCoordIndex, 1, v.texCoordIndex));
+  KV_SEND(hasTexture, glUniform2iv(d.loc.hasTexture, 1, v.hasTexture));
+  KV_SEND(colourStage, glUniform4iv(d.loc.colourStage, 2, &v.colourStage[0][0]));
+  KV_SEND(alphaStage, glUniform4iv(d.loc.alphaStage, 2, &v.alphaStage[0][0]));
+  KV_SEND(textureFactor, glUniform4fv(d.loc.textureFactor, 1, v.textureFactor));
+  KV_SEND(specularAdd, glUniform1i(d.loc.specularAdd, v.specularAdd));
+  KV_SEND(alphaFunc, glUniform1i(d.loc.alphaFunc, v.alphaFunc));
+  KV_SEND(alphaRef, glUniform1f(d.loc.alphaRef, v.alphaRef));
+  KV_SEND(fogEnable, glUniform1i(d.loc.fogEnable, v.fogEnable));
+  KV_SEND(fogColour, glUniform3fv(d.loc.fogColour, 1, v.fogColour));
+  KV_SEND(globalAmbient, glUniform3fv(d.loc.globalAmbient, 1, v.globalAmbient));
+  KV_SEND(viewportGl, glUniform4fv(d.loc.viewportGl, 1, v.viewportGl));
+  KV_SEND(targetHeight, glUniform1f(d.loc.targetHeight, v.targetHeight));
+#undef KV_SEND
+  o = v;
+  d.scalarsValid = true;
+
+  if (rhw) return;  // pre-transformed vertices need no matrices, lights or material
+  uint32_t worldCount = blendWeights == 0 ? 1 : indexed ? kMaxPaletteMatrices : blendWeights + 1;
+  if (d.uploadedTransformGen != s.transformGen || d.uploadedWorldCount < worldCount) {
+    glUniformMatrix4fv(d.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
+    glUniformMatrix4fv(d.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
+    glUniformMatrix4fv(d.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
+    calls += 3;
+    if (d.uploadedTransformGen != s.transformGen) d.uploadedWorldCount = worldCount;
+    else d.uploadedWorldCount = std::max(d.uploadedWorldCount, worldCount);
+    // Light directions live in view space, so a new view moves them too.
+    d.uploadedLightGen = ~0u;
+    d.uploadedTransformGen = s.transformGen;
+  }
+  if (d.uploadedLightGen != s.lightGen) {
+    float dir[kMaxLights][3], dif[kMaxLights][3], spe[kMaxLights][3], am[kMaxLights][3];
+    int n = 0;
+    for (uint32_t i = 0; i < kMaxLights; ++i) {
+      if (!d.lightEnabled[i] || d.lights[i].type != LightType::Directional) continue;
+      const Light& l = d.lights[i];
+      // Towards the light, in view space (upper 3x3 of the view matrix, row vectors).
+      Vec3 t = {-l.direction.x, -l.direction.y, -l.direction.z};
+      const float(*m)[4] = d.view.m;
+      float x = t.x * m[0][0] + t.y * m[1][0] + t.z * m[2][0];
+      float y = t.x * m[0][1] + t.y * m[1][1] + t.z * m[2][1];
+      float z = t.x * m[0][2] + t.y * m[1][2] + t.z * m[2][2];
+      float len = std::sqrt(x * x + y * y + z * z);
+      if (len > 0) {
+        x /= len;
+        y /= len;
+        z /= len;
+      }
+      dir[n][0] = x;
+      dir[n][1] = y;
+      dir[n][2] = z;
+      dif[n][0] = l.diffuse.r;
+      dif[n][1] = l.diffuse.g;
+      dif[n][2] = l.diffuse.b;
+      spe[n][0] = l.specular.r;
+      spe[n][1] = l.specular.g;
+      spe[n][2] = l.specular.b;
+      am[n][0] = l.ambient.r;
+      am[n][1] = l.ambient.g;
+      am[n][2] = l.ambient.b;
+      ++n;
+    }
+    glUniform1i(d.loc.lightCount, n);
+    if (n > 0) {
+      glUniform3fv(d.loc.lightDir, n, &dir[0][0]);
+      glUniform3fv(d.loc.lightDiffuse, n, &dif[0][0]);
+      glUniform3fv(d.loc.lightSpecular, n, &spe[0][0]);
+      glUniform3fv(d.loc.lightAmbient, n, &am[0][0]);
+    }
+    calls += 5;
+    d.uploadedLightGen = s.lightGen;
+  }
+  if (d.uploadedMaterialGen != s.materialGen) {
+    const Material& m = d.material;
+    glUniform4f(d.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+    glUniform4f(d.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+    glUniform4f(d.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+    glUniform4f(d.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+    glUniform1f(d.loc.matPower, m.power);
+    calls += 5;
+    d.uploadedMaterialGen = s.materialGen;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+HRESULT RenderDevice::QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
+                                const uint32_t* indices, uint32_t indexCount) {
+  Impl& d = *impl_;
+  Impl::Pending& p = d.pending;
+  size_t bytes = static_cast<size_t>(vertexCount) * stride;
+  bool merge = p.active && p.mergeable && !p.buffer && p.mode == mode && p.stride == stride &&
+               p.vertices.size() + bytes <= kMaxPendingVertexBytes && p.state == d.cur;
+  if (!merge) {
+    FlushDraws();
+    p.active = true;
+    p.mergeable = true;
+    p.state = d.cur;
+    p.mode = mode;
+    p.buffer = nullptr;
+    p.stride = stride;
+    p.vertices.clear();
+    p.indices.clear();
+    p.vertexCount = 0;
+  }
+  uint32_t base = p.vertexCount;
+  p.vertices.insert(p.vertices.end(), vertices, vertices + bytes);
+  for (uint32_t i = 0; i < indexCount; ++i) p.indices.push_back(indices[i] + base);
+  p.vertexCount += vertexCount;
+  return S_OK;
+}
+
+HRESULT RenderDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                      uint32_t stride) {
+  Impl& d = *impl_;
+  ++d.stats.drawCalls;
+  uint32_t n = VerticesFor(type, primitiveCount);
+  uint32_t size = FvfVertexSize(d.cur.fvf);
+  if (!vertices || n == 0 || size == 0 || stride < size || !d.glContext) return DEVERR_INVALIDCALL;
+  std::vector<uint32_t> seq(n);
+  for (uint32_t i = 0; i < n; ++i) seq[i] = i;
+  ExpandIndices(type, primitiveCount, seq.data(), &d.scratchIndices);
+  return QueueDraw(GlPrimitive(type), static_cast<const uint8_t*>(vertices), n, stride, d.scratchIndices.data(),
+                   static_cast<uint32_t>(d.scratchIndices.size()));
+}
+
+HRESULT RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                             uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
+                                             uint32_t stride) {
+  Impl& d = *impl_;
+  ++d.stats.drawCalls;
+  uint32_t n = VerticesFor(type, primitiveCount);
+  uint32_t size = FvfVertexSize(d.cur.fvf);
+  if (!vertices || !indices || n == 0 || numVertices == 0 || size == 0 || stride < size || !d.glContext) {
+    return DEVERR_INVALIDCALL;
+  }
+  // Every index must name one of the vertices the caller said it supplies; the copy reads no further.
+  std::vector<uint32_t> seq(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t idx = indices[i];
+    if (idx < minIndex || idx - minIndex >= numVertices) return DEVERR_INVALIDCALL;
+    seq[i] = idx - minIndex;
+  }
+  ExpandIndices(type, primitiveCount, seq.data(), &d.scratchIndices);
+  const uint8_t* first = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
+  return QueueDraw(GlPrimitive(type), first, numVertices, stride, d.scratchIndices.data(),
+                   static_cast<uint32_t>(d.scratchIndices.size()));
+}
+
+HRESULT RenderDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+  Impl& d = *impl_;
+  ++d.stats.drawCalls;
+  uint32_t n = VerticesFor(type, primitiveCount);
+  uint32_t size = FvfVertexSize(d.cur.fvf);
+  VertexBuffer* vb = d.stream;
+  uint32_t stride = d.streamStride;
+  if (!vb || n == 0 || size == 0 || stride < size || !d.glContext) return DEVERR_INVALIDCALL;
+  if (vb->locked_) return DEVERR_INVALIDCALL;
+  uint64_t end = (uint64_t(startVertex) + n) * stride;
+  if (end > vb->size_) return DEVERR_INVALIDCALL;
+  GLenum mode = GL_TRIANGLES;
+  bool mergeable = true;
+  switch (type) {
+    case PT_POINTLIST: mode = GL_POINTS; break;
+    case PT_LINELIST: mode = GL_LINES; break;
+    case PT_LINESTRIP: mode = GL_LINE_STRIP; mergeable = false; break;
+    case PT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; mergeable = false; break;
+    case PT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; mergeable = false; break;
+    default: break;
+  }
+  Impl::Pending& p = d.pending;
+  if (mergeable && p.active && p.mergeable && p.buffer == vb && p.mode == mode && p.stride == stride &&
+      p.first + p.count == startVertex && p.state == d.cur) {
+    p.count += n;
+    return S_OK;
+  }
+  FlushDraws();
+  p.active = true;
+  p.mergeable = mergeable;
+  p.state = d.cur;
+  p.mode = mode;
+  p.buffer = vb;
+  p.stride = stride;
+  p.first = startVertex;
+  p.count = n;
+  return S_OK;
+}
+
+void RenderDevice::FlushDraws() {
+  Impl& d = *impl_;
+  Impl::Pending& p = d.pending;
+  if (!p.active) return;
+  p.active = false;
+  ApplyState(p.state);
+  if (p.buffer) {
+    BindVertexLayout(p.buffer->glName_, p.state.fvf, p.stride);
+    glDrawArrays(p.mode, static_cast<GLint>(p.first), static_cast<GLsizei>(p.count));
+    ++d.stats.glDraws;
+    p.buffer = nullptr;
+    return;
+  }
+  uint32_t vbytes = static_cast<uint32_t>(p.vertices.size());
+  uint32_t ibytes = static_cast<uint32_t>(p.indices.size() * sizeof(uint32_t));
+  if (vbytes == 0 || ibytes == 0) return;
+  BindVertexLayout(d.streamVbo, p.state.fvf, p.stride);
+  // Vertices start on a whole vertex, so the draw can address them by a base vertex.
+  uint32_t voff = (d.streamVboOffset + p.stride - 1) / p.stride * p.stride;
+  glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
+  if (voff + vbytes > d.streamVboSize) {
+    d.streamVboSize = std::max(d.streamVboSize, vbytes);
+    glBufferData(GL_ARRAY_BUFFER, d.streamVboSize, nullptr, GL_STREAM_DRAW);
+    voff = 0;
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, voff, vbytes, p.vertices.data());
+  d.streamVboOffset = voff + vbytes;
+  uint32_t ioff = d.streamIboOffset;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, d.streamIbo);
+  if (ioff + ibytes > d.streamIboSize) {
+    d.streamIboSize = std::max(d.streamIboSize, ibytes);
+    glBufferData(GL_COPY_WRITE_BUFFER, d.streamIboSize, nullptr, GL_STREAM_DRAW);
+    ioff = 0;
+  }
+  glBufferSubData(GL_COPY_WRITE_BUFFER, ioff, ibytes, p.indices.data());
+  d.streamIboOffset = ioff + ibytes;
+  glDrawElementsBaseVertex(p.mode, static_cast<GLsizei>(p.indices.size()), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)), static_cast<GLint>(voff / p.stride));
+  ++d.stats.glDraws;
+  p.vertices.clear();
+  p.indices.clear();
+  p.vertexCount = 0;
+}
+
+HRESULT RenderDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+  Impl& d = *impl_;
+  if (!d.glContext) return DEVERR_INVALIDCALL;
+  if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !pp_.enableAutoDepthStencil) return DEVERR_INVALIDCALL;
+  FlushDraws();
+  GlStateCache& g = d.gl;
+  if (g.framebuffer != d.sceneFbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+    g.framebuffer = d.sceneFbo;
+  }
+  // The clear covers the viewport, with every channel and depth writable.
+  const Viewport& vp = d.viewport;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vp.x, static_cast<int>(d.fboHeight) - vp.y - vp.height, vp.width, vp.height);
+  g.scissor = 1;
+  if (g.colourMask != 0xF) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.colourMask = 0xF;
+  }
+  GLbitfield bits = 0;
+  if (flags & CLEAR_TARGET) {
+    ColorValue c = ColorFromArgb(argb);
+    glClearColor(c.r, c.g, c.b, c.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & CLEAR_ZBUFFER) {
+    if (g.depthMask != 1) {
+      glDepthMask(GL_TRUE);
+      g.depthMask = 1;
+    }
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (flags & CLEAR_STENCIL) {
+    glClearStencil(static_cast<GLint>(stencil & 0xFF));
+    bits |= GL_STENCIL_BUFFER_BIT;
+  }
+  if (bits) glClear(bits);
+  return S_OK;
+}
+
+HRESULT RenderDevice::Present() {
+  Impl& d = *impl_;
+  if (!d.glContext) return DEVERR_INVALIDCALL;
+  FlushDraws();
+  GlStateCache& g = d.gl;
+  if (d.rampDirty) {
+    uint16_t texels[256 * 4];
+    for (int i = 0; i < 256; ++i) {
+      texels[i * 4 + 0] = d.gamma.red[i];
+      texels[i * 4 + 1] = d.gamma.green[i];
+      texels[i * 4 + 2] = d.gamma.blue[i];
+      texels[i * 4 + 3] = 65535;
+    }
+    glActiveTexture(kRampUnit);
+    glBindTexture(GL_TEXTURE_2D, d.rampTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, texels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    d.rampDirty = false;
+  }
+  // Gamma pass: back buffer through the ramp into the presented frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
+  g.framebuffer = d.presentFbo;
+  glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
+  g.viewport[0] = -1;
+  if (g.depthTest != 0) { glDisable(GL_DEPTH_TEST); g.depthTest = 0; }
+  if (g.blend != 0) { glDisable(GL_BLEND); g.blend = 0; }
+  if (g.cull != 0) { glDisable(GL_CULL_FACE); g.cull = 0; }
+  if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
+  if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
+  if (g.polygonMode != GL_FILL) { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); g.polygonMode = GL_FILL; }
+  glUseProgram(d.presentProgram);
+  g.program = d.presentProgram;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.sceneColour);
+  g.boundTexture[0] = d.sceneColour;
+  glActiveTexture(kRampUnit);
+  glBindTexture(GL_TEXTURE_2D, d.rampTexture);
+  glBindVertexArray(d.emptyVao);
+  g.vao = d.emptyVao;
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Then to the window, stretched when the window's size has moved away from the back buffer's.
+  int ww = 0, wh = 0;
+  SDL_Window* win = static_cast<SDL_Window*>(d.window->NativeHandle());
+  SDL_GL_GetDrawableSize(win, &ww, &wh);
+  if (ww > 0 && wh > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presentFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    bool same = ww == static_cast<int>(d.fboWidth) && wh == static_cast<int>(d.fboHeight);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0, ww, wh,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    g.framebuffer = ~0u;
+  }
+  SDL_GL_SwapWindow(win);
+  d.presentedValid = true;
+  d.lastStats = d.stats;
+  d.stats = Stats{};
+  if (!pp_.windowed && d.window->IsMinimised()) return DEVERR_DEVICELOST;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read-back
+
+HRESULT RenderDevice::ReadFramebuffer(uint32_t framebuffer, Image* out) {
+  Impl& d = *impl_;
+  if (!out || !d.glContext) return DEVERR_INVALIDCALL;
+  int w = static_cast<int>(d.fboWidth), h = static_cast<int>(d.fboHeight);
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  d.gl.framebuffer = ~0u;
+  out->Resize(w, h);
+  // GL rows run upwards; images run downwards.
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(out->Pixels() + static_cast<size_t>(y) * w * 4, &rows[static_cast<size_t>(h - 1 - y) * w * 4],
+                static_cast<size_t>(w) * 4);
+  }
+  return S_OK;
+}
+
+HRESULT RenderDevice::ReadBackBuffer(Image* out) {
+  FlushDraws();
+  return ReadFramebuffer(impl_->sceneFbo, out);
+}
+
+HRESULT RenderDevice::ReadPresentedFrame(Image* out) {
+  if (!impl_->presentedValid) return DEVERR_INVALIDCALL;
+  return ReadFramebuffer(impl_->presentFbo, out);
+}
+
+HRESULT RenderDevice::SaveScreenshot(const char* path) {
+  if (!path || !*path) return E_INVALIDARG;
+  Image frame;
+  HRESULT hr = ReadPresentedFrame(&frame);
+  if (Failed(hr)) return hr;
+  std::string error;
+  if (!frame.SavePng(path, &error)) {
+    LogMessagef(0, "Screenshot '%s' FAILED: %s", path, error.c_str());
+    return E_FAIL;
+  }
+  return S_OK;
+}
