@@ -759,7 +759,7 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.textureFactor[2] = tf.b;
   v.textureFactor[3] = tf.a;
   v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
-  int fill = rs[RS_FILLMODE] == FILL_WIREFRAME ? int(GL_LINE) : rs[RS_FILLMODE] == FILL_POINT ? int(GL_POINT) : int(GL_FILL);
+  v.alphaFunc = rs[RS_ALPHATESTENABLE] ? static_cast<int>(rs[RS_ALPHAFUNC]) : static_cast<int>(CMP_ALWAYS);
   v.alphaRef = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
   ColorValue amb = ColorFromArgb(rs[RS_AMBIENT]);
   v.globalAmbient[0] = amb.r;
