@@ -1,0 +1,478 @@
+// Pixel tests of the render device: each draws a few pre-transformed quads
+// and checks colours worked out by hand from the states it set.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "DeviceFixture.h"
+
+TEST_F(DeviceTest, QuadCoversExactlyItsPixelsWithAndWithoutBlending) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), 0);  // blue
+  Flat2D();
+  // Opaque red quad at half alpha, blending off: the alpha is ignored, pixels are pure red.
+  ASSERT_GE(Quad(10, 10, 20, 20, 0x80FF0000), 0);
+  // The same quad with source-alpha blending over blue: 128/255 red + 127/255 blue. The alpha comes from the
+  // vertex, as the sprite quads set it (stage 0 alpha = texture x diffuse; no texture reads as white).
+  dev->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  dev->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+  dev->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  dev->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+  ASSERT_GE(Quad(30, 10, 40, 20, 0x80FF0000), 0);
+  Image img = Back();
+  ExpectRgb(img, 10, 10, {255, 0, 0}, 0);
+  ExpectRgb(img, 19, 19, {255, 0, 0}, 0);
+  ExpectRgb(img, 9, 10, {0, 0, 255}, 0);   // just left of the quad
+  ExpectRgb(img, 20, 19, {0, 0, 255}, 0);  // just right
+  ExpectRgb(img, 15, 20, {0, 0, 255}, 0);  // just below
+  ExpectRgb(img, 35, 15, {128, 0, 127});
+}
+
+TEST_F(DeviceTest, AdditiveAndMultiplicativeBlending) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF646464, 1.0f, 0), 0);  // grey 100
+  Flat2D();
+  dev->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  // Additive (ONE, ONE): 100 + (50, 60, 200), the blue channel saturating at 255.
+  dev->SetRenderState(RS_SRCBLEND, BLEND_ONE);
+  dev->SetRenderState(RS_DESTBLEND, BLEND_ONE);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFF323CC8), 0);
+  // Multiplicative (ZERO, SRCCOLOR): 100 * (128, 255, 0) / 255 = (50, 100, 0).
+  dev->SetRenderState(RS_SRCBLEND, BLEND_ZERO);
+  dev->SetRenderState(RS_DESTBLEND, BLEND_SRCCOLOR);
+  ASSERT_GE(Quad(20, 0, 30, 10, 0xFF80FF00), 0);
+  Image img = Back();
+  ExpectRgb(img, 5, 5, {150, 160, 255});
+  ExpectRgb(img, 25, 5, {50, 100, 0});
+  ExpectRgb(img, 15, 5, {100, 100, 100}, 0);
+}
+
+TEST_F(DeviceTest, AlphaTestRejectsBelowReferenceFour) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  dev->SetRenderState(RS_ALPHATESTENABLE, 1);
+  dev->SetRenderState(RS_ALPHAREF, 4);
+  dev->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
+  // Stage 0 alpha defaults to the texture's; with the diffuse alpha selected the vertex alpha is tested.
+  dev->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+  dev->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0x03FFFFFF), 0);   // alpha 3: rejected, stays black
+  ASSERT_GE(Quad(20, 0, 30, 10, 0x04FFFFFF), 0);  // alpha 4: passes, white
+  ASSERT_GE(Quad(40, 0, 50, 10, 0xFFFF0000), 0);  // alpha 255: passes, red
+  Image img = Back();
+  ExpectRgb(img, 5, 5, {0, 0, 0}, 0);
+  ExpectRgb(img, 25, 5, {255, 255, 255}, 0);
+  ExpectRgb(img, 45, 5, {255, 0, 0}, 0);
+}
+
+TEST_F(DeviceTest, DepthTestAndDepthWriteOff) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), 0);
+  dev->SetRenderState(RS_LIGHTING, 0);
+  // Depth test on (less-or-equal): green at depth 0.3 wins over red drawn later at 0.6.
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFF00FF00, 0.3f), 0);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFFFF0000, 0.6f), 0);
+  // Depth test off: the later red quad covers the nearer green one.
+  ASSERT_GE(Quad(20, 0, 30, 10, 0xFF00FF00, 0.3f), 0);
+  dev->SetRenderState(RS_ZENABLE, 0);
+  ASSERT_GE(Quad(20, 0, 30, 10, 0xFFFF0000, 0.6f), 0);
+  dev->SetRenderState(RS_ZENABLE, 1);
+  // Depth write off: a near blue quad leaves depth at 1.0, so a farther yellow one still draws over it.
+  dev->SetRenderState(RS_ZWRITEENABLE, 0);
+  ASSERT_GE(Quad(40, 0, 50, 10, 0xFF0000FF, 0.2f), 0);
+  dev->SetRenderState(RS_ZWRITEENABLE, 1);
+  ASSERT_GE(Quad(40, 0, 50, 10, 0xFFFFFF00, 0.5f), 0);
+  // Always-pass comparison: drawn regardless of the stored depth 0.3.
+  dev->SetRenderState(RS_ZFUNC, CMP_ALWAYS);
+  ASSERT_GE(Quad(0, 20, 10, 30, 0xFF00FF00, 0.3f), 0);
+  ASSERT_GE(Quad(0, 20, 10, 30, 0xFFFF00FF, 0.9f), 0);
+  Image img = Back();
+  ExpectRgb(img, 5, 5, {0, 255, 0}, 0);
+  ExpectRgb(img, 25, 5, {255, 0, 0}, 0);
+  ExpectRgb(img, 45, 5, {255, 255, 0}, 0);
+  ExpectRgb(img, 5, 25, {255, 0, 255}, 0);
+}
+
+TEST_F(DeviceTest, CullModeDropsCounterClockwiseTriangles) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  dev->SetVertexFormat(kScreenFvf);
+  // On screen (y down): (0,0) -> (10,0) -> (0,10) turns clockwise; the reverse order turns counter-clockwise.
+  ScreenVertex cw[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
+                        {10, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
+                        {0, 10, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}};
+  ScreenVertex ccw[3] = {cw[0], cw[2], cw[1]};
+  for (ScreenVertex& v : ccw) v.x += 20;
+  ASSERT_EQ(dev->GetRenderState(RS_CULLMODE), CULL_CCW);  // the default
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, cw, sizeof(ScreenVertex)), 0);
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(ScreenVertex)), 0);
+  // Without culling the counter-clockwise one shows too.
+  for (ScreenVertex& v : ccw) v.y += 20;
+  dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(ScreenVertex)), 0);
+  // A strip's second triangle reverses its vertex order but keeps the strip's winding: both survive CCW culling.
+  dev->SetRenderState(RS_CULLMODE, CULL_CCW);
+  ScreenVertex strip[4] = {{39.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}, {49.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0},
+                           {39.5f, 29.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}, {49.5f, 29.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}};
+  static const uint16_t stripIdx[4] = {0, 1, 2, 3};
+  ASSERT_GE(dev->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, stripIdx, strip, sizeof(ScreenVertex)), 0);
+  Image img = Back();
+  ExpectRgb(img, 2, 2, {255, 255, 255}, 0);
+  ExpectRgb(img, 22, 2, {0, 0, 0}, 0);
+  ExpectRgb(img, 22, 22, {255, 255, 255}, 0);
+  ExpectRgb(img, 42, 22, {0, 255, 0}, 0);  // first strip triangle
+  ExpectRgb(img, 48, 28, {0, 255, 0}, 0);  // second strip triangle
+}
+
+TEST_F(DeviceTest, IndexOutsideTheGivenVerticesIsRefused) {
+  ScreenVertex v[3] = {};
+  const uint16_t idx[3] = {0, 1, 3};  // only vertices 0..2 are supplied
+  dev->SetVertexFormat(kScreenFvf);
+  EXPECT_LT(dev->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 3, 1, idx, v, sizeof(ScreenVertex)), 0);
+  EXPECT_LT(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, v, 4), 0);  // stride shorter than the format
+}
+
+namespace {
+
+// A world-space triangle (XYZ | NORMAL | DIFFUSE | TEX1, 36 bytes) around the middle of the view.
+struct LitVertex {
+  float x, y, z, nx, ny, nz;
+  uint32_t diffuse;
+  float u, v;
+};
+
+Vec3 Unit(Vec3 v) {
+  float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / l, v.y / l, v.z / l};
+}
+
+}  // namespace
+
+TEST_F(DeviceTest, LitTriangleMatchesTheLightingFormula) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), 0);
+  // The scene lights of the sprite manager at level 1: three grey directional lights, ambient 0x707070.
+  const Vec3 dirs[3] = {{530, -1100, 630}, {-950, -400, 480}, {-60.5f, -40, -700}};
+  const float diffuse[3] = {0.924f, 0.75f, 1.0f};
+  const float specular[3] = {0, 0.375f, 0};
+  for (int i = 0; i < 3; ++i) {
+    Light l;
+    l.type = LightType::Directional;
+    l.diffuse = {diffuse[i], diffuse[i], diffuse[i], 1};
+    l.specular = {specular[i], specular[i], specular[i], 1};
+    l.ambient = {1, 1, 1, 1};
+    l.direction = Unit(dirs[i]);
+    l.position = dirs[i];
+    l.range = 1000;
+    ASSERT_GE(dev->SetLight(i, l), 0);
+    ASSERT_GE(dev->LightEnable(i, true), 0);
+  }
+  dev->SetRenderState(RS_AMBIENT, 0x00707070);
+  dev->SetRenderState(RS_LIGHTING, 1);
+  dev->SetRenderState(RS_COLORVERTEX, 0);
+  dev->SetRenderState(RS_SPECULARENABLE, 1);
+  dev->SetRenderState(RS_LOCALVIEWER, 0);  // the half vector is the same at every vertex
+  dev->SetRenderState(RS_NORMALIZENORMALS, 1);
+  Material m;
+  m.diffuse = {0.3f, 0.2f, 0.1f, 1};
+  m.ambient = {0.05f, 0.04f, 0.03f, 1};
+  m.specular = {0.5f, 0.5f, 0.5f, 1};
+  m.power = 4;
+  ASSERT_GE(dev->SetMaterial(m), 0);
+  // World: rotation about x by 90 degrees (row vectors), which turns the normal (0, 0, -1) into (0, 1, 0).
+  Mat4 world;
+  world.m[1][1] = 0;
+  world.m[1][2] = 1;
+  world.m[2][1] = -1;
+  world.m[2][2] = 0;
+  ASSERT_GE(dev->SetTransform(TS_WORLD, world), 0);
+  // View and projection identity: the triangle's x, y are already clip coordinates; y = 0.5 * z keeps depth in 0..1.
+  LitVertex tri[3] = {{-0.8f, 0, -0.8f, 0, 0, -1, 0, 0, 0}, {0.8f, 0, -0.8f, 0, 0, -1, 0, 0, 0},
+                      {0, 0, 0.8f, 0, 0, -1, 0, 0, 0}};
+  // After the world rotation the points are (x, z, 0)... with z = 0 at depth 0 here; the triangle faces the
+  // viewer counter-clockwise, so culling is switched off.
+  dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+  dev->SetVertexFormat(FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX1);
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, tri, sizeof(LitVertex)), 0);
+  Image img = Back();
+
+  // The formula: colour = Ma * (Ga + sum of light ambients) + Md * sum(Ld * max(0, N.L)), then
+  // + Ms * sum(Ls * (N.H)^p) with H = normalise(L + (0, 0, 1)) when specular is on.
+  const Vec3 n = {0, 1, 0};
+  float ga = 0x70 / 255.0f;
+  float want[3] = {0, 0, 0};
+  const float md[3] = {0.3f, 0.2f, 0.1f}, ma[3] = {0.05f, 0.04f, 0.03f};
+  float dsum = 0, ssum = 0;
+  for (int i = 0; i < 3; ++i) {
+    Vec3 l = Unit({-dirs[i].x, -dirs[i].y, -dirs[i].z});
+    float nl = n.x * l.x + n.y * l.y + n.z * l.z;
+    if (nl <= 0) continue;
+    dsum += diffuse[i] * nl;
+    Vec3 h = Unit({l.x, l.y, l.z + 1});
+    ssum += specular[i] * std::pow(std::max(0.0f, n.x * h.x + n.y * h.y + n.z * h.z), 4.0f);
+  }
+  for (int c = 0; c < 3; ++c) {
+    float v = std::min(1.0f, ma[c] * (ga + 3.0f) + md[c] * dsum);
+    v = std::min(1.0f, v + std::min(1.0f, 0.5f * ssum));
+    want[c] = v * 255.0f;
+  }
+  ExpectRgb(img, kWidth / 2, kHeight / 2, {int(want[0] + 0.5f), int(want[1] + 0.5f), int(want[2] + 0.5f)}, 2);
+  ExpectRgb(img, 1, 1, {0, 0, 0}, 0);  // outside the triangle
+}
+
+TEST_F(DeviceTest, StageOneModulate2xOverStageZero) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  // Two one-colour textures: stage 0 (128, 64, 200) times white diffuse; stage 1 (128, 128, 64) times that, times 2:
+  // (128*128*2, 64*128*2, 200*64*2) / 255 = (128.5, 64.3, 100.4).
+  Image a(4, 4), b(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      a.SetPixel(x, y, 0xFF8040C8);
+      b.SetPixel(x, y, 0xFF808040);
+    }
+  std::unique_ptr<Texture> ta, tb;
+  ASSERT_GE(dev->CreateTextureFromImage(a, FMT_A8R8G8B8, &ta), 0);
+  ASSERT_GE(dev->CreateTextureFromImage(b, FMT_A8R8G8B8, &tb), 0);
+  EXPECT_EQ(ta->LevelCount(), 3u);  // 4x4, 2x2, 1x1
+  EXPECT_EQ(ta->Width(), 4u);
+  dev->SetTexture(0, ta.get());
+  dev->SetTexture(1, tb.get());
+  dev->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  dev->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+  dev->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+  dev->SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
+  dev->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+  dev->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFFFFFFFF), 0);
+  // Stage 1 disabled again: stage 0 alone, (128, 64, 200).
+  dev->SetTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+  ASSERT_GE(Quad(20, 0, 30, 10, 0xFFFFFFFF), 0);
+  // Select-first-argument of the diffuse colour ignores the texture.
+  dev->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  dev->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+  ASSERT_GE(Quad(40, 0, 50, 10, 0xFF102030), 0);
+  Image img = Back();
+  ExpectRgb(img, 5, 5, {128, 64, 100}, 2);
+  ExpectRgb(img, 25, 5, {128, 64, 200}, 0);
+  ExpectRgb(img, 45, 5, {0x10, 0x20, 0x30}, 0);
+}
+
+TEST_F(DeviceTest, FourBitTextureKeepsFourBitsPerChannel) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  Image a(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) a.SetPixel(x, y, 0xFF12A0F5);
+  std::unique_ptr<Texture> t;
+  ASSERT_GE(dev->CreateTextureFromImage(a, FMT_A4R4G4B4, &t), 0);
+  EXPECT_EQ(t->Format(), FMT_A4R4G4B4);
+  dev->SetTexture(0, t.get());
+  ASSERT_GE(Quad(0, 0, 8, 8, 0xFFFFFFFF), 0);
+  Image img = Back();
+  // Each channel goes to the nearest of 16 levels (multiples of 17): 0x12 -> 0x11, 0xA0 -> 0x99, 0xF5 -> 0xEE.
+  ExpectRgb(img, 3, 3, {0x11, 0x99, 0xEE}, 0);
+}
+
+TEST_F(DeviceTest, GammaRampOfHalfLeavesPixelsAndOfOneBrightens) {
+  // The sprite manager's brightness ramp: entry i = clamp(i * 256 + (b - 0.5) * 32767.5, 0, 65535).
+  auto ramp = [](float b) {
+    GammaRamp r;
+    for (int i = 0; i < 256; ++i) {
+      float v = std::clamp(static_cast<float>(i) * 256.0f + (b - 0.5f) * 32767.5f, 0.0f, 65535.0f);
+      r.red[i] = r.green[i] = r.blue[i] = static_cast<uint16_t>(v);
+    }
+    return r;
+  };
+  Flat2D();
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF0A64FA, 1.0f, 0), 0);  // (10, 100, 250)
+  ASSERT_GE(dev->SetGammaRamp(ramp(0.5f)), 0);
+  ASSERT_GE(dev->Present(), 0);
+  Image shown;
+  ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
+  ExpectRgb(shown, 5, 5, {10, 100, 250}, 0);
+  // Brightness 1.0 adds 16383 to every entry: the high byte grows by 63, saturating at 255.
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF0A64FA, 1.0f, 0), 0);
+  ASSERT_GE(dev->SetGammaRamp(ramp(1.0f)), 0);
+  ASSERT_GE(dev->Present(), 0);
+  ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
+  ExpectRgb(shown, 5, 5, {73, 163, 255}, 0);
+  // The back buffer itself is untouched by the ramp.
+  ExpectRgb(Back(), 5, 5, {10, 100, 250}, 0);
+}
+
+TEST_F(DeviceTest, StateBlockRestoresWhatItSaved) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  // Record a block of drawing states; recording leaves the device as it was.
+  ASSERT_GE(dev->BeginStateBlock(), 0);
+  dev->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(RS_SRCBLEND, BLEND_ONE);
+  dev->SetRenderState(RS_DESTBLEND, BLEND_ONE);
+  dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+  dev->SetTextureStageState(0, TSS_MINFILTER, TEXF_LINEAR);
+  std::unique_ptr<StateBlock> draw, saved;
+  ASSERT_GE(dev->EndStateBlock(&draw), 0);
+  EXPECT_EQ(dev->GetRenderState(RS_ALPHABLENDENABLE), 0u);
+  // The same states recorded again serve as the save block: capture takes the current values.
+  ASSERT_GE(dev->BeginStateBlock(), 0);
+  dev->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(RS_SRCBLEND, BLEND_ONE);
+  dev->SetRenderState(RS_DESTBLEND, BLEND_ONE);
+  dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+  dev->SetTextureStageState(0, TSS_MINFILTER, TEXF_LINEAR);
+  ASSERT_GE(dev->EndStateBlock(&saved), 0);
+  ASSERT_GE(dev->CaptureStateBlock(saved.get()), 0);
+  ASSERT_GE(dev->ApplyStateBlock(draw.get()), 0);
+  EXPECT_EQ(dev->GetRenderState(RS_DESTBLEND), BLEND_ONE);
+  // Additive: two overlapping quads of 100 add up to 200.
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFF646464), 0);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFF646464), 0);
+  ASSERT_GE(dev->ApplyStateBlock(saved.get()), 0);
+  EXPECT_EQ(dev->GetRenderState(RS_ALPHABLENDENABLE), 0u);
+  EXPECT_EQ(dev->GetRenderState(RS_SRCBLEND), BLEND_ONE);
+  EXPECT_EQ(dev->GetRenderState(RS_DESTBLEND), BLEND_ZERO);
+  EXPECT_EQ(dev->GetRenderState(RS_CULLMODE), CULL_CCW);
+  EXPECT_EQ(dev->GetTextureStageState(0, TSS_MINFILTER), TEXF_POINT);
+  // Opaque again: the second quad replaces the first.
+  ASSERT_GE(Quad(20, 0, 30, 10, 0xFF646464), 0);
+  ASSERT_GE(Quad(20, 0, 30, 10, 0xFF646464), 0);
+  Image img = Back();
+  ExpectRgb(img, 5, 5, {200, 200, 200}, 0);
+  ExpectRgb(img, 25, 5, {100, 100, 100}, 0);
+}
+
+TEST_F(DeviceTest, MergedDrawsGiveTheSamePictureAsSeparateOnes) {
+  // Overlapping translucent quads with textures switching in runs, drawn the way sprites are
+  // (states set and restored around each quad). Once merged, once flushed after every quad.
+  Image white(2, 2), tint(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      white.SetPixel(x, y, 0xFFFFFFFF);
+      tint.SetPixel(x, y, 0xC080FF40);
+    }
+  std::unique_ptr<Texture> tw, tt;
+  ASSERT_GE(dev->CreateTextureFromImage(white, FMT_A8R8G8B8, &tw), 0);
+  ASSERT_GE(dev->CreateTextureFromImage(tint, FMT_A8R8G8B8, &tt), 0);
+  auto scene = [&](bool separate) {
+    EXPECT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040, 1.0f, 0), 0);
+    for (int i = 0; i < 24; ++i) {
+      Texture* t = (i / 5) % 2 ? tt.get() : tw.get();
+      dev->SetTexture(0, t);
+      dev->SetRenderState(RS_ZENABLE, 0);
+      dev->SetRenderState(RS_LIGHTING, 0);
+      dev->SetRenderState(RS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+      dev->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+      dev->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+      dev->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+      dev->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+      uint32_t colour = 0x60000000u | (uint32_t(i * 10) << 16) | (uint32_t(255 - i * 9) << 8) | 0x80;
+      EXPECT_GE(Quad(i * 2, i, i * 2 + 16, i + 12, colour), 0);
+      dev->SetRenderState(RS_ALPHABLENDENABLE, 0);
+      dev->SetRenderState(RS_LIGHTING, 1);
+      dev->SetRenderState(RS_ZENABLE, 1);
+      if (separate) {
+        Image ignored;
+        EXPECT_GE(dev->ReadBackBuffer(&ignored), 0);  // a read-back sends every queued draw
+      }
+    }
+    Image img = Back();
+    EXPECT_GE(dev->Present(), 0);
+    return img;
+  };
+  Image separate = scene(true);
+  RenderDevice::Stats separateStats = dev->GetLastFrameStats();
+  Image merged = scene(false);
+  RenderDevice::Stats mergedStats = dev->GetLastFrameStats();
+  ASSERT_EQ(separate.Width(), merged.Width());
+  EXPECT_EQ(0, std::memcmp(separate.Pixels(), merged.Pixels(), size_t(merged.Width()) * merged.Height() * 4));
+  EXPECT_EQ(separateStats.glDraws, 24u);
+  EXPECT_EQ(mergedStats.drawCalls, 24u);
+  EXPECT_EQ(mergedStats.glDraws, 5u);  // runs of 5, 5, 5, 5 and 4 quads on one texture
+}
+
+TEST_F(DeviceTest, VertexBuffersStaticAndDynamic) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  std::unique_ptr<VertexBuffer> vb;
+  ASSERT_GE(dev->CreateVertexBuffer(6 * sizeof(ScreenVertex), USAGE_WRITEONLY, kScreenFvf, Pool::Managed, &vb), 0);
+  ScreenVertex* p = nullptr;
+  ASSERT_GE(vb->Lock(0, 0, reinterpret_cast<void**>(&p), 0), 0);
+  // Two clockwise triangles forming the square [0, 10) x [0, 10).
+  const float l = -0.5f, t = -0.5f, r = 9.5f, b = 9.5f;
+  ScreenVertex quad[6] = {{l, t, 0.5f, 1, 0xFF00FFFF, 0, 0, 0}, {r, t, 0.5f, 1, 0xFF00FFFF, 0, 0, 0},
+                          {l, b, 0.5f, 1, 0xFF00FFFF, 0, 0, 0}, {r, t, 0.5f, 1, 0xFF00FFFF, 0, 0, 0},
+                          {r, b, 0.5f, 1, 0xFF00FFFF, 0, 0, 0}, {l, b, 0.5f, 1, 0xFF00FFFF, 0, 0, 0}};
+  std::memcpy(p, quad, sizeof quad);
+  ASSERT_GE(vb->Unlock(), 0);
+  ASSERT_GE(dev->SetStreamSource(0, vb.get(), sizeof(ScreenVertex)), 0);
+  dev->SetVertexFormat(kScreenFvf);
+  ASSERT_GE(dev->DrawPrimitive(PT_TRIANGLELIST, 0, 2), 0);
+  EXPECT_LT(dev->DrawPrimitive(PT_TRIANGLELIST, 1, 2), 0);  // past the end of the buffer
+
+  // A dynamic buffer refilled (discarding) between draws: each draw shows the data it was given.
+  std::unique_ptr<VertexBuffer> dyn;
+  ASSERT_GE(dev->CreateVertexBuffer(6 * sizeof(ScreenVertex), USAGE_WRITEONLY | USAGE_DYNAMIC, kScreenFvf,
+                                    Pool::Default, &dyn), 0);
+  ASSERT_GE(dev->SetStreamSource(0, dyn.get(), sizeof(ScreenVertex)), 0);
+  for (int k = 0; k < 2; ++k) {
+    ScreenVertex moved[6];
+    std::memcpy(moved, quad, sizeof quad);
+    for (ScreenVertex& v : moved) {
+      v.x += 20.0f * (k + 1);
+      v.diffuse = k == 0 ? 0xFFFF0000 : 0xFF00FF00;
+    }
+    ASSERT_GE(dyn->Fill(0, moved, sizeof moved, LOCK_DISCARD), 0);
+    ASSERT_GE(dev->DrawPrimitive(PT_TRIANGLELIST, 0, 2), 0);
+  }
+  Image img = Back();
+  ExpectRgb(img, 5, 5, {0, 255, 255}, 0);
+  ExpectRgb(img, 25, 5, {255, 0, 0}, 0);
+  ExpectRgb(img, 45, 5, {0, 255, 0}, 0);
+}
+
+TEST_F(DeviceTest, ScreenshotIsThePresentedFrameAsPng) {
+  char pattern[] = "/tmp/kelvaran-shot-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string path = std::string(pattern) + "/shot.png";
+  Flat2D();
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF102030, 1.0f, 0), 0);
+  ASSERT_GE(Quad(4, 4, 8, 8, 0xFFFFFF00), 0);
+  EXPECT_LT(dev->SaveScreenshot(path.c_str()), 0);  // nothing presented yet
+  ASSERT_GE(dev->Present(), 0);
+  ASSERT_GE(dev->SaveScreenshot(path.c_str()), 0);
+  Image shot;
+  ASSERT_TRUE(shot.Load(path.c_str()));
+  EXPECT_EQ(shot.Width(), kWidth);
+  EXPECT_EQ(shot.Height(), kHeight);
+  ExpectRgb(shot, 0, 0, {0x10, 0x20, 0x30}, 0);
+  ExpectRgb(shot, 5, 5, {255, 255, 0}, 0);
+  std::remove(path.c_str());
+  rmdir(pattern);
+}
+
+TEST_F(DeviceTest, ResetTakesTheNewSizeAndDefaultStates) {
+  dev->SetRenderState(RS_LIGHTING, 0);
+  PresentParameters pp = dev->GetPresentParameters();
+  pp.backBufferWidth = 80;
+  pp.backBufferHeight = 40;
+  ASSERT_GE(dev->Reset(pp), 0);
+  SurfaceDesc desc;
+  dev->GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.width, 80u);
+  EXPECT_EQ(desc.height, 40u);
+  int w = 0, h = 0;
+  window_.GetClientSize(&w, &h);
+  EXPECT_EQ(w, 80);
+  EXPECT_EQ(h, 40);
+  EXPECT_EQ(dev->GetRenderState(RS_LIGHTING), 1u);
+  EXPECT_EQ(dev->TestCooperativeLevel(), S_OK);
+  Viewport vp;
+  dev->GetViewport(&vp);
+  EXPECT_EQ(vp.width, 80);
+  Flat2D();
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  ASSERT_GE(Quad(70, 30, 80, 40, 0xFFFFFFFF), 0);
+  ExpectRgb(Back(), 79, 39, {255, 255, 255}, 0);
+}
