@@ -119,7 +119,8 @@ TEST(DataTool, DumpEffects) {
 TEST(DataTool, CheckListsProblemsWithFileAndLine) {
   DefTestDir dir;
   ToolRun r = RunTool(dir, "check '" + kData + "'");
-  EXPECT_EQ(r.code, 0) << r.out;
+  // Other checkers find their files missing here; these two files are read to the end.
+  EXPECT_NE(r.out.find("Levels\\effects.def, Levels\\classes.def: 4 problems\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Levels\\effects.def:20: Unrecognized AlphaProc = 'fade ; a comment makes the word unknown'"),
             std::string::npos)
       << r.out;
