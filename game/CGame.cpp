@@ -6,6 +6,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
+#include "media/CModelCollection.h"
 #include "objects/CVOClasses.h"
 
 CGame* gp_Game = nullptr;
@@ -44,7 +45,9 @@ CGame::CGame() {
   gp_VOClasses = pVOClasses.get();
   // Connects to hero control: the highest weapon levels are found here.
   pLandscape = std::make_unique<CLandscape>();
-  // Connects to the model collection and the effect scene, created last.
+  pModelCollection = std::make_unique<CModelCollection>();
+  gp_ModelCollection = pModelCollection.get();
+  // Connects to the effect scene, created last.
   gameMode = GM_RUNNING;
   lastFrameTime = -1.0f;
   editMode = false;
@@ -54,5 +57,6 @@ CGame::CGame() {
 CGame::~CGame() {
   DestroyLevel();
   if (gp_VOClasses == pVOClasses.get()) gp_VOClasses = nullptr;
+  if (gp_ModelCollection == pModelCollection.get()) gp_ModelCollection = nullptr;
   if (gp_Game == this) gp_Game = nullptr;
 }

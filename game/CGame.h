@@ -200,10 +200,12 @@ class CGame {
                                       float z) const;
   [[nodiscard]] bool InLevelTable(const CVisualObject* object) const;
   void ReleaseActiveOnly();
+  void LoadObjectMeshes(CVisualObject* object);
 
   RenderDevice* pDevice = nullptr;
   std::unique_ptr<CLandscape> pLandscape;
   std::unique_ptr<CVOClasses> pVOClasses;
+  std::unique_ptr<CModelCollection> pModelCollection;
   std::unique_ptr<CVisualObject> pHeroRecord;
 };
 

@@ -8,12 +8,16 @@
 
 #include "foundation/Log.h"
 #include "game/CGame.h"
+#include "media/CModelCollection.h"
+#include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
 #include "platform/Clock.h"
 
 namespace {
 
+constexpr const char* kCommonBitmaps = "Bitmaps\\Common\\";
+constexpr const char* kFontFile = "Bitmaps\\Common\\font01.png";
 constexpr int kChainLimit = kMaxLevelObjects;  // a chain never holds more objects than a table
 
 constexpr int kMissionsPerDifficulty = 15;
@@ -243,9 +247,14 @@ void CGame::DestroyLevel() {
 
 int CGame::buildLevel(int mission) {
   // Connects to hero control: the three mouse fire flags are cleared here.
-  // Connects to the model collection: DeleteAllMeshes. Connects to the sprite manager: DeleteAllTextures.
+  if (gp_ModelCollection != nullptr) gp_ModelCollection->DeleteAllMeshes();
+  g_SpriteManager.DeleteAllTextures();
   ShowLoadingMsg();
-  // Connects to the sprite manager: preload every image of Bitmaps\Common\ and bind font01.png.
+  if (pDevice != nullptr) {
+    for (int mode = 1; (g_SpriteManager.PreloadImages(kCommonBitmaps, mode) & 0xFF) != 0; mode = 2) {
+    }
+    g_SpriteManager.LoadSymbolWidths(kFontFile);
+  }
   std::snprintf(missionPath, sizeof missionPath, "%s", kMissionPath);
   instructionCount = 0;
   if (levelObjectCount != 0) DestroyLevel();
@@ -257,6 +266,12 @@ int CGame::buildLevel(int mission) {
   ReadMissionSection(mission);
 
   CVisualObject* hero = levelObjects[0].get();
+  if (!pLandscape->HasMap()) {
+    // Without its map a mission would end at once: the end of the map is already behind the hero.
+    LogMessagef(0, "Error in buildLevel: mission %d has no map, the level is not started", mission);
+    DestroyLevel();
+    return 0;
+  }
   if (hero == nullptr) {
     // A level never runs without its hero: everything placed is thrown away again.
     LogMessagef(0, "Error in buildLevel: mission %d has no hero, the level is not started", mission);

@@ -57,7 +57,7 @@ TEST_F(GameTest, DumpMissionPrintsTheLevelTableAndCheckListsProblems) {
   EXPECT_EQ(check.code, 0) << check.out;
   for (const char* part : {"missions.txt:13: mission 3 has no closing }", "mission 2 has no section",
                            "mission 1: CVOClasses::getClassID error (class not found 'Ghost')",
-                           "mission 3: CLandscape:error:map size 32x128, bpp=8", "mission 3: Error in buildLevel: mission 3 has no hero"})
+                           "mission 3: CLandscape:error:map size 32x128, bpp=8", "mission 3: Error in buildLevel: mission 3 has no map"})
     EXPECT_TRUE(Has(check.out, part)) << part << "\n" << check.out;
 }
 

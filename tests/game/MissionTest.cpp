@@ -209,6 +209,13 @@ TEST_F(GameTest, MissingSectionHeroOrClassNeverStartsALevel) {
   EXPECT_EQ(game->activeCount, 0);
   EXPECT_EQ(game->LevelObject(1), nullptr);
 
+  Missions(std::string("LEVEL (1)\n{\nLandscape (32, 128) missing.bmp\nHero (0, 0, 0)\n}\n") +
+           "LEVEL (2)\n{\n" + kHeader + "Hero (0, 0, 0)\nPhantom (0, 0, 5)\n}\n");
+  EXPECT_EQ(game->buildLevel(1), 0);
+  EXPECT_TRUE(Logged("CLandscape:File not found 'Levels\\missing.bmp'"));
+  EXPECT_TRUE(Logged("Error in buildLevel: mission 1 has no map, the level is not started"));
+  EXPECT_EQ(game->levelObjectCount, 0);
+
   EXPECT_EQ(game->buildLevel(7), 0);
   EXPECT_TRUE(Logged("Error in buildLevel: mission 7 not found in the level file"));
 
