@@ -34,6 +34,9 @@ HRESULT Mouse::Acquire() {
 HRESULT Mouse::Unacquire() {
   if (!acquired_) return S_FALSE;
   acquired_ = false;
+  // What was buffered belongs to the acquisition that ended.
+  count_ = 0;
+  dataEvent_ = false;
   if (window_) window_->SetMouseCaptured(false);
   return S_OK;
 }

@@ -161,6 +161,8 @@ int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
 Window::Window() : impl_(new Impl) {}
 
 Window::~Window() {
+  // Whoever set the procedure may be gone already; the destructor sends no messages.
+  impl_->proc = nullptr;
   Destroy();
   if (impl_->ownsSdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   delete impl_;
