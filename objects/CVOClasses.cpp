@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "foundation/Log.h"
+#include "media/CModelCollection.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/ObjectProcTables.h"
 
@@ -17,14 +18,6 @@ constexpr const char* kClassMesh = "jib01.x";
 // Weapon records nest (a weapon class may carry weapons); a chain deeper than
 // this is not copied, so no data can make the copy recurse without end.
 constexpr int kMaxWeaponDepth = 8;
-
-// Model seam: the model collection hands out loaded models by file name once it
-// lands; until then no class gets a model.
-CSkinnedMesh* CollectionModel(CModelCollection* collection, const char* name) {
-  (void)collection;
-  (void)name;
-  return nullptr;
-}
 
 bool IsTrue(const char* word) { return word[0] == 't' || word[0] == '1'; }
 
@@ -437,7 +430,7 @@ void CVOClasses::SetDistinctAttrsByName(CVisualObject* object, const char* name)
 void CVOClasses::SetClassMeshes(CModelCollection* meshCollection) {
   if (!meshCollection) return;
   for (int i = 0; i < count_; ++i) {
-    classes_[i]->pMesh = CollectionModel(meshCollection, kClassMesh);
+    classes_[i]->pMesh = meshCollection->GetModel(kClassMesh);
     classes_[i]->pMeshCollection = meshCollection;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/Log.h"
+#include "media/CSkinnedMesh.h"
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
@@ -30,19 +31,6 @@ struct BarColourVertex {
   uint32_t colour;
 };
 
-// Model seam: drawing a loaded model belongs to the model collection; until its
-// interface lands a model object draws nothing but its health bar.
-void RenderModel(CSkinnedMesh* mesh, float animationTime) {
-  (void)mesh;
-  (void)animationTime;
-}
-
-// Model seam: the bounding radius comes from the model collection's meshes once
-// they land; until then an object's model has no known radius.
-float ModelBoundingRadius(const CSkinnedMesh* mesh) {
-  (void)mesh;
-  return 0.0f;
-}
 
 bool IsFlyBySides(const CVisualObject* o) {
   return o->MovementProc == &Movement_flybysides;
@@ -113,7 +101,7 @@ void CVisualObject::ReleaseObject() {
 }
 
 float CVisualObject::MeshRadius() const {
-  return pMesh ? ModelBoundingRadius(pMesh) : 0.0f;
+  return pMesh ? pMesh->SphereRadius() : 0.0f;
 }
 
 bool CVisualObject::HealthBarVisible(float now) const {
@@ -188,7 +176,7 @@ void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape
     device->SetRenderState(RS_ZWRITEENABLE, 1);
     device->SetRenderState(RS_COLORVERTEX, colourVertex);
   } else {
-    RenderModel(pMesh, AnimPhase);
+    (void)pMesh->RenderObject(AnimPhase);
     if (HealthBarVisible(now) && gp_VOClasses) DrawHealthBar(device, *gp_VOClasses);
   }
   if (pChild) pChild->DrawObject(device, landscape, now);
