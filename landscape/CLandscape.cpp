@@ -360,8 +360,9 @@ int CLandscape::DrawPrimitive(RenderDevice* device) {
   device->SetTransform(TS_WORLD, identity);
   device->SetRenderState(RS_LIGHTING, 0);
   device->SetRenderState(RS_COLORVERTEX, 1);
-  device->SetTexture(0, g_SpriteManager.GetTexture(layers[0].path));
-  device->SetTexture(1, g_SpriteManager.GetTexture(layers[1].path));
+  // An unnamed layer draws as white.
+  device->SetTexture(0, layers[0].path[0] ? g_SpriteManager.GetTexture(layers[0].path) : nullptr);
+  device->SetTexture(1, layers[1].path[0] ? g_SpriteManager.GetTexture(layers[1].path) : nullptr);
   device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
   device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
   device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
