@@ -40,6 +40,21 @@ TEST(ExecutableRun, SetupIsOnlyTheWholeExactCommandLine) {
   }
 }
 
+TEST(ExecutableRun, WithoutAConfiguredModeTheSetupComesFirstThenTheGame) {
+  ScopedDataDir dir;
+  ASSERT_EQ(RunGame(dir.Path(), "--windowed --frames 3 --fixed-step 0.02"), 0);
+  std::string log = ReadTextFile("applog.htm");
+  const size_t setup = log.find("Video Setup:"), game = log.find("DirectInput initialized OK.");
+  ASSERT_NE(setup, std::string::npos) << log;
+  ASSERT_NE(game, std::string::npos) << log;
+  EXPECT_LT(setup, game);
+  EXPECT_NE(log.find("*** Session finished ***"), std::string::npos);
+  // Written on the way: the language and the brightness defaults.
+  const std::string config = ReadTextFile("config.ini");
+  EXPECT_NE(config.find("Name=ENGLISH"), std::string::npos) << config;
+  EXPECT_NE(config.find("Brightness=0.5000000"), std::string::npos) << config;
+}
+
 TEST(ExecutableRun, ABadScriptLineIsReportedWithItsNumberAndStopsTheRun) {
   ScopedDataDir dir;
   WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
