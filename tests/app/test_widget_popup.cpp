@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/CPopupMsgList.h"
+#include "media/CSystemFont.h"
+#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -56,4 +60,62 @@ TEST(PopupMessages, AgeingStopsAtAMessageWithoutLifetime) {
   EXPECT_FLOAT_EQ(list.messages[0].age, 0.5f);
   EXPECT_FLOAT_EQ(list.messages[1].age, 0.0f);
   EXPECT_FLOAT_EQ(list.messages[2].age, 0.0f);
+}
+
+// With the headless device: projection through the viewport, and the rise and fade on screen.
+TEST(PopupMessagesOnScreen, RaisedAtTheProjectedPointTheyRiseAndFade) {
+  TempDir dir;
+  HeadlessScreen screen(true);
+  if (screen.device() == nullptr) GTEST_SKIP() << "no render device on this machine";
+  const Mat4 identity;
+  CPopupMsgList list;
+  // Identity view and projection: world (0.5, 0.5) is three quarters across and a quarter down the 800 x 600 viewport.
+  ASSERT_EQ(list.Add(screen.device(), identity, identity, 0.5f, 0.5f, 0.0f, "HHHH"), 1);
+  EXPECT_FLOAT_EQ(list.messages[0].x, 600.0f);
+  EXPECT_FLOAT_EQ(list.messages[0].y, 150.0f);
+
+  CSystemFont font("Arial", 12, 0);
+  if (Failed(font.InitDeviceObjects(screen.device()))) GTEST_SKIP() << "no Arial-compatible face installed";
+  ASSERT_TRUE(Succeeded(font.RestoreDeviceObjects()));
+  gp_SystemFont = &font;
+
+  // The lit box of the text and its brightest red level.
+  struct Lit {
+    int left = 10000, right = -1, top = 10000, bottom = -1, peak = 0;
+  };
+  auto drawn = [&]() {
+    Image frame;
+    EXPECT_TRUE(screen.BeginFrame());
+    list.Draw(screen.device());
+    EXPECT_TRUE(screen.EndFrame(&frame));
+    Lit lit;
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x) {
+        const int red = static_cast<int>((frame.GetPixel(x, y) >> 16) & 0xFF);
+        if (red == 0) continue;
+        lit.left = std::min(lit.left, x);
+        lit.right = std::max(lit.right, x);
+        lit.top = std::min(lit.top, y);
+        lit.bottom = std::max(lit.bottom, y);
+        lit.peak = std::max(lit.peak, red);
+      }
+    return lit;
+  };
+
+  const Lit fresh = drawn();
+  ASSERT_GE(fresh.right, 0) << "nothing drawn";
+  EXPECT_NEAR((fresh.left + fresh.right) / 2.0, 600.0, 2.0);  // centred on the point
+  EXPECT_GE(fresh.top, 150);                                // hanging below it
+  EXPECT_EQ(fresh.peak, 255);                               // age 0: opaque white
+  EXPECT_EQ(screen.device()->GetRenderState(RS_ALPHABLENDENABLE), 0u);
+
+  // Half its life later: 0.15 x 0.5 x 600 = 45 px higher, at alpha trunc(0.5 x 255) = 127.
+  list.Update(1.25f);
+  const Lit older = drawn();
+  EXPECT_NEAR(fresh.top - older.top, 45, 1);
+  EXPECT_NEAR(older.peak, 127, 2);
+  EXPECT_EQ(older.left, fresh.left);
+  gp_SystemFont = nullptr;
+  font.InvalidateDeviceObjects();
+  font.DeleteDeviceObjects();
 }

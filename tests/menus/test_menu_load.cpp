@@ -101,6 +101,11 @@ TEST(MenuLoad, UnreadableOrMalformedFileFailsAndKeepsTheEarlierTables) {
   const std::string log = dir.Read("applog.htm");
   EXPECT_EQ(CountOf(log, "Loading XML menu:  'Menu\\missing.xml' ... FAILED"), 1);
   EXPECT_EQ(CountOf(log, "Loading XML menu:  'Menu\\broken.xml' ... FAILED"), 1);
+
+  // The same backslash path to a well-formed file loads.
+  dir.Write("Menu/broken.xml", "<Screen><Button name=\"a\"/></Screen>");
+  EXPECT_EQ(menu.LoadMenu("Menu\\broken.xml"), 1);
+  EXPECT_EQ(menu.buttonCount, 1);
 }
 
 TEST(MenuLoad, ExtraElementsOfAKindAreDroppedWithOneWarning) {
