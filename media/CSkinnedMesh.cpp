@@ -529,16 +529,31 @@ HRESULT CSkinnedMesh::LoadXFile(const char* path) {
 
 HRESULT CSkinnedMesh::ReadXFile(const char* path) {
   snprintf(m_Path, sizeof m_Path, "%s", path);
+  XFileReader reader;
+  XFileObject file;
+  if (!reader.ReadFile(path, &file)) {
+    m_LoadError = reader.Error();
+    return E_FAIL;
+  }
+  return Build(file);
+}
+
+HRESULT CSkinnedMesh::ReadXFileMemory(const uint8_t* data, size_t size) {
+  XFileReader reader;
+  XFileObject file;
+  if (!reader.Read(data, size, &file)) {
+    m_LoadError = reader.Error();
+    return E_FAIL;
+  }
+  return Build(file);
+}
+
+HRESULT CSkinnedMesh::Build(const XFileObject& file) {
   m_LoadError.clear();
   auto fail = [&](const std::string& reason) {
     m_LoadError = reason;
     return E_FAIL;
   };
-
-  XFileReader reader;
-  XFileObject file;
-  if (!reader.ReadFile(path, &file)) return fail(reader.Error());
-
   auto root = std::make_unique<ModelFrame>();
   Loader loader(file);
   if (!loader.LoadChildren(file, root.get()) || !loader.Link(root.get())) return fail(loader.Error());

@@ -9,6 +9,7 @@
 // animation position; pointers into the model stay valid until it is deleted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,8 @@ class CSkinnedMesh {
   [[nodiscard]] HRESULT LoadXFile(const char* path);
   // LoadXFile without the log lines, for callers that log once they are back in the data directory.
   [[nodiscard]] HRESULT ReadXFile(const char* path);
+  // ReadXFile from a file image in memory.
+  [[nodiscard]] HRESULT ReadXFileMemory(const uint8_t* data, size_t size);
   // The failure lines of LoadXFile.
   static void LogLoadFailure(const char* path);
   // Poses the model at position (0 = start, 1 = end of its animation) and draws it.
@@ -135,6 +138,7 @@ class CSkinnedMesh {
   [[nodiscard]] uint32_t AnimationLength() const;
 
   [[nodiscard]] const ModelFrame* Root() const { return m_Root.get(); }
+  [[nodiscard]] ModelFrame* Root() { return m_Root.get(); }
   [[nodiscard]] ModelFrame* FindFrame(const char* name) const;
   [[nodiscard]] const std::vector<AnimationTrack>& Tracks() const { return m_Tracks; }
   [[nodiscard]] const Vec3& SphereCentre() const { return m_SphereCentre; }
@@ -151,6 +155,7 @@ class CSkinnedMesh {
   class Loader;
   friend class Loader;
 
+  HRESULT Build(const XFileObject& file);
   void ComputeBoundingSphere();
   void UpdateFrames(ModelFrame* frame, const Mat4& parent);
   HRESULT DrawFrame(ModelFrame* frame);

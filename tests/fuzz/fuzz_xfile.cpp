@@ -1,0 +1,35 @@
+// libFuzzer target for the .X reader and model loader: every input is read as
+// a model file image; what loads is posed at a few animation positions and its
+// skinned meshes are deformed, so the loader's counts and indices are all used.
+//
+// Build and run (clang with libFuzzer, Debian: clang libclang-rt-14-dev):
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKELVARAN_FUZZ=ON -DKELVARAN_SANITIZE=ON \
+//       -DCMAKE_BUILD_TYPE=RelWithDebInfo
+//   cmake --build build-fuzz --target fuzz_xfile -j8
+//   mkdir -p tests/fuzz/corpus-xfile
+//   build-fuzz/tests/fuzz/fuzz_xfile -max_total_time=600 -max_len=65536 -rss_limit_mb=2048 \
+//       -dict=tests/fuzz/xfile.dict tests/fuzz/corpus-xfile tests/fuzz/seeds tests/fixtures/models
+#include <cstddef>
+#include <cstdint>
+
+#include "media/CSkinnedMesh.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (SetModelTextureSource(nullptr), true);
+  (void)quiet;
+  CSkinnedMesh model(nullptr);
+  if (Failed(model.ReadXFileMemory(data, size))) return 0;
+  Mat4 world;
+  for (float position : {0.0f, 0.37f, 1.0f}) {
+    model.Pose(position, world);
+    struct Walk {
+      static void Skin(const CSkinnedMesh& m, ModelFrame* frame) {
+        for (auto& mesh : frame->meshes)
+          if (mesh->IsSkinned()) m.SkinContainer(*frame, mesh.get());
+        for (auto& child : frame->children) Skin(m, child.get());
+      }
+    };
+    Walk::Skin(model, model.Root());
+  }
+  return 0;
+}
