@@ -152,6 +152,14 @@ int CVisualObject::ImageSheetSide() const {
   return 1;
 }
 
+int CVisualObject::ImageFrame() const {
+  const int n = ImageSheetSide();
+  const float phase = AnimPhase > 0.0f ? AnimPhase : 0.0f;  // also NaN
+  int frame = static_cast<int>(static_cast<float>(n * n) * (phase < 1.0f ? phase : 1.0f));
+  if (frame >= n * n) frame = n * n - 1;  // a phase of exactly 1 shows the last frame
+  return frame;
+}
+
 void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape, float now) {
   if (!device) return;
   device->SetTransform(TS_WORLD, WorldMatrix);
@@ -163,9 +171,7 @@ void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape
   if (!pMesh) {
     Texture* texture = g_SpriteManager.GetTexture(MeshFilename);
     const int n = ImageSheetSide();
-    int frame = static_cast<int>(static_cast<float>(n * n) * AnimPhase);
-    if (frame >= n * n) frame = n * n - 1;  // a phase of exactly 1 shows the last frame
-    if (frame < 0) frame = 0;
+    const int frame = ImageFrame();
     const uint32_t colourVertex = device->GetRenderState(RS_COLORVERTEX);
     device->SetRenderState(RS_COLORVERTEX, 1);
     device->SetRenderState(RS_ZWRITEENABLE, 0);

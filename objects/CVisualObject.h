@@ -103,6 +103,8 @@ class CVisualObject {
   // Image sheet of an object drawn without a model: n x n frames when MeshFilename
   // ends like name_4.png, else 1.
   [[nodiscard]] int ImageSheetSide() const;
+  // Frame of that sheet for the current AnimPhase: n x n x AnimPhase, truncated (at most the last).
+  [[nodiscard]] int ImageFrame() const;
   // Draws the object (laid-on grid, image or model with its health bar), then its
   // child. landscape gives the ground for laid-on grids; now is the game time.
   void DrawObject(RenderDevice* device, const CLandscape* landscape, float now);

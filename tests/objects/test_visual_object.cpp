@@ -266,6 +266,18 @@ TEST(VisualObject, ImageSheetFromTheName) {
     o.SetMeshFilename(c.name);
     EXPECT_EQ(o.ImageSheetSide(), c.side) << c.name;
   }
+  CVisualObject fire;
+  fire.SetMeshFilename("fire_4.png");
+  const float phases[] = {0.0f, 0.3f, 0.99f, 1.0f};
+  const int frames[] = {0, 4, 15, 15};
+  for (int i = 0; i < 4; ++i) {
+    fire.AnimPhase = phases[i];
+    EXPECT_EQ(fire.ImageFrame(), frames[i]) << phases[i];
+  }
+  CVisualObject still;
+  still.SetMeshFilename("fire.png");
+  still.AnimPhase = 0.7f;
+  EXPECT_EQ(still.ImageFrame(), 0);
 }
 
 TEST(VisualObject, InitialValuesCommandsAndNames) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "media/CModelCollection.h"
 #include "media/CSkinnedMesh.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
@@ -49,6 +50,36 @@ TEST(VisualObjectModel, PitchedBulletIsLiftedByItsRadius) {
   const HealthBarMeasure bar = enemy.MeasureHealthBar(none);
   EXPECT_NEAR(bar.width, kSphereRadius * 2 * 0.8f, kEps);
   EXPECT_NEAR(bar.base, 10 + 2 * 2 * kSphereRadius, kEps);
+}
+
+TEST(VisualObjectModel, ClassMeshesComeFromTheCollection) {
+  DefTestDir dir;
+  dir.Write("effects.def", "[e]\n");
+  dir.Write("classes.def", "[Template]\n[tank]\n");
+  CVOClasses classes(dir.Prefix().c_str());
+  classes.SetClassMeshes(nullptr);
+  EXPECT_EQ(classes.Class(1)->pMesh, nullptr);
+  EXPECT_EQ(classes.Class(1)->pMeshCollection, nullptr);
+
+  FILE* in = fopen(kSphere, "rb");
+  ASSERT_NE(in, nullptr);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+  fclose(in);
+  dir.Write("jib01.x", text);
+  CModelCollection models;
+  models.SetModelDirectory("");
+  classes.SetClassMeshes(&models);
+  ASSERT_NE(classes.Class(1)->pMesh, nullptr);
+  EXPECT_EQ(classes.Class(0)->pMesh, classes.Class(1)->pMesh);
+  EXPECT_EQ(classes.Class(1)->pMeshCollection, &models);
+  // Objects made afterwards take the model with the attributes.
+  CVisualObject tank;
+  classes.SetDistinctAttrs2(&tank, 1);
+  EXPECT_EQ(tank.pMesh, classes.Class(1)->pMesh);
+  EXPECT_NEAR(tank.MeshRadius(), kSphereRadius, kEps);
 }
 
 TEST(VisualObjectDraw, LaidOnGridSeenFromAbove) {
