@@ -82,10 +82,27 @@ struct ShaderScalars {
   float alphaRef;
   int fogEnable;
   float fogColour[3];
+  int modulateOnly;  // picks the program; not a uniform
   float globalAmbient[3];
   float viewportGl[4];
   float targetHeight;
   bool operator==(const ShaderScalars& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+// One linked build of the fixed-function shader with its uniform locations and the values last sent to it.
+struct GlProgram {
+  GLuint id = 0;
+  struct {
+    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend, vertexFlags,
+        lighting, normalize, localViewer, specularEnable, colorVertex, materialSource, matDiffuse, matAmbient,
+        matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir, lightDiffuse, lightSpecular,
+        lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1, hasTexture, colourStage, alphaStage,
+        textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable, fogColour;
+  } loc = {};
+  ShaderScalars scalars;
+  bool scalarsValid = false;
+  uint32_t uploadedTransformGen = ~0u, uploadedLightGen = ~0u, uploadedMaterialGen = ~0u;
+  uint32_t uploadedWorldCount = 0;
 };
 
 struct RenderDevice::Impl {
@@ -133,7 +150,7 @@ struct RenderDevice::Impl {
   std::vector<uint32_t> scratchIndices;
 
   // GL objects.
-  GLuint program = 0, presentProgram = 0, emptyVao = 0;
+  GLuint presentProgram = 0, emptyVao = 0;
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
   GLuint presentFbo = 0, presentColour = 0;
   GLuint rampTexture = 0;
@@ -146,21 +163,13 @@ struct RenderDevice::Impl {
   uint32_t fboWidth = 0, fboHeight = 0;
   bool presentedValid = false;
 
-  // Uniform locations.
-  struct {
-    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend, vertexFlags,
-        lighting, normalize, localViewer, specularEnable, colorVertex, materialSource, matDiffuse, matAmbient,
-        matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir, lightDiffuse, lightSpecular,
-        lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1, hasTexture, colourStage, alphaStage,
-        textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable, fogColour;
-    GLint presentFrame, presentRamp;
-  } loc = {};
 
   GlStateCache gl;
-  ShaderScalars scalars;
-  bool scalarsValid = false;
-  uint32_t uploadedTransformGen = ~0u, uploadedLightGen = ~0u, uploadedMaterialGen = ~0u;
-  uint32_t uploadedWorldCount = 0;
+  // Two builds of the one fixed-function shader: the general one, and the same source with only the
+  // texture x diffuse path compiled in, which the software rasteriser runs several times faster.
+  static constexpr int kGeneralProgram = 0;
+  static constexpr int kModulateProgram = 1;
+  GlProgram programs[2];
 
   Stats stats, lastStats;
 };

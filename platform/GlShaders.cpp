@@ -150,7 +150,8 @@ void main() {
 }
 )GLSL";
 
-const char* const kFixedFunctionFragmentShader = R"GLSL(#version 330 core
+// The version line and the build switches go in front when it is compiled.
+const char* const kFixedFunctionFragmentShader = R"GLSL(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTex[2];
@@ -211,6 +212,15 @@ bool Compare(int func, float a, float ref) {
   return true;
 }
 
+#ifdef KV_MODULATE_ONLY
+// One stage with colour and alpha = texture x diffuse and nothing after it: the sprites' and glyphs' set-up.
+void main() {
+  vec4 current = vDiffuse;
+  if (uHasTexture.x != 0) current *= texture(uTexture0, vTex[0]);
+  if (uAlphaFunc != 8 && !Compare(uAlphaFunc, floor(current.a * 255.0 + 0.5), uAlphaRef)) discard;
+  fragColour = current;
+}
+#else
 void main() {
   vec4 current = vDiffuse;
   for (int s = 0; s < 2; ++s) {
@@ -236,6 +246,7 @@ void main() {
   if (uFogEnable != 0) current.rgb = mix(uFogColour, current.rgb, vFog);
   fragColour = current;
 }
+#endif
 )GLSL";
 
 const char* const kPresentVertexShader = R"GLSL(#version 330 core
@@ -248,15 +259,12 @@ void main() {
 
 const char* const kPresentFragmentShader = R"GLSL(#version 330 core
 uniform sampler2D uFrame;
-uniform usampler2D uRamp;   // 256 x 1, 16-bit entries per channel
+uniform sampler2D uRamp;   // 256 x 1: the high byte of each channel's ramp entry
 out vec4 fragColour;
 void main() {
   vec4 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);
   ivec3 i = ivec3(floor(c.rgb * 255.0 + 0.5));
-  // The display takes the high byte of each 16-bit ramp entry.
-  uint r = texelFetch(uRamp, ivec2(i.r, 0), 0).r >> 8;
-  uint g = texelFetch(uRamp, ivec2(i.g, 0), 0).g >> 8;
-  uint b = texelFetch(uRamp, ivec2(i.b, 0), 0).b >> 8;
-  fragColour = vec4(vec3(float(r), float(g), float(b)) / 255.0, 1.0);
+  fragColour = vec4(texelFetch(uRamp, ivec2(i.r, 0), 0).r, texelFetch(uRamp, ivec2(i.g, 0), 0).g,
+                    texelFetch(uRamp, ivec2(i.b, 0), 0).b, 1.0);
 }
 )GLSL";

@@ -198,53 +198,59 @@ HRESULT RenderDevice::CreateGl() {
   if (d.hasAnisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &d.maxAnisotropy);
   SDL_GL_SetSwapInterval(pp_.waitForRetrace ? 1 : 0);
 
-  d.program = Link(kFixedFunctionVertexShader, kFixedFunctionFragmentShader);
+  for (int i = 0; i < 2; ++i) {
+    GlProgram& P = d.programs[i];
+    std::string fs = std::string("#version 330 core\n") + (i == Impl::kModulateProgram ? "#define KV_MODULATE_ONLY 1\n" : "") +
+                     kFixedFunctionFragmentShader;
+    P.id = Link(kFixedFunctionVertexShader, fs.c_str());
+    if (!P.id) return E_FAIL;
+    auto U = [&](const char* name) { return glGetUniformLocation(P.id, name); };
+    P.loc.world = U("uWorld");
+    P.loc.view = U("uView");
+    P.loc.proj = U("uProj");
+    P.loc.preTransformed = U("uPreTransformed");
+    P.loc.viewportGl = U("uViewportGl");
+    P.loc.targetHeight = U("uTargetHeight");
+    P.loc.blendWeights = U("uBlendWeights");
+    P.loc.indexedBlend = U("uIndexedBlend");
+    P.loc.vertexFlags = U("uVertexFlags");
+    P.loc.lighting = U("uLighting");
+    P.loc.normalize = U("uNormalize");
+    P.loc.localViewer = U("uLocalViewer");
+    P.loc.specularEnable = U("uSpecularEnable");
+    P.loc.colorVertex = U("uColorVertex");
+    P.loc.materialSource = U("uMaterialSource");
+    P.loc.matDiffuse = U("uMatDiffuse");
+    P.loc.matAmbient = U("uMatAmbient");
+    P.loc.matSpecular = U("uMatSpecular");
+    P.loc.matEmissive = U("uMatEmissive");
+    P.loc.matPower = U("uMatPower");
+    P.loc.globalAmbient = U("uGlobalAmbient");
+    P.loc.lightCount = U("uLightCount");
+    P.loc.lightDir = U("uLightDir");
+    P.loc.lightDiffuse = U("uLightDiffuse");
+    P.loc.lightSpecular = U("uLightSpecular");
+    P.loc.lightAmbient = U("uLightAmbient");
+    P.loc.fogMode = U("uFogMode");
+    P.loc.fogParams = U("uFogParams");
+    P.loc.texCoordIndex = U("uTexCoordIndex");
+    P.loc.texture0 = U("uTexture0");
+    P.loc.texture1 = U("uTexture1");
+    P.loc.hasTexture = U("uHasTexture");
+    P.loc.colourStage = U("uColorStage");
+    P.loc.alphaStage = U("uAlphaStage");
+    P.loc.textureFactor = U("uTextureFactor");
+    P.loc.specularAdd = U("uSpecularAdd");
+    P.loc.alphaFunc = U("uAlphaFunc");
+    P.loc.alphaRef = U("uAlphaRef");
+    P.loc.fogEnable = U("uFogEnable");
+    P.loc.fogColour = U("uFogColour");
+    glUseProgram(P.id);
+    glUniform1i(P.loc.texture0, 0);
+    glUniform1i(P.loc.texture1, 1);
+  }
   d.presentProgram = Link(kPresentVertexShader, kPresentFragmentShader);
-  if (!d.program || !d.presentProgram) return E_FAIL;
-  auto U = [&](const char* name) { return glGetUniformLocation(d.program, name); };
-  d.loc.world = U("uWorld");
-  d.loc.view = U("uView");
-  d.loc.proj = U("uProj");
-  d.loc.preTransformed = U("uPreTransformed");
-  d.loc.viewportGl = U("uViewportGl");
-  d.loc.targetHeight = U("uTargetHeight");
-  d.loc.blendWeights = U("uBlendWeights");
-  d.loc.indexedBlend = U("uIndexedBlend");
-  d.loc.vertexFlags = U("uVertexFlags");
-  d.loc.lighting = U("uLighting");
-  d.loc.normalize = U("uNormalize");
-  d.loc.localViewer = U("uLocalViewer");
-  d.loc.specularEnable = U("uSpecularEnable");
-  d.loc.colorVertex = U("uColorVertex");
-  d.loc.materialSource = U("uMaterialSource");
-  d.loc.matDiffuse = U("uMatDiffuse");
-  d.loc.matAmbient = U("uMatAmbient");
-  d.loc.matSpecular = U("uMatSpecular");
-  d.loc.matEmissive = U("uMatEmissive");
-  d.loc.matPower = U("uMatPower");
-  d.loc.globalAmbient = U("uGlobalAmbient");
-  d.loc.lightCount = U("uLightCount");
-  d.loc.lightDir = U("uLightDir");
-  d.loc.lightDiffuse = U("uLightDiffuse");
-  d.loc.lightSpecular = U("uLightSpecular");
-  d.loc.lightAmbient = U("uLightAmbient");
-  d.loc.fogMode = U("uFogMode");
-  d.loc.fogParams = U("uFogParams");
-  d.loc.texCoordIndex = U("uTexCoordIndex");
-  d.loc.texture0 = U("uTexture0");
-  d.loc.texture1 = U("uTexture1");
-  d.loc.hasTexture = U("uHasTexture");
-  d.loc.colourStage = U("uColorStage");
-  d.loc.alphaStage = U("uAlphaStage");
-  d.loc.textureFactor = U("uTextureFactor");
-  d.loc.specularAdd = U("uSpecularAdd");
-  d.loc.alphaFunc = U("uAlphaFunc");
-  d.loc.alphaRef = U("uAlphaRef");
-  d.loc.fogEnable = U("uFogEnable");
-  d.loc.fogColour = U("uFogColour");
-  glUseProgram(d.program);
-  glUniform1i(d.loc.texture0, 0);
-  glUniform1i(d.loc.texture1, 1);
+  if (!d.presentProgram) return E_FAIL;
   glUseProgram(d.presentProgram);
   glUniform1i(glGetUniformLocation(d.presentProgram, "uFrame"), 0);
   glUniform1i(glGetUniformLocation(d.presentProgram, "uRamp"), 2);
@@ -279,7 +285,7 @@ HRESULT RenderDevice::CreateGl() {
   glGenTextures(1, &d.rampTexture);
   glActiveTexture(kRampUnit);
   glBindTexture(GL_TEXTURE_2D, d.rampTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, 256, 1, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -358,7 +364,7 @@ void RenderDevice::DestroyGl() {
   glDeleteTextures(1, &d.sceneColour);
   glDeleteTextures(1, &d.presentColour);
   glDeleteRenderbuffers(1, &d.sceneDepth);
-  glDeleteProgram(d.program);
+  for (GlProgram& P : d.programs) glDeleteProgram(P.id);
   glDeleteProgram(d.presentProgram);
   SDL_GL_DeleteContext(d.glContext);
   d.glContext = nullptr;
@@ -653,11 +659,6 @@ void RenderDevice::ApplyState(const DrawState& s) {
     g.scissor = 0;
     ++calls;
   }
-  if (g.program != d.program) {
-    glUseProgram(d.program);
-    g.program = d.program;
-    ++calls;
-  }
 
   // Textures and their sampling.
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
@@ -761,6 +762,19 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
   v.alphaFunc = rs[RS_ALPHATESTENABLE] ? static_cast<int>(rs[RS_ALPHAFUNC]) : static_cast<int>(CMP_ALWAYS);
   v.alphaRef = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
+  {
+    // Texture x diffuse (or diffuse x texture) for colour and alpha, stage 1 off, nothing added afterwards.
+    const uint32_t* t0 = s.tss[0];
+    auto texTimesDiffuse = [](uint32_t op, uint32_t a1, uint32_t a2) {
+      return op == TOP_MODULATE && ((a1 == TA_TEXTURE && (a2 == TA_DIFFUSE || a2 == TA_CURRENT)) ||
+                                    (a2 == TA_TEXTURE && (a1 == TA_DIFFUSE || a1 == TA_CURRENT)));
+    };
+    v.modulateOnly = texTimesDiffuse(t0[TSS_COLOROP], t0[TSS_COLORARG1], t0[TSS_COLORARG2]) &&
+                             texTimesDiffuse(t0[TSS_ALPHAOP], t0[TSS_ALPHAARG1], t0[TSS_ALPHAARG2]) &&
+                             s.tss[1][TSS_COLOROP] == TOP_DISABLE && !v.specularAdd && !v.fogEnable
+                         ? 1
+                         : 0;
+  }
   ColorValue amb = ColorFromArgb(rs[RS_AMBIENT]);
   v.globalAmbient[0] = amb.r;
   v.globalAmbient[1] = amb.g;
@@ -771,56 +785,62 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.viewportGl[3] = static_cast<float>(vp.height);
   v.targetHeight = static_cast<float>(d.fboHeight);
 
-  ShaderScalars& o = d.scalars;
-  bool all = !d.scalarsValid;
+  GlProgram& P = d.programs[v.modulateOnly ? Impl::kModulateProgram : Impl::kGeneralProgram];
+  if (g.program != P.id) {
+    glUseProgram(P.id);
+    g.program = P.id;
+    ++calls;
+  }
+  ShaderScalars& o = P.scalars;
+  bool all = !P.scalarsValid;
 #define KV_SEND(field, call)                                        \
   if (all || std::memcmp(&v.field, &o.field, sizeof v.field) != 0) { \
     call;                                                           \
     ++calls;                                                        \
   }
-  KV_SEND(preTransformed, glUniform1i(d.loc.preTransformed, v.preTransformed));
-  KV_SEND(blendWeights, glUniform1i(d.loc.blendWeights, v.blendWeights));
-  KV_SEND(indexedBlend, glUniform1i(d.loc.indexedBlend, v.indexedBlend));
-  KV_SEND(vertexFlags, glUniform1i(d.loc.vertexFlags, v.vertexFlags));
-  KV_SEND(lighting, glUniform1i(d.loc.lighting, v.lighting));
-  KV_SEND(normalize, glUniform1i(d.loc.normalize, v.normalize));
-  KV_SEND(localViewer, glUniform1i(d.loc.localViewer, v.localViewer));
-  KV_SEND(specularEnable, glUniform1i(d.loc.specularEnable, v.specularEnable));
-  KV_SEND(colorVertex, glUniform1i(d.loc.colorVertex, v.colorVertex));
-  KV_SEND(materialSource, glUniform4iv(d.loc.materialSource, 1, v.materialSource));
-  KV_SEND(fogMode, glUniform1i(d.loc.fogMode, v.fogMode));
-  KV_SEND(fogParams, glUniform3fv(d.loc.fogParams, 1, v.fogParams));
-  KV_SEND(texCoordIndex, glUniform2iv(d.loc.texCoordIndex, 1, v.texCoordIndex));
-  KV_SEND(hasTexture, glUniform2iv(d.loc.hasTexture, 1, v.hasTexture));
-  KV_SEND(colourStage, glUniform4iv(d.loc.colourStage, 2, &v.colourStage[0][0]));
-  KV_SEND(alphaStage, glUniform4iv(d.loc.alphaStage, 2, &v.alphaStage[0][0]));
-  KV_SEND(textureFactor, glUniform4fv(d.loc.textureFactor, 1, v.textureFactor));
-  KV_SEND(specularAdd, glUniform1i(d.loc.specularAdd, v.specularAdd));
-  KV_SEND(alphaFunc, glUniform1i(d.loc.alphaFunc, v.alphaFunc));
-  KV_SEND(alphaRef, glUniform1f(d.loc.alphaRef, v.alphaRef));
-  KV_SEND(fogEnable, glUniform1i(d.loc.fogEnable, v.fogEnable));
-  KV_SEND(fogColour, glUniform3fv(d.loc.fogColour, 1, v.fogColour));
-  KV_SEND(globalAmbient, glUniform3fv(d.loc.globalAmbient, 1, v.globalAmbient));
-  KV_SEND(viewportGl, glUniform4fv(d.loc.viewportGl, 1, v.viewportGl));
-  KV_SEND(targetHeight, glUniform1f(d.loc.targetHeight, v.targetHeight));
+  KV_SEND(preTransformed, glUniform1i(P.loc.preTransformed, v.preTransformed));
+  KV_SEND(blendWeights, glUniform1i(P.loc.blendWeights, v.blendWeights));
+  KV_SEND(indexedBlend, glUniform1i(P.loc.indexedBlend, v.indexedBlend));
+  KV_SEND(vertexFlags, glUniform1i(P.loc.vertexFlags, v.vertexFlags));
+  KV_SEND(lighting, glUniform1i(P.loc.lighting, v.lighting));
+  KV_SEND(normalize, glUniform1i(P.loc.normalize, v.normalize));
+  KV_SEND(localViewer, glUniform1i(P.loc.localViewer, v.localViewer));
+  KV_SEND(specularEnable, glUniform1i(P.loc.specularEnable, v.specularEnable));
+  KV_SEND(colorVertex, glUniform1i(P.loc.colorVertex, v.colorVertex));
+  KV_SEND(materialSource, glUniform4iv(P.loc.materialSource, 1, v.materialSource));
+  KV_SEND(fogMode, glUniform1i(P.loc.fogMode, v.fogMode));
+  KV_SEND(fogParams, glUniform3fv(P.loc.fogParams, 1, v.fogParams));
+  KV_SEND(texCoordIndex, glUniform2iv(P.loc.texCoordIndex, 1, v.texCoordIndex));
+  KV_SEND(hasTexture, glUniform2iv(P.loc.hasTexture, 1, v.hasTexture));
+  KV_SEND(colourStage, glUniform4iv(P.loc.colourStage, 2, &v.colourStage[0][0]));
+  KV_SEND(alphaStage, glUniform4iv(P.loc.alphaStage, 2, &v.alphaStage[0][0]));
+  KV_SEND(textureFactor, glUniform4fv(P.loc.textureFactor, 1, v.textureFactor));
+  KV_SEND(specularAdd, glUniform1i(P.loc.specularAdd, v.specularAdd));
+  KV_SEND(alphaFunc, glUniform1i(P.loc.alphaFunc, v.alphaFunc));
+  KV_SEND(alphaRef, glUniform1f(P.loc.alphaRef, v.alphaRef));
+  KV_SEND(fogEnable, glUniform1i(P.loc.fogEnable, v.fogEnable));
+  KV_SEND(fogColour, glUniform3fv(P.loc.fogColour, 1, v.fogColour));
+  KV_SEND(globalAmbient, glUniform3fv(P.loc.globalAmbient, 1, v.globalAmbient));
+  KV_SEND(viewportGl, glUniform4fv(P.loc.viewportGl, 1, v.viewportGl));
+  KV_SEND(targetHeight, glUniform1f(P.loc.targetHeight, v.targetHeight));
 #undef KV_SEND
   o = v;
-  d.scalarsValid = true;
+  P.scalarsValid = true;
 
   if (rhw) return;  // pre-transformed vertices need no matrices, lights or material
   uint32_t worldCount = blendWeights == 0 ? 1 : indexed ? kMaxPaletteMatrices : blendWeights + 1;
-  if (d.uploadedTransformGen != s.transformGen || d.uploadedWorldCount < worldCount) {
-    glUniformMatrix4fv(d.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
-    glUniformMatrix4fv(d.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
-    glUniformMatrix4fv(d.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
+  if (P.uploadedTransformGen != s.transformGen || P.uploadedWorldCount < worldCount) {
+    glUniformMatrix4fv(P.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
+    glUniformMatrix4fv(P.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
+    glUniformMatrix4fv(P.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
     calls += 3;
-    if (d.uploadedTransformGen != s.transformGen) d.uploadedWorldCount = worldCount;
-    else d.uploadedWorldCount = std::max(d.uploadedWorldCount, worldCount);
+    if (P.uploadedTransformGen != s.transformGen) P.uploadedWorldCount = worldCount;
+    else P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
     // Light directions live in view space, so a new view moves them too.
-    d.uploadedLightGen = ~0u;
-    d.uploadedTransformGen = s.transformGen;
+    P.uploadedLightGen = ~0u;
+    P.uploadedTransformGen = s.transformGen;
   }
-  if (d.uploadedLightGen != s.lightGen) {
+  if (P.uploadedLightGen != s.lightGen) {
     float dir[kMaxLights][3], dif[kMaxLights][3], spe[kMaxLights][3], am[kMaxLights][3];
     int n = 0;
     for (uint32_t i = 0; i < kMaxLights; ++i) {
@@ -852,25 +872,25 @@ void RenderDevice::ApplyState(const DrawState& s) {
       am[n][2] = l.ambient.b;
       ++n;
     }
-    glUniform1i(d.loc.lightCount, n);
+    glUniform1i(P.loc.lightCount, n);
     if (n > 0) {
-      glUniform3fv(d.loc.lightDir, n, &dir[0][0]);
-      glUniform3fv(d.loc.lightDiffuse, n, &dif[0][0]);
-      glUniform3fv(d.loc.lightSpecular, n, &spe[0][0]);
-      glUniform3fv(d.loc.lightAmbient, n, &am[0][0]);
+      glUniform3fv(P.loc.lightDir, n, &dir[0][0]);
+      glUniform3fv(P.loc.lightDiffuse, n, &dif[0][0]);
+      glUniform3fv(P.loc.lightSpecular, n, &spe[0][0]);
+      glUniform3fv(P.loc.lightAmbient, n, &am[0][0]);
     }
     calls += 5;
-    d.uploadedLightGen = s.lightGen;
+    P.uploadedLightGen = s.lightGen;
   }
-  if (d.uploadedMaterialGen != s.materialGen) {
+  if (P.uploadedMaterialGen != s.materialGen) {
     const Material& m = d.material;
-    glUniform4f(d.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
-    glUniform4f(d.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-    glUniform4f(d.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
-    glUniform4f(d.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
-    glUniform1f(d.loc.matPower, m.power);
+    glUniform4f(P.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+    glUniform4f(P.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+    glUniform4f(P.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+    glUniform4f(P.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+    glUniform1f(P.loc.matPower, m.power);
     calls += 5;
-    d.uploadedMaterialGen = s.materialGen;
+    P.uploadedMaterialGen = s.materialGen;
   }
 }
 
@@ -996,7 +1016,9 @@ void RenderDevice::FlushDraws() {
   uint32_t ibytes = static_cast<uint32_t>(p.indices.size() * sizeof(uint32_t));
   if (vbytes == 0 || ibytes == 0) return;
   BindVertexLayout(d.streamVbo, p.state.fvf, p.stride);
-  // Vertices start on a whole vertex, so the draw can address them by a base vertex.
+  // Vertices start on a whole vertex, so the draw can address them by a base vertex. Data is appended
+  // behind what earlier draws use, through unsynchronised maps, so no write waits for the rasteriser;
+  // a full buffer is orphaned and started again.
   uint32_t voff = (d.streamVboOffset + p.stride - 1) / p.stride * p.stride;
   glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
   if (voff + vbytes > d.streamVboSize) {
@@ -1004,7 +1026,13 @@ void RenderDevice::FlushDraws() {
     glBufferData(GL_ARRAY_BUFFER, d.streamVboSize, nullptr, GL_STREAM_DRAW);
     voff = 0;
   }
-  glBufferSubData(GL_ARRAY_BUFFER, voff, vbytes, p.vertices.data());
+  if (void* dst = glMapBufferRange(GL_ARRAY_BUFFER, voff, vbytes,
+                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+    std::memcpy(dst, p.vertices.data(), vbytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, voff, vbytes, p.vertices.data());
+  }
   d.streamVboOffset = voff + vbytes;
   uint32_t ioff = d.streamIboOffset;
   glBindBuffer(GL_COPY_WRITE_BUFFER, d.streamIbo);
@@ -1013,7 +1041,13 @@ void RenderDevice::FlushDraws() {
     glBufferData(GL_COPY_WRITE_BUFFER, d.streamIboSize, nullptr, GL_STREAM_DRAW);
     ioff = 0;
   }
-  glBufferSubData(GL_COPY_WRITE_BUFFER, ioff, ibytes, p.indices.data());
+  if (void* dst = glMapBufferRange(GL_COPY_WRITE_BUFFER, ioff, ibytes,
+                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+    std::memcpy(dst, p.indices.data(), ibytes);
+    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  } else {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, ioff, ibytes, p.indices.data());
+  }
   d.streamIboOffset = ioff + ibytes;
   glDrawElementsBaseVertex(p.mode, static_cast<GLsizei>(p.indices.size()), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)), static_cast<GLint>(voff / p.stride));
@@ -1069,42 +1103,57 @@ HRESULT RenderDevice::Present() {
   if (!d.glContext) return DEVERR_INVALIDCALL;
   FlushDraws();
   GlStateCache& g = d.gl;
+  // The display shows the high byte of each 16-bit ramp entry; that byte is what the ramp texture holds.
+  bool identity = true;
   if (d.rampDirty) {
-    uint16_t texels[256 * 4];
+    uint8_t texels[256 * 4];
     for (int i = 0; i < 256; ++i) {
-      texels[i * 4 + 0] = d.gamma.red[i];
-      texels[i * 4 + 1] = d.gamma.green[i];
-      texels[i * 4 + 2] = d.gamma.blue[i];
-      texels[i * 4 + 3] = 65535;
+      texels[i * 4 + 0] = static_cast<uint8_t>(d.gamma.red[i] >> 8);
+      texels[i * 4 + 1] = static_cast<uint8_t>(d.gamma.green[i] >> 8);
+      texels[i * 4 + 2] = static_cast<uint8_t>(d.gamma.blue[i] >> 8);
+      texels[i * 4 + 3] = 255;
     }
     glActiveTexture(kRampUnit);
     glBindTexture(GL_TEXTURE_2D, d.rampTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, texels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     d.rampDirty = false;
   }
-  // Gamma pass: back buffer through the ramp into the presented frame.
-  glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
-  g.framebuffer = d.presentFbo;
-  glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
-  g.viewport[0] = -1;
-  if (g.depthTest != 0) { glDisable(GL_DEPTH_TEST); g.depthTest = 0; }
-  if (g.blend != 0) { glDisable(GL_BLEND); g.blend = 0; }
-  if (g.cull != 0) { glDisable(GL_CULL_FACE); g.cull = 0; }
-  if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
-  if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
-  if (g.polygonMode != GL_FILL) { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); g.polygonMode = GL_FILL; }
-  glUseProgram(d.presentProgram);
-  g.program = d.presentProgram;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, d.sceneColour);
-  g.boundTexture[0] = d.sceneColour;
-  glActiveTexture(kRampUnit);
-  glBindTexture(GL_TEXTURE_2D, d.rampTexture);
-  glBindVertexArray(d.emptyVao);
-  g.vao = d.emptyVao;
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  for (int i = 0; i < 256 && identity; ++i) {
+    identity = (d.gamma.red[i] >> 8) == i && (d.gamma.green[i] >> 8) == i && (d.gamma.blue[i] >> 8) == i;
+  }
+  if (identity) {
+    // A ramp that changes nothing costs a copy instead of a pass.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presentFbo);
+    if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
+    if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
+    glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0,
+                      static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    g.framebuffer = ~0u;
+  } else {
+    // Gamma pass: back buffer through the ramp into the presented frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
+    g.framebuffer = d.presentFbo;
+    glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
+    g.viewport[0] = -1;
+    if (g.depthTest != 0) { glDisable(GL_DEPTH_TEST); g.depthTest = 0; }
+    if (g.blend != 0) { glDisable(GL_BLEND); g.blend = 0; }
+    if (g.cull != 0) { glDisable(GL_CULL_FACE); g.cull = 0; }
+    if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
+    if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
+    if (g.polygonMode != GL_FILL) { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); g.polygonMode = GL_FILL; }
+    glUseProgram(d.presentProgram);
+    g.program = d.presentProgram;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.sceneColour);
+    g.boundTexture[0] = d.sceneColour;
+    glActiveTexture(kRampUnit);
+    glBindTexture(GL_TEXTURE_2D, d.rampTexture);
+    glBindVertexArray(d.emptyVao);
+    g.vao = d.emptyVao;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   // Then to the window, stretched when the window's size has moved away from the back buffer's.
   int ww = 0, wh = 0;
   SDL_Window* win = static_cast<SDL_Window*>(d.window->NativeHandle());
