@@ -7,6 +7,8 @@
 
 #include "foundation/Settings.h"
 #include "menus/CMenu.h"
+#include "menus/CScores.h"
+#include "platform/Window.h"
 #include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/menus/MenuTestSupport.h"
 
@@ -23,8 +25,9 @@ class MenuDraw : public testing::Test {
     ASSERT_TRUE(WriteSolidPng("out.png", 8, 8, kGreen));
     ASSERT_TRUE(WriteSolidPng("over.png", 8, 8, kBlue));
     ASSERT_TRUE(WriteSolidPng("font.png", 128, 64, kWhite));  // 16 x 8 cells of 8 x 8
-    // One glyph, "A", a whole cell wide.
-    dir.Write("language.ini", "[English]\nSymbolList=A\nLine01_Width=16\n");
+    // Glyphs "A" and the digits, each a whole cell wide.
+    dir.Write("language.ini",
+              "[English]\nSymbolList=A0123456789\nLine01_Width=16,16,16,16,16,16,16,16,16,16,16,16,16,16,16,16\n");
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "English");
   }
@@ -103,4 +106,28 @@ TEST_F(MenuDraw, TexelSizedButtonTakesItsImagesSizeAsItsClickArea) {
   EXPECT_FLOAT_EQ(menu.buttons[0].height, 0.1f);
   EXPECT_STREQ(menu.HandleMenuInput(0x201, 1, 250, 300), "");
   EXPECT_STREQ(menu.HandleMenuInput(0x201, 1, 430, 300), "go");
+}
+
+TEST_F(MenuDraw, ScoreRowBeingEnteredIsLightRed) {
+  // Rows 0.05 apart from y0 0.1: the first at 90 px, the second at 120 px; ranks start at x 80 px,
+  // scores at 560 px, each glyph 24 px wide.
+  g_SpriteManager.LoadSymbolWidths("font.png");
+  CScores scores;
+  ASSERT_EQ(scores.InsertScore(500, ""), 1);
+  Image frame;
+  ASSERT_TRUE(screen.BeginFrame());
+  scores.DrawScores(0.1f, 0.04f, 0.1f, 0.3f, 0.7f, false);
+  ASSERT_TRUE(screen.EndFrame(&frame));
+  EXPECT_EQ(frame.GetPixel(92, 90), 0xFFFF5555u);   // rank 1, being entered
+  EXPECT_EQ(frame.GetPixel(570, 90), 0xFFFF5555u);  // its score
+  EXPECT_EQ(frame.GetPixel(92, 120), kWhite);       // rank 2
+  EXPECT_EQ(frame.GetPixel(92, 105), kBlack);       // between the rows
+
+  scores.HandleNameInput(WM_CHAR, 'A');
+  scores.HandleNameInput(WM_KEYDOWN, VK_RETURN);
+  ASSERT_TRUE(screen.BeginFrame());
+  scores.DrawScores(0.1f, 0.04f, 0.1f, 0.3f, 0.7f, false);
+  ASSERT_TRUE(screen.EndFrame(&frame));
+  EXPECT_EQ(frame.GetPixel(92, 90), kWhite);
+  EXPECT_EQ(frame.GetPixel(252, 90), kWhite);  // the confirmed name "A" at x 240 px
 }
