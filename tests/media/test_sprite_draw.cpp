@@ -130,6 +130,25 @@ TEST_F(SpriteDrawTest, TexelSizeDrawsOneTexelPerPixelAndIntensityScalesTheColour
   EXPECT_EQ(Rgb(frame.GetPixel(320, 245)), 0u);
 }
 
+TEST_F(SpriteDrawTest, WrapFlagKeepsTheTextureRepeating) {
+  Image halves(2, 1);
+  halves.SetPixel(0, 0, 0xFFFF0000);
+  halves.SetPixel(1, 0, 0xFF00FF00);
+  ASSERT_TRUE(halves.SavePng("halves.png"));
+  Texture* texture = sprites->GetTexture("halves.png");
+  // Texture u from 0 to 2 over pixels 160..479: four 80-pixel bands when repeating.
+  for (uint32_t flags : {0u, SPR_WRAP}) {
+    BeginFrame();
+    sprites->DrawSprite(texture, 0.5f, 0.5f, 0.5f, 0.1f, 0, 0, 2, 1, 0xFFFFFFFF, flags);
+    Image frame = ReadBack();
+    EXPECT_EQ(Rgb(frame.GetPixel(200, 240)), 0xFF0000u) << flags;
+    EXPECT_EQ(Rgb(frame.GetPixel(280, 240)), 0x00FF00u) << flags;
+    EXPECT_EQ(Rgb(frame.GetPixel(360, 240)), flags ? 0xFF0000u : 0x00FF00u) << flags;
+    EXPECT_EQ(Rgb(frame.GetPixel(440, 240)), 0x00FF00u) << flags;
+    EXPECT_EQ(device->GetTextureStageState(0, TSS_ADDRESSU), static_cast<uint32_t>(TADDRESS_WRAP));
+  }
+}
+
 namespace {
 
 // A 4 x 2 sheet of 8 x 8 cells, cell k (from 0) in colour kCellColours[k].
