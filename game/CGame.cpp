@@ -29,7 +29,6 @@ float CameraSetting(const char* key, float fallback, bool required) {
 }  // namespace
 
 CGame::CGame() {
-  // Connects to the menus, the high-score table and the popup messages, created first.
   DestroyLevel();
   camDHeight = CameraSetting("cam_dheight", kDefaultCamDHeight, false);
   camRange = CameraSetting("cam_range", kDefaultCamRange, false);

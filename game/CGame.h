@@ -3,9 +3,9 @@
 // and played through the active list (the objects in play this frame, hero in
 // entry 0, then opaque objects near to far, then transparent ones near to far).
 //
-// CGame owns the landscape, the class table (reached through gp_VOClasses), the
-// model collection, the effect scene, the two object tables and the saved-game
-// record. It is created once at start-up and lives until the program ends
+// CGame owns the main menu, the high-score table, the popup messages, the
+// landscape, the class table (reached through gp_VOClasses), the model
+// collection, the effect scene, the two object tables and the saved-game record. It is created once at start-up and lives until the program ends
 // (gp_Game). Objects of the level table belong to it and live from one
 // buildLevel to the next; the active list only refers to them, except bullets
 // and dropped bonuses, which exist only in the active list and are destroyed
@@ -22,7 +22,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/CPopupMsgList.h"
 #include "landscape/CLandscape.h"
+#include "menus/CMenu.h"
+#include "menus/CScores.h"
 #include "objects/CVisualObject.h"
 #include "platform/Math.h"
 
@@ -160,6 +163,11 @@ class CGame {
   [[nodiscard]] int LevelSlotOf(const CVisualObject* object) const;  // -1 when not a level object
   [[nodiscard]] CVisualObject* HeroRecord() const { return pHeroRecord.get(); }
   [[nodiscard]] const char* Instruction(int n) const { return instructions[n]; }
+
+  // Created first, in this order: the main menu, the high-score table, the popup messages.
+  CMenu menu;
+  CScores scores;
+  CPopupMsgList popupMessages;
 
   // Level table: slot 0 is the hero.
   std::array<std::unique_ptr<CVisualObject>, kMaxLevelObjects> levelObjects;
