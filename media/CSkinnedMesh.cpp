@@ -31,8 +31,11 @@ template <typename Key>
 void FindKeys(const std::vector<Key>& keys, float t, size_t* earlier, size_t* later, float* f) {
   const float last = static_cast<float>(keys.back().time);
   t = last > 0.0f ? std::fmod(t, last) : 0.0f;
-  size_t next = 0;
-  while (next < keys.size() && static_cast<float>(keys[next].time) <= t) ++next;
+  // First key later than t (the keys are sorted by time).
+  const size_t next = static_cast<size_t>(
+      std::upper_bound(keys.begin(), keys.end(), t,
+                       [](float value, const Key& key) { return value < static_cast<float>(key.time); }) -
+      keys.begin());
   if (next == keys.size()) {
     *earlier = *later = 0;
   } else if (next == 0) {

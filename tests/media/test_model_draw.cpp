@@ -241,3 +241,40 @@ TEST(ModelDraw, RenderObjectWithoutATransformLogsAndDrawsNothing) {
   EXPECT_LT(model.RenderObject(0.5f), 0);
   EXPECT_NE(dir.Log().find("CSkinnedMesh::RenderObject(): 'GetTransform()' failed."), std::string::npos);
 }
+
+TEST_F(ModelDrawTest, MeshBeyondSixteenBitIndicesStillDraws) {
+  // 22,000 separate, overlapping triangles (66,000 vertices) covering a band across the screen.
+  std::string text = "xof 0302txt 0032\nMesh Big {\n66000;\n";
+  constexpr int kTriangles = 22000;
+  char line[96];
+  for (int i = 0; i < kTriangles; ++i) {
+    const float x0 = -1.0f + 1.7f * i / kTriangles, x1 = x0 + 0.3f;
+    snprintf(line, sizeof line, "%f;0.5;0.5;, %f;0.5;0.5;, %f;-0.5;0.5;%s\n", x0, x1, x0, i + 1 < kTriangles ? "," : ";");
+    text += line;
+  }
+  text += std::to_string(kTriangles) + ";\n";
+  for (int i = 0; i < kTriangles; ++i) {
+    snprintf(line, sizeof line, "3;%d,%d,%d;%s\n", 3 * i, 3 * i + 1, 3 * i + 2, i + 1 < kTriangles ? "," : ";");
+    text += line;
+  }
+  text += "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 0.0; 0;0;0;; 0;0;0;; } }\n}\n";
+  WriteText(m_Dir.File("Models/big.x"), text);
+  CModelCollection models;
+  models.SetDevice(m_Device.get());
+  models.SetModelDirectory("Models\\");
+  CSkinnedMesh* model = models.GetModel("big.x");
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(model->Root()->meshes[0]->indices16.empty());
+  RenderDevice* dev = m_Device.get();
+  Mat4 identity;
+  dev->SetTransform(TS_VIEW, identity);
+  dev->SetTransform(TS_PROJECTION, identity);
+  dev->SetTransform(TS_WORLD, identity);
+  dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+  ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), 0);
+  ASSERT_GE(model->RenderObject(0.0f), 0);
+  const Image image = Back();
+  // White (unlit) across the band, from the left edge to where the last triangles end (x = 0.9).
+  for (int x : {2, kWidth / 3, kWidth / 2, kWidth * 9 / 10}) ExpectRgb(image, x, kHeight / 2 - 20, {255, 255, 255});
+  ExpectRgb(image, kWidth / 2, 10, {0, 0, 0}, 0);
+}
