@@ -531,7 +531,7 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
   } else {
     attrib(kAttrPosition, 3, GL_FLOAT, GL_FALSE, 12);
     if (pos >= FVF_XYZB1) {
-      uint32_t betas = (pos - FVF_XYZ) / 2;
+      uint32_t betas = (pos - FVF_XYZRHW) / 2;
       bool indexed = (fvf & FVF_LASTBETA_UBYTE4) != 0;
       uint32_t weights = indexed ? betas - 1 : betas;
       if (weights > 0) attrib(kAttrWeights, static_cast<GLint>(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, 4 * weights);
@@ -713,7 +713,7 @@ void RenderDevice::ApplyState(const DrawState& s) {
   std::memset(&v, 0, sizeof v);
   v.preTransformed = rhw ? 1 : 0;
   uint32_t pos = fvf & FVF_POSITION_MASK;
-  uint32_t betas = pos >= FVF_XYZB1 ? (pos - FVF_XYZ) / 2 : 0;
+  uint32_t betas = pos >= FVF_XYZB1 ? (pos - FVF_XYZRHW) / 2 : 0;
   bool indexedFvf = (fvf & FVF_LASTBETA_UBYTE4) != 0 && betas > 0;
   uint32_t fvfWeights = indexedFvf ? betas - 1 : betas;
   uint32_t blendWeights = rs[RS_VERTEXBLEND] <= VBF_3WEIGHTS ? rs[RS_VERTEXBLEND] : 0;

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
 #include "DeviceFixture.h"
 
 TEST_F(DeviceTest, QuadCoversExactlyItsPixelsWithAndWithoutBlending) {
@@ -475,4 +480,73 @@ TEST_F(DeviceTest, ResetTakesTheNewSizeAndDefaultStates) {
   ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
   ASSERT_GE(Quad(70, 30, 80, 40, 0xFFFFFFFF), 0);
   ExpectRgb(Back(), 79, 39, {255, 255, 255}, 0);
+}
+
+TEST(DeviceLifeTest, FullScreenDeviceIsLostWhileMinimisedAndNeedsAReset) {
+  Window window;
+  ASSERT_TRUE(window.Create("full screen", 640, 480, false));
+  PresentParameters pp;
+  pp.windowed = false;
+  pp.backBufferWidth = 640;
+  pp.backBufferHeight = 480;
+  std::unique_ptr<RenderDevice> dev;
+  ASSERT_GE(RenderDevice::Create(&window, pp, &dev), 0);
+  EXPECT_TRUE(window.IsFullscreen());
+  EXPECT_EQ(dev->TestCooperativeLevel(), S_OK);
+  DeviceCaps caps;
+  dev->GetDeviceCaps(&caps);
+  EXPECT_GE(caps.maxTextureWidth, 1024u);
+  EXPECT_GE(caps.maxAnisotropy, 1u);
+  EXPECT_NE(std::string(dev->GetAdapterDescription()), "");
+
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, 0, 0);
+  window.PumpEvents();
+  EXPECT_EQ(dev->TestCooperativeLevel(), DEVERR_DEVICELOST);
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED, 0, 0);
+  window.PumpEvents();
+  EXPECT_EQ(dev->TestCooperativeLevel(), DEVERR_DEVICENOTRESET);
+  ASSERT_GE(dev->Reset(pp), 0);
+  EXPECT_EQ(dev->TestCooperativeLevel(), S_OK);
+  // Textures made before the device went away become empty shells, safe to release afterwards.
+  std::unique_ptr<Texture> tex;
+  ASSERT_GE(dev->CreateTexture(8, 8, 0, FMT_A8R8G8B8, &tex), 0);
+  EXPECT_EQ(tex->LevelCount(), 4u);
+  dev.reset();
+  LockedRect rect;
+  EXPECT_LT(tex->LockRect(0, &rect), 0);
+  tex.reset();
+}
+
+TEST_F(DeviceTest, VertexBlendingMixesTwoWorldMatrices) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), 0);
+  dev->SetRenderState(RS_LIGHTING, 0);
+  dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+  dev->SetRenderState(RS_VERTEXBLEND, VBF_1WEIGHTS);
+  // World 0 moves left by half the view, world 1 right; view and projection stay identity.
+  Mat4 left, right;
+  left.m[3][0] = -0.5f;
+  right.m[3][0] = 0.5f;
+  ASSERT_GE(dev->SetTransform(TS_WORLDMATRIX(0), left), 0);
+  ASSERT_GE(dev->SetTransform(TS_WORLDMATRIX(1), right), 0);
+  struct BlendVertex {
+    float x, y, z, weight;
+    uint32_t diffuse;
+  };
+  // Weight 1 follows world 0 only, weight 0 world 1 only, weight 0.5 stays in the middle.
+  auto tri = [](float w, uint32_t colour, float dy) {
+    return std::vector<BlendVertex>{{-0.1f, dy - 0.1f, 0.5f, w, colour}, {0.1f, dy - 0.1f, 0.5f, w, colour},
+                                    {0.0f, dy + 0.1f, 0.5f, w, colour}};
+  };
+  dev->SetVertexFormat(FVF_XYZB1 | FVF_DIFFUSE);
+  std::vector<BlendVertex> a = tri(1.0f, 0xFFFF0000, 0.5f), b = tri(0.0f, 0xFF00FF00, 0.5f),
+                           c = tri(0.5f, 0xFF0000FF, -0.5f);
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, a.data(), sizeof(BlendVertex)), 0);
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, b.data(), sizeof(BlendVertex)), 0);
+  ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, c.data(), sizeof(BlendVertex)), 0);
+  Image img = Back();
+  // Clip x -0.5 is a quarter across, +0.5 three quarters; clip y +0.5 a quarter down.
+  ExpectRgb(img, kWidth / 4, kHeight / 4, {255, 0, 0}, 0);
+  ExpectRgb(img, 3 * kWidth / 4, kHeight / 4, {0, 255, 0}, 0);
+  ExpectRgb(img, kWidth / 2, 3 * kHeight / 4, {0, 0, 255}, 0);
+  ExpectRgb(img, kWidth / 2, kHeight / 4, {0, 0, 0}, 0);
 }
