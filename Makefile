@@ -36,5 +36,10 @@ test: build
 bench: build
 	@bash scripts/run-bench $(BUILD)
 
+# Every model of data/Models rendered headless into contact-sheet.png (not kept in git).
+contact-sheet: build
+	cd data && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
+	  ../$(BUILD)/tools/gen/kelvaran-contact-sheet ../contact-sheet.png
+
 clean:
 	rm -rf build build-sanitize

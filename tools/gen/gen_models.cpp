@@ -796,7 +796,7 @@ int main(int argc, char** argv) {
     BonusModel("bonus_gun.x", {0.95, 0.75, 0.2}, 5);
     BonusModel("bonus_rocket.x", {0.95, 0.45, 0.15}, 1);
     BonusModel("bonus_plasma.x", {0.25, 0.55, 1.0}, 3);
-    BonusModel("bonus_bomb.x", {0.45, 0.45, 0.5}, 4);
+    BonusModel("bonus_bomb.x", {0.3, 0.3, 0.36}, 4);
     BonusModel("bonus_armor.x", {0.85, 0.7, 0.3}, 4);
     BonusModel("bonus_invisibility.x", {0.7, 0.7, 0.9}, 3);
     BonusModel("bonus_speed.x", {0.3, 0.9, 0.9}, 1);
