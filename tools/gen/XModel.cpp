@@ -82,6 +82,15 @@ int XModel::AddMaterial(const Material& m) {
 }
 
 int XModel::Paint(double r, double g, double b, double power) {
+    // A solid colour must not fall into the game's additive band by accident:
+    // darken it until its darkest channel leaves the band.
+    auto inBand = [](double v) { return v > 0.4 && v < 0.6; };
+    if (inBand(r) && inBand(g) && inBand(b)) {
+        double k = 0.38 / std::min(r, std::min(g, b));
+        r *= k;
+        g *= k;
+        b *= k;
+    }
     Material m{r, g, b};
     m.power = power;
     return AddMaterial(m);

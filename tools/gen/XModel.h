@@ -49,7 +49,8 @@ struct Material {
 class XModel {
 public:
     // Materials; returns the index. Diffuse values strictly between 0.4 and 0.6 on all
-    // three channels are drawn additively by the game, all three at 1.0 unlit.
+    // three channels are drawn additively by the game, all three at 1.0 unlit; Paint
+    // keeps solid colours out of the additive band, AddMaterial takes them as given.
     int AddMaterial(const Material& m);
     int Paint(double r, double g, double b, double power = 20.0);
     // Frames: index 0 is the root. The frame's rest matrix is relative to its parent.

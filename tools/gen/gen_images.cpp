@@ -275,7 +275,18 @@ void TerrainImages() {
     Save("Bitmaps/Game/ground_sand.jpg", Ground(256, Hex(0xa88a5a), Hex(0xd8c090), 102, 4, 0.25));
     Save("Bitmaps/Game/ground_rock.jpg", Ground(256, Hex(0x5a5650), Hex(0x8f8a80), 103, 8, 0.5));
     Save("Bitmaps/Game/ground_snow.jpg", Ground(256, Hex(0xb8c4d0), Hex(0xf2f6fa), 104, 4, 0.15));
-    Save("Bitmaps/Game/ground_lava.jpg", Ground(256, Hex(0x2a1410), Hex(0x5a2a18), 105, 8, 0.5));
+    {
+        // Dark crust broken by glowing seams.
+        Canvas lava = Ground(256, Hex(0x3a2018), Hex(0x6a3a24), 105, 8, 0.5);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                double ridge = 1.0 - std::abs(Fbm(x / 64.0, y / 64.0, 4, 4, 4, 0.5, 115) * 2 - 1);
+                double k = SmoothStep(0.88, 0.97, ridge);
+                Color& p = lava.At(x, y);
+                p = Mix(p, Rgb(1.0, 0.55, 0.15), k * 0.9);
+            }
+        Save("Bitmaps/Game/ground_lava.jpg", lava);
+    }
     Save("Bitmaps/Game/ground_moss.jpg", Ground(256, Hex(0x2f4a3a), Hex(0x4f6a4a), 106, 4, 0.4));
     // Detail layers, drawn doubled over the base: mean brightness about one half keeps the colour.
     Save("Bitmaps/Game/detail_01.jpg", Ground(256, Hex(0x6a6a6a), Hex(0x959595), 201, 16, 0.6));

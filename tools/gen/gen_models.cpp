@@ -450,29 +450,57 @@ void Bunker(const std::string& name, bool wreck) {
     SaveModel(name, m);
 }
 
-// The fortress boss: a wide armoured hull with launch bays; each stage shows more damage.
+// The fortress boss: a wide armoured hull with launch bays, towers and a glowing
+// core; each stage shows more damage (darker, lower, burning).
 void Boss(const std::string& name, int stage) {
     XModel m;
     double burn = (3 - stage) / 3.0;
-    int armour = m.Paint(Lerp(0.45, 0.2, burn), Lerp(0.42, 0.18, burn), Lerp(0.5, 0.17, burn), 30);
+    int armour = m.Paint(Lerp(0.7, 0.3, burn), Lerp(0.64, 0.26, burn), Lerp(0.74, 0.26, burn), 30);
+    int trim = m.Paint(Lerp(0.75, 0.35, burn), Lerp(0.25, 0.12, burn), 0.12, 30);
     int dark = m.Paint(0.15, 0.14, 0.16);
     int core = m.AddMaterial(Glow(1.0, stage > 1 ? 0.2 : 0.6, stage > 1 ? 0.6 : 0.1));
     int fire = m.AddMaterial(Glow(1.0, 0.45, 0.1));
+    int lights = m.AddMaterial(Glow(0.3, 0.8, 1.0));
     m.Use(0, dark);
-    m.Slab({{-60, -50}, {50, -60}, {70, 0}, {50, 60}, {-60, 50}, {-75, 0}}, 0, 12);
+    m.Slab({{-70, -55}, {55, -66}, {78, 0}, {55, 66}, {-70, 55}, {-85, 0}}, 0, 12);
     m.Use(0, armour);
-    m.Slab({{-50, -40}, {40, -48}, {58, 0}, {40, 48}, {-50, 40}, {-62, 0}}, 12, 30);
-    if (stage >= 2) m.Slab({{-30, -26}, {24, -30}, {34, 0}, {24, 30}, {-30, 26}, {-38, 0}}, 30, 46);
-    if (stage >= 3)
-        for (int side : {-1, 1}) m.Box({-20, 30, side * 36.0 - 8}, {30, 40, side * 36.0 + 8});
+    m.Slab({{-58, -45}, {45, -54}, {64, 0}, {45, 54}, {-58, 45}, {-70, 0}}, 12, 30);
+    m.Use(0, trim);
+    for (int side : {-1, 1}) m.Box({-60, 12, side * 50.0 - 4}, {50, 22, side * 50.0 + 4});
+    if (stage >= 2) {
+        m.Use(0, armour);
+        m.Slab({{-34, -30}, {28, -34}, {40, 0}, {28, 34}, {-34, 30}, {-44, 0}}, 30, 48);
+    }
+    // Four corner towers, fewer as the fortress falls apart.
+    const double tx[4] = {-48, 36, 36, -48}, tz[4] = {-40, -44, 44, 40};
+    for (int t = 0; t < 4; ++t) {
+        if (t >= stage + 1) continue;
+        m.Use(0, armour);
+        m.Cylinder({tx[t], 30, tz[t]}, 10, 8, stage >= 2 ? 34 : 18, 8);
+        m.Use(0, trim);
+        m.Cylinder({tx[t], stage >= 2 ? 64.0 : 48.0, tz[t]}, 10, 3, 8, 8);
+        m.Use(0, lights);
+        m.Box({tx[t] - 10.5, 52, tz[t] - 2}, {tx[t] - 9, 55, tz[t] + 2});
+    }
     m.Use(0, core);
-    m.Sphere({-10, stage >= 2 ? 48.0 : 32.0, 0}, {12, 8, 12}, 10, 5);
+    m.Sphere({-6, stage >= 2 ? 52.0 : 34.0, 0}, {13, 9, 13}, 12, 6);
+    // Launch bays at the front, where the fighters leave.
     m.Use(0, dark);
-    for (int side : {-1, 1}) m.Box({-66, 14, side * 25.0 - 6}, {-58, 26, side * 25.0 + 6});
+    for (int side : {-1, 1}) m.Box({-78, 12, side * 24.0 - 8}, {-66, 26, side * 24.0 + 8});
+    m.Use(0, lights);
+    for (int side : {-1, 1}) m.Box({-79, 15, side * 24.0 - 5}, {-77.5, 23, side * 24.0 + 5});
+    if (stage >= 3) {
+        m.Use(0, dark);
+        m.Cylinder({20, 48, -18}, 1.2, 0.6, 34, 5);  // antenna mast
+        m.Use(0, lights);
+        m.Sphere({20, 83, -18}, {2.5, 2.5, 2.5}, 6, 4);
+    }
     if (stage < 3) {
         m.Use(0, fire);
         Rng r(unsigned(stage) * 13 + 5);
-        for (int i = 0; i < (3 - stage) * 4; ++i) m.Sphere({r.Range(-45, 40), 30, r.Range(-40, 40)}, {4, 6, 4}, 6, 3);
+        for (int i = 0; i < (3 - stage) * 5; ++i) m.Sphere({r.Range(-50, 45), 30, r.Range(-45, 45)}, {4, 7, 4}, 6, 3);
+        m.Use(0, dark);
+        for (int i = 0; i < (3 - stage) * 3; ++i) m.Rock({r.Range(-60, 50), 14, r.Range(-50, 50)}, {9, 5, 7}, 10, unsigned(40 + i));
     }
     SaveModel(name, m);
 }
