@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ScreenState.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
+#include "media/COggManager.h"
 #include "media/CModelCollection.h"
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
@@ -327,6 +329,12 @@ int CGame::startLevel() {
   resultsFade = 0.0f;
   missionStartTime = float(ClockMilliseconds()) * 0.001f;
   // Connects to the saved game: SaveGame for missions above 1 outside edit mode ("SaveGame(): FAILED").
-  // Connects to the application: the game state, the instructions for mission 1, else the mission's music.
+  SwitchScreen(SCREEN_GAME);
+  if (record.mission == 1 && !editMode) {
+    SwitchScreen(SCREEN_INSTRUCTIONS);
+  } else {
+    g_OggManager.StopAllSounds();
+    g_OggManager.PlaySound(g_OggManager.GetStream(musicName), 1, 1.0f);
+  }
   return 1;
 }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenState.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -193,12 +194,20 @@ TEST_F(GameTest, DifficultyByMissionAndDamageFactors) {
   EXPECT_EQ(game->lastFrameTime, -1.0f);
   EXPECT_FLOAT_EQ(game->camAngle, 1.5707964f);
   EXPECT_TRUE(Logged("Game difficulty = 1"));
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
 
   game->record.mission = 46;
   game->record.difficulty = 7;  // hand-edited config.ini
   ASSERT_EQ(game->startLevel(), 1);
   EXPECT_EQ(game->record.difficulty, 7);
   EXPECT_EQ(game->record.damageFactor, 0.0f);
+
+  // The first mission shows its instructions before play.
+  Missions(Mission(1, "Hero (0, 0, 0)\n"));
+  game->record.mission = 1;
+  ASSERT_EQ(game->startLevel(), 1);
+  EXPECT_EQ(g_screenState, SCREEN_INSTRUCTIONS);
+  EXPECT_EQ(g_prevScreenState, SCREEN_GAME);
 }
 
 }  // namespace
