@@ -85,8 +85,18 @@ bool GameCreate() {
   return gp_Game != nullptr;
 }
 
-void GameLoadScores() {}
-void GameLoadMenu(const char*) {}
+void GameLoadScores() {
+  if (!gp_Game) return;
+  if (gp_Game->scores.LoadScores() == 0) gp_Game->scores.SaveScores();
+  gp_Game->scores.SelectTable(0);
+}
+
+void GameLoadMenu(const char* file) {
+  if (!gp_Game) return;
+  // Sliders follow the left button while it is held in this window.
+  gp_Game->menu.SetKeyStateWindow(gp_App ? gp_App->GetWindow() : nullptr);
+  (void)gp_Game->menu.LoadMenu(file);
+}
 int GameMode() { return gp_Game ? gp_Game->gameMode : GM_RUNNING; }
 void GameSetCursor(int, int) {}
 
@@ -115,16 +125,28 @@ void GameStartNewGame() {}
 
 // --- XML main menu ---
 
-void MenuDraw() {}
+void MenuDraw() {
+  if (gp_Game) gp_Game->menu.DrawMenu();
+}
 
-void MenuHandleInput(uint32_t, uintptr_t, int, int, char* action, size_t actionSize) {
-  if (actionSize) action[0] = '\0';
+void MenuHandleInput(uint32_t message, uintptr_t wParam, int pointerX, int pointerY, char* action,
+                     size_t actionSize) {
+  if (actionSize == 0) return;
+  action[0] = '\0';
+  if (gp_Game) snprintf(action, actionSize, "%s", gp_Game->menu.HandleMenuInput(message, wParam, pointerX, pointerY));
 }
 
 // --- Front-end screens ---
 
+// The screens themselves are connected here once they are part of the build;
+// until then a screen draws nothing and takes no input of its own.
+
 void FrontEndDraw(int) {}
-void FrontEndInput(int, uint32_t, uintptr_t, intptr_t) {}
+
+void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t) {
+  // The statistics screen gives every message to the name entry of the high-score table first.
+  if (screenState == SCREEN_STATISTICS && gp_Game) gp_Game->scores.HandleNameInput(message, wParam);
+}
 void PrepareMissionData() {}
 void PrepareOptions() {}
 void PrepareStatistics() {}

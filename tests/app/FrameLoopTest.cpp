@@ -7,7 +7,9 @@
 #include "AppTestSupport.h"
 #include "app/CMyD3DApplication.h"
 #include "app/MouseDevice.h"
+#include "app/ScreenState.h"
 #include "foundation/AppTimer.h"
+#include "game/CGame.h"
 #include "media/CSystemFont.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -26,6 +28,15 @@ class FrameLoopTest : public testing::Test {
     ClockUseVirtual();
     ResetAppTimerState();
     WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
+    // A main menu of two buttons; on 1024 x 768 "Options" spans x 384..640, y 168..216 and
+    // "Quit" y 360..408.
+    std::filesystem::create_directories("Menu");
+    WriteTextFile("Menu/menu-main.xml",
+                  "<?xml version=\"1.0\"?>\n<Screen xc=\"0.5\" yc=\"0.5\" width=\"1.0\" height=\"1.0\">\n"
+                  "  <Button name=\"b1\" text=\"Options\" xc=\"0.5\" yc=\"0.25\" width=\"0.25\" height=\"0.0625\" "
+                  "action=\"procOptions\"/>\n"
+                  "  <Button name=\"b2\" text=\"Quit\" xc=\"0.5\" yc=\"0.5\" width=\"0.25\" height=\"0.0625\" "
+                  "action=\"procExit\"/>\n</Screen>\n");
     RunOptions options;
     options.windowed = true;
     app = std::make_unique<CMyD3DApplication>();
@@ -108,6 +119,31 @@ TEST_F(FrameLoopTest, RunEndsWithTheQuitCodeAfterTheFrameLimit) {
   EXPECT_EQ(GetMouseDevice(), nullptr);
   const std::string log = ReadTextFile("applog.htm");
   EXPECT_NE(log.find("*** Session finished ***"), std::string::npos);
+}
+
+TEST_F(FrameLoopTest, MainMenuClicksRunTheirActions) {
+  Window* w = app->GetWindow();
+  auto click = [&](int x, int y) {
+    const WindowPoint p = w->ClientToScreen({x, y});
+    w->SetCursorPos(p.x, p.y);
+    app->HandleMessage(w, WM_MOUSEMOVE, 0, MakeMouseLParam(x, y));
+    app->HandleMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MakeMouseLParam(x, y));
+  };
+  ASSERT_EQ(gp_Game->menu.buttonCount, 2);
+  SwitchScreen(SCREEN_MAIN_MENU);
+  click(512, 300);  // between the buttons: nothing
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  click(512, 192);
+  EXPECT_EQ(g_screenState, SCREEN_OPTIONS);
+
+  SwitchScreen(SCREEN_MAIN_MENU);
+  WindowMessage m;
+  while (w->PeekMessage(&m)) {
+  }
+  click(512, 384);
+  bool sawClose = false;
+  while (w->PeekMessage(&m)) sawClose = sawClose || m.message == WM_CLOSE;
+  EXPECT_TRUE(sawClose);
 }
 
 }  // namespace
