@@ -8,6 +8,7 @@
 #include "game/CGame.h"
 #include "media/CSpriteManager.h"
 #include "media/CSystemFont.h"
+#include "media/CModelCollection.h"
 #include "media/COggManager.h"
 #include "platform/Window.h"
 
@@ -119,7 +120,9 @@ void GameSetPause(bool) {}
 void GameCheckCheatKeys(int) {}
 const char* GameMusicName() { return gp_Game ? gp_Game->musicName : ""; }
 void GameResetMouseMovement() {}
-void GameDeleteAllMeshes() {}
+void GameDeleteAllMeshes() {
+  if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
+}
 bool GameSavedGameExists() { return false; }
 void GameStartNewGame() {}
 
