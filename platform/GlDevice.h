@@ -114,7 +114,7 @@ struct RenderDevice::Impl {
   bool hasAnisotropy = false;
 
   // Caller state.
-  DrawState cur;
+  DrawState cur = {};
   Mat4 view, proj;
   Mat4 world[kMaxPaletteMatrices];
   Light lights[kMaxLights];
@@ -148,6 +148,7 @@ struct RenderDevice::Impl {
     bool mergeable = true;
   } pending;
   std::vector<uint32_t> scratchIndices;
+  std::vector<uint32_t> scratchSequence;
 
   // GL objects.
   GLuint presentProgram = 0, emptyVao = 0;

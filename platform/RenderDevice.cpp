@@ -157,7 +157,13 @@ HRESULT RenderDevice::Create(Window* window, const PresentParameters& pp, std::u
 
 void RenderDevice::ResetStates() {
   Impl& d = *impl_;
+  // Generations only grow, so nothing uploaded before the reset can pass for current.
+  const DrawState old = d.cur;
   std::memset(&d.cur, 0, sizeof d.cur);
+  d.cur.transformGen = old.transformGen;
+  d.cur.lightGen = old.lightGen;
+  d.cur.materialGen = old.materialGen;
+  d.cur.viewportGen = old.viewportGen;
   DefaultRenderStates(d.cur.rs, pp_.enableAutoDepthStencil);
   for (uint32_t s = 0; s < kMaxTextureStages; ++s) DefaultStageStates(s, d.cur.tss[s]);
   d.cur.fvf = 0;

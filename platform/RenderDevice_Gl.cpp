@@ -930,7 +930,8 @@ HRESULT RenderDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCoun
   uint32_t n = VerticesFor(type, primitiveCount);
   uint32_t size = FvfVertexSize(d.cur.fvf);
   if (!vertices || n == 0 || size == 0 || stride < size || !d.glContext) return DEVERR_INVALIDCALL;
-  std::vector<uint32_t> seq(n);
+  std::vector<uint32_t>& seq = d.scratchSequence;
+  seq.resize(n);
   for (uint32_t i = 0; i < n; ++i) seq[i] = i;
   ExpandIndices(type, primitiveCount, seq.data(), &d.scratchIndices);
   return QueueDraw(GlPrimitive(type), static_cast<const uint8_t*>(vertices), n, stride, d.scratchIndices.data(),
@@ -948,7 +949,8 @@ HRESULT RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInd
     return DEVERR_INVALIDCALL;
   }
   // Every index must name one of the vertices the caller said it supplies; the copy reads no further.
-  std::vector<uint32_t> seq(n);
+  std::vector<uint32_t>& seq = d.scratchSequence;
+  seq.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t idx = indices[i];
     if (idx < minIndex || idx - minIndex >= numVertices) return DEVERR_INVALIDCALL;

@@ -550,3 +550,30 @@ TEST_F(DeviceTest, VertexBlendingMixesTwoWorldMatrices) {
   ExpectRgb(img, kWidth / 2, 3 * kHeight / 4, {0, 0, 255}, 0);
   ExpectRgb(img, kWidth / 2, kHeight / 4, {0, 0, 0}, 0);
 }
+
+TEST_F(DeviceTest, TransformsAfterResetAreTheDefaultOnes) {
+  struct V {
+    float x, y, z;
+    uint32_t diffuse;
+  };
+  const V tri[3] = {{-0.2f, -0.2f, 0.5f, 0xFFFFFFFF}, {0.2f, -0.2f, 0.5f, 0xFFFFFFFF}, {0.0f, 0.2f, 0.5f, 0xFFFFFFFF}};
+  auto draw = [&] {
+    dev->SetRenderState(RS_LIGHTING, 0);
+    dev->SetRenderState(RS_CULLMODE, CULL_NONE);
+    dev->SetVertexFormat(FVF_XYZ | FVF_DIFFUSE);
+    EXPECT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), 0);
+    EXPECT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, tri, sizeof(V)), 0);
+    return Back();
+  };
+  Mat4 shifted;
+  shifted.m[3][0] = 0.6f;  // a third of the view to the right
+  ASSERT_GE(dev->SetTransform(TS_WORLD, shifted), 0);
+  Image before = draw();
+  ExpectRgb(before, kWidth / 2, kHeight / 2, {0, 0, 0}, 0);
+  ExpectRgb(before, kWidth * 8 / 10, kHeight / 2, {255, 255, 255}, 0);
+  ASSERT_GE(dev->Reset(dev->GetPresentParameters()), 0);
+  // After the reset the world is identity again and the triangle sits in the middle.
+  Image after = draw();
+  ExpectRgb(after, kWidth / 2, kHeight / 2, {255, 255, 255}, 0);
+  ExpectRgb(after, kWidth * 8 / 10, kHeight / 2, {0, 0, 0}, 0);
+}
