@@ -143,6 +143,7 @@ class CGame {
   // Sets isActive of the object and its whole child chain.
   static void SetChainActive(CVisualObject* object, int value);
   // Removes the object and its chain from the active list; the number of entries removed.
+  // An object that only the active list held (bullet, dropped bonus) is destroyed: do not use it afterwards.
   int removeObject_helper(CVisualObject* object);
   // Deactivates and removes active entry index with its chain, then re-sorts; the number removed.
   int RemoveActiveObject(int index);

@@ -57,7 +57,7 @@ void CGame::LoadObjectMeshes(CVisualObject* object) {
   if (object->MeshFilename[0] != '\0' && !object->isLaidOn) object->pMesh = models->GetModel(object->MeshFilename);
   for (CVisualObject* weapon : {object->pVOGun.get(), object->pVOPlasma.get(), object->pVORocket.get()}) {
     if (weapon == nullptr) continue;
-    if (weapon->MeshFilename[0] != '\0') weapon->pMesh = models->GetModel(weapon->MeshFilename);
+    if (weapon->MeshFilename[0] != '\0' && !weapon->isLaidOn) weapon->pMesh = models->GetModel(weapon->MeshFilename);
     weapon->pMeshCollection = models;
   }
   object->pMeshCollection = models;
@@ -81,8 +81,6 @@ void CGame::RestoreDeviceObjects() {
   g_SpriteManager.LoadSymbolWidths(kFontFile);
 
   // The picture keeps the 4:3 shape whatever the display; hit tests use the same matrix.
-  SurfaceDesc backBuffer;
-  pDevice->GetBackBufferDesc(&backBuffer);
   MatPerspectiveFovLH(&projection, kFieldOfView, kProjectionAspect, kNearPlane, kFarPlane);
   pDevice->SetTransform(TS_PROJECTION, projection);
 
