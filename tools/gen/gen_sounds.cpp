@@ -22,8 +22,10 @@ constexpr int kRate = 22050;
 std::string g_data;
 bool g_ok = true;
 
-// Renders `seconds` of f(t, noise) and writes it normalised to the given peak.
-void Make(const std::string& name, double seconds, double peak, const std::function<double(double, Noise&)>& f) {
+// Renders `seconds` of f(t, noise) and writes it normalised to the given peak;
+// drive above 1 compresses it (tanh) for more body at the same peak.
+void Make(const std::string& name, double seconds, double peak, const std::function<double(double, Noise&)>& f,
+          double drive = 1.0) {
     Noise noise(HashName(name));
     size_t n = size_t(seconds * kRate);
     std::vector<float> s(n);
@@ -36,7 +38,7 @@ void Make(const std::string& name, double seconds, double peak, const std::funct
         s[i] = float(v);
         maxv = std::max(maxv, std::abs(v));
     }
-    for (float& v : s) v = float(v * peak / maxv);
+    for (float& v : s) v = float(std::tanh(v / maxv * drive) / std::tanh(drive) * peak);
     if (!WriteFileIfChanged(OutPath(g_data, "Sound/" + name + ".wav"), EncodeWav(s, 1, kRate))) g_ok = false;
 }
 
@@ -54,7 +56,7 @@ void Explosion(const std::string& name, double seconds, double cutoff, double de
         double body = svf.low * 2.2 + lp(crackle) * 0.6;
         double boom = thump * std::sin(kTau * phase) * std::exp(-t / 0.18);
         return (body + boom) * Env(t, 0.004, decay);
-    });
+    }, 3.0);
 }
 
 // Pitch sweep with a square or saw voice.
