@@ -52,7 +52,7 @@ void PaintExplosion(Canvas& c, double t, uint64_t seed) {
             double turb = Fbm(dx * 2.2 + 5.0, dy * 2.2 - t * 1.5 + 5.0, 0, 0, 4, 0.55, seed);
             double edge = 1.0 - SmoothStep(0.55 + 0.35 * turb, 1.0 + 0.2 * turb, d);
             double holes = SmoothStep(0.25 + 0.6 * t, 0.55 + 0.6 * t, turb + 0.35 * (1 - d));
-            double k = edge * (t < 0.35 ? 1.0 : holes);
+            double k = edge * Lerp(1.0, holes, SmoothStep(0.2, 0.5, t));
             double heat = Clamp01((1.0 - d) * 1.4 - t * 0.9 + turb * 0.4);
             Color hot = Rgb(1.0, 0.97, 0.80), mid = Rgb(1.0, 0.55, 0.12), cool = Rgb(0.45, 0.08, 0.02);
             Color col = heat > 0.5 ? Mix(mid, hot, (heat - 0.5) * 2) : Mix(cool, mid, heat * 2);
