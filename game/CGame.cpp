@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "effects/CEffectScene.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "media/CModelCollection.h"
@@ -46,7 +47,8 @@ CGame::CGame() {
   pLandscape = std::make_unique<CLandscape>();
   pModelCollection = std::make_unique<CModelCollection>();
   gp_ModelCollection = pModelCollection.get();
-  // Connects to the effect scene, created last.
+  pEffectScene = std::make_unique<CEffectScene>();
+  gp_EffectScene = pEffectScene.get();
   gameMode = GM_RUNNING;
   lastFrameTime = -1.0f;
   editMode = false;
@@ -57,5 +59,6 @@ CGame::~CGame() {
   DestroyLevel();
   if (gp_VOClasses == pVOClasses.get()) gp_VOClasses = nullptr;
   if (gp_ModelCollection == pModelCollection.get()) gp_ModelCollection = nullptr;
+  if (gp_EffectScene == pEffectScene.get()) gp_EffectScene = nullptr;
   if (gp_Game == this) gp_Game = nullptr;
 }

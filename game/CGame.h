@@ -31,6 +31,7 @@
 
 class CVOClasses;
 class CModelCollection;
+class CEffectScene;
 class RenderDevice;
 
 constexpr int kMaxLevelObjects = 1024;   // level table and active list
@@ -160,6 +161,7 @@ class CGame {
 
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CLandscape* Landscape() const { return pLandscape.get(); }
+  [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
   [[nodiscard]] CVisualObject* LevelObject(int slot) const;
   [[nodiscard]] int LevelSlotOf(const CVisualObject* object) const;  // -1 when not a level object
   [[nodiscard]] CVisualObject* HeroRecord() const { return pHeroRecord.get(); }
@@ -215,6 +217,7 @@ class CGame {
   std::unique_ptr<CLandscape> pLandscape;
   std::unique_ptr<CVOClasses> pVOClasses;
   std::unique_ptr<CModelCollection> pModelCollection;
+  std::unique_ptr<CEffectScene> pEffectScene;  // also reachable through gp_EffectScene
   std::unique_ptr<CVisualObject> pHeroRecord;
 };
 

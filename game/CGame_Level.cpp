@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/ScreenState.h"
+#include "effects/CEffectScene.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
 #include "media/COggManager.h"
@@ -179,7 +180,8 @@ int CGame::removeObject_helper(CVisualObject* object) {
     LogMessage("removeObject_helper error");
     return 0;
   }
-  // Connects to the effect scene: effects attached to the object end with it.
+  // Effects attached to the object stay where they are and fade out.
+  if (pEffectScene) pEffectScene->DetachEffects(object);
   std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount, activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
 
@@ -235,6 +237,8 @@ void CGame::ReleaseActiveOnly() {
 }
 
 void CGame::DestroyLevel() {
+  // No running effect may outlive the objects it rides on.
+  if (pEffectScene) pEffectScene->ResetEffects();
   ReleaseActiveOnly();
   for (auto& object : levelObjects) {
     if (object) object->ReleaseObject();
@@ -299,7 +303,7 @@ int CGame::buildLevel(int mission) {
 }
 
 int CGame::startLevel() {
-  // Connects to the effect scene: it is cleared before the build.
+  if (pEffectScene) pEffectScene->ResetEffects();
   LogMessage("startLevel called buildLevel");
   if (buildLevel(record.mission) == 0) {
     LogMessagef(0, "startLevel: mission %d could not be built, not started", record.mission);

@@ -1,0 +1,77 @@
+// The effect scene: the fixed pool of 200 running effects that the game owns.
+// Objects start their life, fire and destroy effects here, effects start their
+// child effects here on their own particles, and the game updates and draws the
+// pool once per frame and resets it when a mission starts.
+//
+// Caller rules: the records are created with the scene and never freed or moved,
+// so a start never allocates (except the child-effect blocks CopyEffectAttrs
+// makes the first time a record receives a template with children). A template
+// is only read. An object that is removed or destroyed must be detached with
+// DetachEffects before it goes. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "effects/CEffect.h"
+
+constexpr int kMaxSceneEffects = 200;
+constexpr uint32_t kEffectWarningIntervalMs = 1000;  // at most one pool-full warning per second
+
+class CEffectScene {
+ public:
+  CEffectScene();
+  ~CEffectScene();
+  CEffectScene(const CEffectScene&) = delete;
+  CEffectScene& operator=(const CEffectScene&) = delete;
+
+  // Starts a copy of tmpl on a visual object; the record started, or null when the
+  // pool is full or the template cannot start.
+  CEffect* StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow, const Vec3& rotationOffset,
+                       const Vec3& positionOffset, int playSound);
+  // Starts the effects of up to three slots (stopping at the first empty one) on host
+  // with the same arguments; the number started.
+  int StartEffects(const EffectSlot* slots, CVisualObject* host, int follow, const Vec3& rotationOffset,
+                   const Vec3& positionOffset, int playSound);
+  // Starts an object's life effects once: on the object, following it, with sound, rotated by
+  // LifeEffect_RX/RY/RZ and placed at LifeEffectOffset; sets LifeEffectsStarted.
+  void StartLifeEffects(CVisualObject* object);
+  // Starts a copy of tmpl on a particle, with sound; the record, or null as above.
+  CEffect* StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle);
+  // Every running effect of host stops following it and bursting, and fades out where it is.
+  void DetachEffects(const CVisualObject* host);
+  // The same for the running effects hosted on particle (not their children).
+  void DetachParticleEffects(const EffectParticle* particle);
+  // Updates every active record by dt seconds, in slot order.
+  void UpdateEffects(float dt);
+  // Draws every active record, in slot order.
+  void DrawEffects(RenderDevice* device);
+  // Every record inactive; called when a mission starts.
+  void ResetEffects();
+
+  // Camera used by particles that face it; the game sets it before drawing.
+  void SetCamera(const Vec3& eye, float angle) {
+    camera.eye = eye;
+    camera.angle = angle;
+  }
+  [[nodiscard]] const EffectCamera& Camera() const { return camera; }
+
+  [[nodiscard]] CEffect& Effect(int slot) { return effects[slot]; }
+  [[nodiscard]] const CEffect& Effect(int slot) const { return effects[slot]; }
+  // Number of active records.
+  [[nodiscard]] int ActiveCount() const;
+  [[nodiscard]] int NextSlotHint() const { return nextSlot; }
+
+ private:
+  // Index of the record the next start uses, or -1 (warned) when every record is active.
+  int ChooseSlot();
+
+  uint16_t nextSlot = 0;
+  std::unique_ptr<CEffect[]> effects;
+  EffectCamera camera;
+  uint32_t lastWarningMs = 0;
+  bool warned = false;
+};
+
+// The game's effect scene; set and cleared by the game object.
+extern CEffectScene* gp_EffectScene;
