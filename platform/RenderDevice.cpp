@@ -575,6 +575,21 @@ HRESULT Texture::LockRect(uint32_t level, LockedRect* out) {
   uint32_t w = std::max(1u, width_ >> level), h = std::max(1u, height_ >> level);
   uint32_t bpp = format_ == FMT_A4R4G4B4 ? 2 : 4;
   lockBuffer_.reset(new uint8_t[static_cast<size_t>(w) * h * bpp]());
+  // The caller sees the level's present contents, so a partial update keeps the rest.
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  if (Succeeded(device_->DownloadTexture(this, level, rgba.data()))) {
+    uint8_t* dst = lockBuffer_.get();
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+      const uint8_t* p = &rgba[i * 4];
+      if (format_ == FMT_A4R4G4B4) {
+        uint16_t t = static_cast<uint16_t>(((p[3] >> 4) << 12) | ((p[0] >> 4) << 8) | ((p[1] >> 4) << 4) | (p[2] >> 4));
+        std::memcpy(dst + i * 2, &t, 2);
+      } else {
+        uint32_t t = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        std::memcpy(dst + i * 4, &t, 4);
+      }
+    }
+  }
   lockedLevel_ = static_cast<int>(level);
   out->pitch = static_cast<int>(w * bpp);
   out->bits = lockBuffer_.get();

@@ -280,8 +280,8 @@ class Texture {
   // Replaces the top level with RGBA8 pixels (rows top-down, R,G,B,A bytes; pitch in bytes) and rebuilds
   // the lower levels. A4R4G4B4 textures keep 4 bits per channel (rounded).
   [[nodiscard]] HRESULT Fill(const uint8_t* rgba, int pitch);
-  // CPU access to the texels of a level in the texture's format; Unlock uploads them (and rebuilds the
-  // lower levels when level 0 changed).
+  // CPU access to the texels of a level in the texture's format, holding what the level holds now; Unlock
+  // uploads them (and rebuilds the lower levels when level 0 changed).
   [[nodiscard]] HRESULT LockRect(uint32_t level, LockedRect* out);
   HRESULT UnlockRect(uint32_t level);
 
@@ -451,6 +451,7 @@ class RenderDevice {
   HRESULT CreateTargets();
   HRESULT CreateGlTexture(Texture* texture);
   HRESULT UploadTexture(Texture* texture, uint32_t level, const uint8_t* rgba);
+  HRESULT DownloadTexture(Texture* texture, uint32_t level, uint8_t* rgba);
   void DeleteGlTexture(Texture* texture);
   HRESULT CreateGlBuffer(VertexBuffer* buffer);
   void PrepareBufferWrite(VertexBuffer* buffer);

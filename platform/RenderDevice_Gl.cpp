@@ -444,6 +444,20 @@ HRESULT RenderDevice::UploadTexture(Texture* texture, uint32_t level, const uint
   return S_OK;
 }
 
+HRESULT RenderDevice::DownloadTexture(Texture* texture, uint32_t level, uint8_t* rgba) {
+  if (!texture->glName_) return DEVERR_INVALIDCALL;
+  Impl& d = *impl_;
+  if (d.pending.active) {
+    for (Texture* t : d.pending.state.textures)
+      if (t == texture) FlushDraws();
+  }
+  glActiveTexture(kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, texture->glName_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return S_OK;
+}
+
 void RenderDevice::DeleteGlTexture(Texture* texture) {
   Impl& d = *impl_;
   if (!texture->glName_) return;

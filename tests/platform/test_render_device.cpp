@@ -577,3 +577,37 @@ TEST_F(DeviceTest, TransformsAfterResetAreTheDefaultOnes) {
   ExpectRgb(after, kWidth / 2, kHeight / 2, {255, 255, 255}, 0);
   ExpectRgb(after, kWidth * 8 / 10, kHeight / 2, {0, 0, 0}, 0);
 }
+
+TEST_F(DeviceTest, LockedTexelsStartAsTheTextureHoldsThem) {
+  Image img(2, 1);
+  img.SetPixel(0, 0, 0xFF112233);
+  img.SetPixel(1, 0, 0x80445566);
+  std::unique_ptr<Texture> t;
+  ASSERT_GE(dev->CreateTextureFromImage(img, FMT_A8R8G8B8, &t), 0);
+  LockedRect r;
+  ASSERT_GE(t->LockRect(0, &r), 0);
+  uint32_t* texels = static_cast<uint32_t*>(r.bits);
+  EXPECT_EQ(texels[0], 0xFF112233u);
+  EXPECT_EQ(texels[1], 0x80445566u);
+  texels[1] = 0xFF00FF00;  // change one texel only
+  ASSERT_GE(t->UnlockRect(0), 0);
+  ASSERT_GE(t->LockRect(0, &r), 0);
+  texels = static_cast<uint32_t*>(r.bits);
+  EXPECT_EQ(texels[0], 0xFF112233u);
+  EXPECT_EQ(texels[1], 0xFF00FF00u);
+  EXPECT_LT(t->LockRect(0, &r), 0);  // already locked
+  ASSERT_GE(t->UnlockRect(0), 0);
+  // Four bits per channel: one 16-bit word per texel, alpha on top.
+  std::unique_ptr<Texture> q;
+  ASSERT_GE(dev->CreateTexture(2, 2, 1, FMT_A4R4G4B4, &q), 0);
+  ASSERT_GE(q->LockRect(0, &r), 0);
+  EXPECT_EQ(r.pitch, 4);
+  uint16_t* w = static_cast<uint16_t*>(r.bits);
+  for (int i = 0; i < 4; ++i) w[i] = 0xF0FF;  // opaque, red 0, green and blue full
+  ASSERT_GE(q->UnlockRect(0), 0);
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  dev->SetTexture(0, q.get());
+  ASSERT_GE(Quad(0, 0, 4, 4, 0xFFFFFFFF), 0);
+  ExpectRgb(Back(), 1, 1, {0, 255, 255}, 0);
+}
