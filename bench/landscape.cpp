@@ -2,7 +2,6 @@
 // queries as placements and movement make them, and drawing the 59-row window
 // at 1024 x 768 headless ("fps" counter), textured with two layers.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -39,7 +38,8 @@ struct BenchData {
     for (const char* name : {"Bitmaps/Game/a.png", "Bitmaps/Game/b.png"}) {
       Image img(64, 64);
       for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) img.SetPixel(x, y, 0xFF000000u | uint32_t((x * 7 + y * 3) & 0xFF) * 0x010101u);
+        for (int x = 0; x < 64; ++x)
+          img.SetPixel(x, y, 0xFF000000u | uint32_t((x * 7 + y * 3) & 0xFF) * 0x010101u);
       (void)img.SavePng(name);
     }
   }

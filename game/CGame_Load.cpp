@@ -40,8 +40,8 @@ int CGame::ShowLoadingMsg() {
     CSpriteManager::GetTextureSize(title, &w, &h);
     const float titleWidth = h > 0 ? 0.2f * float(w) / float(h) : 0.0f;
     sprites.DrawSprite(title, 0.5f, 0.13f, titleWidth, 0.2f, 0.0f, 0.01f, 1.0f, 1.0f, kWhite, SPR_ALPHA);
-    sprites.DrawSprite(sprites.GetTexture(kLoadingBackground), 0.5f, 0.5f, 1.0f, 0.6f, 0.0f, 0.2f, 1.0f, 0.8f, kWhite,
-                       0);
+    sprites.DrawSprite(sprites.GetTexture(kLoadingBackground), 0.5f, 0.5f, 1.0f, 0.6f, 0.0f, 0.2f, 1.0f, 0.8f,
+                       kWhite, 0);
     sprites.DrawSprite(nullptr, 0.5f, 0.2f, 1.0f, 0.0025f, 0.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
     sprites.DrawSprite(nullptr, 0.5f, 0.8f, 1.0f, 0.0025f, 0.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
     sprites.LoadSymbolWidths(kFontFile);
@@ -54,10 +54,12 @@ int CGame::ShowLoadingMsg() {
 
 void CGame::LoadObjectMeshes(CVisualObject* object) {
   CModelCollection* models = gp_ModelCollection;
-  if (object->MeshFilename[0] != '\0' && !object->isLaidOn) object->pMesh = models->GetModel(object->MeshFilename);
+  if (object->MeshFilename[0] != '\0' && !object->isLaidOn)
+    object->pMesh = models->GetModel(object->MeshFilename);
   for (CVisualObject* weapon : {object->pVOGun.get(), object->pVOPlasma.get(), object->pVORocket.get()}) {
     if (weapon == nullptr) continue;
-    if (weapon->MeshFilename[0] != '\0' && !weapon->isLaidOn) weapon->pMesh = models->GetModel(weapon->MeshFilename);
+    if (weapon->MeshFilename[0] != '\0' && !weapon->isLaidOn)
+      weapon->pMesh = models->GetModel(weapon->MeshFilename);
     weapon->pMeshCollection = models;
   }
   object->pMeshCollection = models;
@@ -95,7 +97,8 @@ void CGame::RestoreDeviceObjects() {
     const CVisualObject* o = levelObjects[size_t(i)].get();
     if (o == nullptr || !o->isLaidOn || o->MeshFilename[0] == '\0') continue;
     // A grid already built carries the directory in its name; a restore mid-mission must not add it twice.
-    const bool prefixed = std::strncmp(o->MeshFilename, kGameBitmapDirectory, std::strlen(kGameBitmapDirectory)) == 0;
+    const bool prefixed =
+        std::strncmp(o->MeshFilename, kGameBitmapDirectory, std::strlen(kGameBitmapDirectory)) == 0;
     g_SpriteManager.LoadTexture(prefixed ? "" : kGameBitmapDirectory, o->MeshFilename);
   }
 

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 // The mission number of a LEVEL header line, or -1 for any other line.
 int HeaderNumber(const char* line) {
@@ -51,8 +53,8 @@ bool ReadMissionLine(FILE* file, char* buf, bool* cut) {
 bool ParseMissionPlacement(const char* line, MissionPlacement* out) {
   *out = MissionPlacement{};
   char heading[kMissionLineSize] = "";
-  const int fields = std::sscanf(line, "%254s (%f, %f, %f) %254s", out->className, &out->start.x, &out->start.y,
-                                 &out->start.z, heading);
+  const int fields = std::sscanf(line, "%254s (%f, %f, %f) %254s", out->className, &out->start.x,
+                                 &out->start.y, &out->start.z, heading);
   if (fields < 4) return false;
   char name2[kMissionLineSize];
   Vec3 a, b;
@@ -70,11 +72,16 @@ uint32_t CGame::GetBonusType(const char* name) {
     const char* name;
     uint32_t type;
   } kBonuses[] = {
-      {"BonusFreeze", BONUS_FREEZE},         {"BonusShield", BONUS_SHIELD},
-      {"BonusLife", BONUS_LIFE},             {"BonusHealth", BONUS_HEALTH},
-      {"BonusAmmoGun", BONUS_AMMO_GUN},      {"BonusAmmoRocket", BONUS_AMMO_ROCKET},
-      {"BonusAmmoPlasma", BONUS_AMMO_PLASMA}, {"BonusBomb", BONUS_BOMB},
-      {"BonusArmor", BONUS_ARMOR},           {"BonusInvisibility", BONUS_INVISIBILITY},
+      {"BonusFreeze", BONUS_FREEZE},
+      {"BonusShield", BONUS_SHIELD},
+      {"BonusLife", BONUS_LIFE},
+      {"BonusHealth", BONUS_HEALTH},
+      {"BonusAmmoGun", BONUS_AMMO_GUN},
+      {"BonusAmmoRocket", BONUS_AMMO_ROCKET},
+      {"BonusAmmoPlasma", BONUS_AMMO_PLASMA},
+      {"BonusBomb", BONUS_BOMB},
+      {"BonusArmor", BONUS_ARMOR},
+      {"BonusInvisibility", BONUS_INVISIBILITY},
       {"BonusSpeed", BONUS_SPEED},
   };
   if (name == nullptr) return 0;
@@ -135,7 +142,9 @@ void CGame::ReadMissionSection(int mission) {
   bool end = false;
   while (!end && ReadMissionLine(file, line, &cut)) {
     ++lineNumber;
-    if (cut) LogMessagef(0, "WARNING: level file line %d is longer than 254 characters, the rest is ignored", lineNumber);
+    if (cut)
+      LogMessagef(0, "WARNING: level file line %d is longer than 254 characters, the rest is ignored",
+                  lineNumber);
     HandleMissionLine(line, &end);
   }
   std::fclose(file);
@@ -190,7 +199,8 @@ void CGame::HandleMissionLine(const char* line, bool* sectionEnd) {
     return;
   }
   if (StartsWith(keyword, "MusicSet")) {
-    if (std::sscanf(line, "%254s %254s", keyword, text) == 2) CopyCut(musicName, kMusicNameSize, text, std::strlen(text));
+    if (std::sscanf(line, "%254s %254s", keyword, text) == 2)
+      CopyCut(musicName, kMusicNameSize, text, std::strlen(text));
     return;
   }
   if (StartsWith(keyword, "LevelTitle")) return;
@@ -233,7 +243,8 @@ void CGame::PlaceObject(const MissionPlacement& p) {
   }
   const int added = AddLevelObject(type, p.className);
   if (added == 0) return;
-  CVisualObject* object = isHero ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
+  CVisualObject* object =
+      isHero ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
   const float h = PlacementHeight(p.className, type, cls, x, z);
   const float h2 = PlacementHeight(p.className, type, cls, x2, z2);
   object->Position = Vec3(x, h, z);

@@ -22,14 +22,16 @@ constexpr int kPaletteSize = 1024;  // 256 entries of 4 bytes, ignored
 constexpr float kTextureColumns = 39.0f;
 constexpr float kTextureRows = 59.0f;
 constexpr float kNormalBase = 18.0f;
-constexpr float kAtVertex = 0.01f;     // grid units
-constexpr float kOnGridLine = 1e-4f;   // grid units; rounding of x / 25 and z x 60 / 1000
+constexpr float kAtVertex = 0.01f;    // grid units
+constexpr float kOnGridLine = 1e-4f;  // grid units; rounding of x / 25 and z x 60 / 1000
 constexpr const char* kGameBitmapDir = "Bitmaps\\Game\\";
 
 uint32_t ReadU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t ReadU16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 
 // Copies src into dst of size n, cut, always terminated.
 void CopyCut(char* dst, size_t n, const char* src) {
@@ -52,7 +54,9 @@ CLandscape::CLandscape() {
   g_FarZ = 1000.0f;
 }
 
-CLandscape::~CLandscape() { Release(); }
+CLandscape::~CLandscape() {
+  Release();
+}
 
 void CLandscape::Release() {
   vertexBuffer.reset();
@@ -144,7 +148,8 @@ uint32_t CLandscape::VertexColour(int i, int j, const std::vector<uint8_t>& byte
   return BandColour(h, alpha);
 }
 
-int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char* directory, const char* name) {
+int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char* directory,
+                        const char* name) {
   Release();
   g_NearZ = 0.0f;
   g_FarZ = 1000.0f;
@@ -189,8 +194,10 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
   for (int i = 0; complete && i < height; ++i) {
     // The last row may lack its padding.
     const size_t n = std::fread(row.data(), 1, row.size(), file);
-    if (n < size_t(width)) complete = false;
-    else std::memcpy(&bytes[size_t(i) * width], row.data(), size_t(width));
+    if (n < size_t(width))
+      complete = false;
+    else
+      std::memcpy(&bytes[size_t(i) * width], row.data(), size_t(width));
   }
   std::fclose(file);
   if (!complete) {
@@ -318,7 +325,9 @@ void CLandscape::SetSceneWindow(float z, float before, float after) {
   g_FarZ = z + 1000.0f * after;
 }
 
-float CLandscape::RowsLeft(float z) const { return float(rows) - z * kRowsPerThousand / 1000.0f; }
+float CLandscape::RowsLeft(float z) const {
+  return float(rows) - z * kRowsPerThousand / 1000.0f;
+}
 
 void CLandscape::DrawnRows(int* first, int* count) const {
   *first = 0;
@@ -342,7 +351,8 @@ float CLandscape::GroundHeightOf(const void* context, float x, float z) {
 void CLandscape::CreateVertexBuffer(RenderDevice* device) {
   const size_t bytes = cellVertices.size() * sizeof(TerrainVertex);
   std::unique_ptr<VertexBuffer> buffer;
-  if (Failed(device->CreateVertexBuffer(uint32_t(bytes), USAGE_WRITEONLY, kTerrainFvf, Pool::Managed, &buffer)) ||
+  if (Failed(device->CreateVertexBuffer(uint32_t(bytes), USAGE_WRITEONLY, kTerrainFvf, Pool::Managed,
+                                        &buffer)) ||
       buffer == nullptr || Failed(buffer->Fill(0, cellVertices.data(), uint32_t(bytes), 0))) {
     LogMessage("CreateVertexBuffer(): FAILED");
     return;
@@ -378,7 +388,8 @@ int CLandscape::DrawPrimitive(RenderDevice* device) {
   device->SetVertexFormat(kTerrainFvf);
   const uint32_t cells = uint32_t(columns - 1);
   int result = 0;
-  if (Failed(device->DrawPrimitive(PT_TRIANGLELIST, uint32_t(first - 1) * cells * 6, cells * 2 * uint32_t(count)))) {
+  if (Failed(device->DrawPrimitive(PT_TRIANGLELIST, uint32_t(first - 1) * cells * 6,
+                                   cells * 2 * uint32_t(count)))) {
     LogMessage("CLandscape::DrawPrimitive(): FAILED");
     result = 1;
   }

@@ -22,16 +22,16 @@ extern float g_NearZ;       // world z of the back edge of the scene window
 extern float g_FarZ;        // world z of the front edge of the scene window
 extern float g_WorldWidth;  // map columns x 25
 
-constexpr int kMaxMapRows = 512;          // longest map accepted
-constexpr int kDrawnCellRows = 59;        // cell rows drawn each frame
-constexpr float kColumnSpacing = 25.0f;   // world units between map columns
-constexpr float kRowsPerThousand = 60.0f; // map rows per 1000 world units along z
+constexpr int kMaxMapRows = 512;             // longest map accepted
+constexpr int kDrawnCellRows = 59;           // cell rows drawn each frame
+constexpr float kColumnSpacing = 25.0f;      // world units between map columns
+constexpr float kRowsPerThousand = 60.0f;    // map rows per 1000 world units along z
 constexpr float kOffMapHeight = 71.614586f;  // ground height answered outside the grid
 constexpr uint32_t kUncolouredVertex = 0x77777777;
 constexpr int kTextureLayers = 4;
 constexpr int kHeightLimits = 6;
 constexpr int kBandColours = 4;
-constexpr int kLayerPathSize = 256;       // 255 characters and the terminator
+constexpr int kLayerPathSize = 256;  // 255 characters and the terminator
 constexpr uint32_t kTerrainFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX2;
 
 // One terrain vertex as the vertex buffer holds it (position, normal, diffuse, two texture pairs).
@@ -51,9 +51,12 @@ class CLandscape {
   CLandscape(const CLandscape&) = delete;
   CLandscape& operator=(const CLandscape&) = delete;
 
-  // Reads directory+name as a W x H map and builds grid and vertex buffer; 1 when the map is built, 0 on error.
-  [[nodiscard]] int LoadMap(RenderDevice* device, int width, int height, const char* directory, const char* name);
-  // Texture layer n (1 to 4) = Bitmaps\Game\ + file, repeated u times across 39 columns and v times along 59 rows.
+  // Reads directory+name as a W x H map and builds grid and vertex buffer; 1 when the map is built, 0 on
+  // error.
+  [[nodiscard]] int LoadMap(RenderDevice* device, int width, int height, const char* directory,
+                            const char* name);
+  // Texture layer n (1 to 4) = Bitmaps\Game\ + file, repeated u times across 39 columns and v times along 59
+  // rows.
   void SetTextureLayer(int n, const char* file, float u, float v);
   // Height limit n (1 to 6) on the 0 to 255 height scale.
   void SetHeightLimit(int n, float value);
@@ -107,13 +110,13 @@ class CLandscape {
   void CreateVertexBuffer(RenderDevice* device);
   [[nodiscard]] uint32_t VertexColour(int i, int j, const std::vector<uint8_t>& bytes) const;
 
-  uint16_t rows = 0;     // H
-  uint16_t columns = 0;  // W
+  uint16_t rows = 0;                        // H
+  uint16_t columns = 0;                     // W
   std::vector<TerrainVertex> grid;          // rows x columns, row-major
   std::vector<TerrainVertex> cellVertices;  // (H-1) x (W-1) x 6
   Colour bandColours[kBandColours];
   float heightLimits[kHeightLimits] = {};
   std::unique_ptr<VertexBuffer> vertexBuffer;  // the drawn triangles on the device
-  int rowStride = 0;                        // bytes per stored map row
+  int rowStride = 0;                           // bytes per stored map row
   TextureLayer layers[kTextureLayers];
 };

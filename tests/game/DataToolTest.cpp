@@ -15,7 +15,8 @@ struct ToolRun {
 
 ToolRun RunTool(const std::string& args) {
   ToolRun run;
-  const std::string command = std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + args + " 2>/dev/null";
+  const std::string command =
+      std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + args + " 2>/dev/null";
   FILE* p = popen(command.c_str(), "r");
   if (!p) return run;
   char buf[4096];
@@ -26,7 +27,9 @@ ToolRun RunTool(const std::string& args) {
   return run;
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(GameTest, DumpMapPrintsSizeAndGroundHeights) {
   const ToolRun run = RunTool("dump map " + dir.File("Levels/map32.bmp") + " 32 128 --at 75 50 --at -1 0");
@@ -40,14 +43,16 @@ TEST_F(GameTest, DumpMapPrintsSizeAndGroundHeights) {
 }
 
 TEST_F(GameTest, DumpMissionPrintsTheLevelTableAndCheckListsProblems) {
-  Missions("LEVEL (1)\n{\nMusicSet tune.ogg\nInstruction \"Go\"\nLandscape (32, 128) map32.bmp\n"
-           "Hero (0, 0, 0)\nTower (1, 0, 5) 1.5\nGhost (0, 0, 7)\n}\n"
-           "LEVEL (3)\n{\nLandscape (32, 100) map32.bmp\nTank (0, 0, 1)\n");
+  Missions(
+      "LEVEL (1)\n{\nMusicSet tune.ogg\nInstruction \"Go\"\nLandscape (32, 128) map32.bmp\n"
+      "Hero (0, 0, 0)\nTower (1, 0, 5) 1.5\nGhost (0, 0, 7)\n}\n"
+      "LEVEL (3)\n{\nLandscape (32, 100) map32.bmp\nTank (0, 0, 1)\n");
   const ToolRun run = RunTool("dump mission 1 " + dir.path);
   ASSERT_EQ(run.code, 0) << run.out;
-  for (const char* part : {"\"missionCount\": 3", "\"music\": \"tune.ogg\"", "\"Go\"", "\"levelObjectCount\": 4",
-                           "\"class\": \"Hero\"", "\"TypeCode\": 2147483648", "\"class\": \"Turret3\"",
-                           "\"parent\": 2", "\"parent\": null", "\"isActive\": true"})
+  for (const char* part :
+       {"\"missionCount\": 3", "\"music\": \"tune.ogg\"", "\"Go\"", "\"levelObjectCount\": 4",
+        "\"class\": \"Hero\"", "\"TypeCode\": 2147483648", "\"class\": \"Turret3\"", "\"parent\": 2",
+        "\"parent\": null", "\"isActive\": true"})
     EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
   EXPECT_TRUE(Logged("CGame::buildLevel(1)")) << "the session log lands in the data directory";
 
@@ -57,7 +62,8 @@ TEST_F(GameTest, DumpMissionPrintsTheLevelTableAndCheckListsProblems) {
   EXPECT_EQ(check.code, 0) << check.out;
   for (const char* part : {"missions.txt:13: mission 3 has no closing }", "mission 2 has no section",
                            "mission 1: CVOClasses::getClassID error (class not found 'Ghost')",
-                           "mission 3: CLandscape:error:map size 32x128, bpp=8", "mission 3: Error in buildLevel: mission 3 has no map"})
+                           "mission 3: CLandscape:error:map size 32x128, bpp=8",
+                           "mission 3: Error in buildLevel: mission 3 has no map"})
     EXPECT_TRUE(Has(check.out, part)) << part << "\n" << check.out;
 }
 

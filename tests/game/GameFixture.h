@@ -14,7 +14,9 @@
 #include "tests/fixtures/levels/ScratchDir.h"
 
 // Height byte of the generated map: a gentle slope along z with ripples across.
-inline uint8_t FixtureHeight(int i, int j) { return uint8_t(40 + (i % 32) * 3 + (j % 4) * 5); }
+inline uint8_t FixtureHeight(int i, int j) {
+  return uint8_t(40 + (i % 32) * 3 + (j % 4) * 5);
+}
 
 class GameTest : public ::testing::Test {
  protected:
@@ -22,7 +24,8 @@ class GameTest : public ::testing::Test {
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("Levels"));
     for (const char* f : {"classes.def", "effects.def"})
-      fs::copy_file(std::string(KELVARAN_FIXTURES) + "/levels/Levels/" + f, dir.File(std::string("Levels/") + f));
+      fs::copy_file(std::string(KELVARAN_FIXTURES) + "/levels/Levels/" + f,
+                    dir.File(std::string("Levels/") + f));
     ASSERT_TRUE(WriteHeightMap(dir.File("Levels/map32.bmp"), 32, 128, FixtureHeight));
     game = std::make_unique<CGame>();
   }

@@ -92,8 +92,11 @@ TEST_F(GameTest, FullLevelTableKeepsTheParentAndLosesTheChild) {
 TEST_F(GameTest, SortPutsHeroFirstThenOpaqueThenTransparentByZThenX) {
   Missions(Mission(1, "Hero (0, 0, 0)\n"));
   ASSERT_EQ(game->buildLevel(1), 1);
-  struct Item { const char* cls; float x, z; } items[] = {
-      {"Smoke", 300, 600}, {"Tank", 320, 650}, {"Smoke", 310, 550}, {"Tank", 300, 620},
+  struct Item {
+    const char* cls;
+    float x, z;
+  } items[] = {
+      {"Smoke", 300, 600}, {"Tank", 320, 650},  {"Smoke", 310, 550},   {"Tank", 300, 620},
       {"Tank", 290, 620},  {"Smoke", 100, 550}, {"Fighter", 400, 560},
   };
   for (const Item& it : items) {
@@ -102,8 +105,11 @@ TEST_F(GameTest, SortPutsHeroFirstThenOpaqueThenTransparentByZThenX) {
   }
   game->SortActiveObjects();
   ASSERT_EQ(game->activeCount, 8);
-  struct Want { const char* cls; float x, z; } want[] = {
-      {"Hero", 500, 500}, {"Fighter", 400, 560}, {"Tank", 290, 620}, {"Tank", 300, 620},
+  struct Want {
+    const char* cls;
+    float x, z;
+  } want[] = {
+      {"Hero", 500, 500}, {"Fighter", 400, 560}, {"Tank", 290, 620},  {"Tank", 300, 620},
       {"Tank", 320, 650}, {"Smoke", 100, 550},   {"Smoke", 310, 550}, {"Smoke", 300, 600},
   };
   for (int i = 0; i < 8; ++i) {
@@ -139,7 +145,9 @@ TEST_F(GameTest, ActiveListFullDropsTheObject) {
 }
 
 TEST_F(GameTest, WindowTestsAndActivationInFileOrder) {
-  Missions(Mission(1, "Hero (0, 0, 0)\nTank (0, 0, 10)\nTank (0, 0, 200)\nTank (0, 0, 20)\nRoad (0, 0, 300)-(0, 0, 400)\n"));
+  Missions(Mission(
+      1,
+      "Hero (0, 0, 0)\nTank (0, 0, 10)\nTank (0, 0, 200)\nTank (0, 0, 20)\nRoad (0, 0, 300)-(0, 0, 400)\n"));
   ASSERT_EQ(game->buildLevel(1), 1);
   CLandscape* land = game->Landscape();
   land->SetSceneWindow(500.0f, 0.2f, 0.3f);  // window 300 to 800
@@ -171,8 +179,11 @@ TEST_F(GameTest, WindowTestsAndActivationInFileOrder) {
 }
 
 TEST_F(GameTest, DifficultyByMissionAndDamageFactors) {
-  struct Case { int mission, current, want; } cases[] = {
-      {1, 3, 0}, {15, 3, 0}, {16, 0, 1}, {30, 0, 1}, {31, 0, 2}, {45, 0, 2}, {46, 3, 3}, {46, 1, 1}, {0, 2, 2},
+  struct Case {
+    int mission, current, want;
+  } cases[] = {
+      {1, 3, 0},  {15, 3, 0}, {16, 0, 1}, {30, 0, 1}, {31, 0, 2},
+      {45, 0, 2}, {46, 3, 3}, {46, 1, 1}, {0, 2, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(DifficultyForMission(c.mission, c.current), c.want) << c.mission;
   const float factors[] = {0.4f, 0.8f, 1.2f, 2.0f};

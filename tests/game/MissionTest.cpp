@@ -127,17 +127,23 @@ TEST_F(GameTest, HeightsAndTypeCodesByKind) {
     const CVisualObject* o = game->LevelObject(slot);
     EXPECT_EQ(o->TypeCode, w.type) << w.cls;
     EXPECT_FLOAT_EQ(o->Position.y, w.y) << w.cls;
-    EXPECT_FLOAT_EQ(o->EndPoint.y, w.y == 286.6146f || w.y == 246.6146f ? w.y : land->GetGroundHeight(500, 500))
+    EXPECT_FLOAT_EQ(o->EndPoint.y,
+                    w.y == 286.6146f || w.y == 246.6146f ? w.y : land->GetGroundHeight(500, 500))
         << w.cls;
   }
 }
 
 TEST_F(GameTest, BonusTypeTable) {
-  struct Case { const char* name; uint32_t type; } cases[] = {
-      {"BonusFreeze", 203}, {"BonusShield", 204}, {"BonusLife", 205}, {"BonusHealth", 206},
-      {"BonusAmmoGun", 207}, {"BonusAmmoRocket", 208}, {"BonusAmmoPlasma", 209}, {"BonusBomb", 210},
-      {"BonusArmor", 211}, {"BonusInvisibility", 212}, {"BonusSpeed", 214}, {"BonusScore", 215},
-      {"BonusScore1000", 215}, {"BonusLife2", 0}, {"Bonus", 0}, {"bonusLife", 0},
+  struct Case {
+    const char* name;
+    uint32_t type;
+  } cases[] = {
+      {"BonusFreeze", 203},       {"BonusShield", 204},  {"BonusLife", 205},
+      {"BonusHealth", 206},       {"BonusAmmoGun", 207}, {"BonusAmmoRocket", 208},
+      {"BonusAmmoPlasma", 209},   {"BonusBomb", 210},    {"BonusArmor", 211},
+      {"BonusInvisibility", 212}, {"BonusSpeed", 214},   {"BonusScore", 215},
+      {"BonusScore1000", 215},    {"BonusLife2", 0},     {"Bonus", 0},
+      {"bonusLife", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CGame::GetBonusType(c.name), c.type) << c.name;
   EXPECT_EQ(CGame::GetPlacementType("Hero"), HERO_TYPE);
@@ -167,7 +173,8 @@ TEST_F(GameTest, LineKindsMusicInstructionsAndIgnoredKeywords) {
            ";Tank (1, 0, 5)\n"
            "  ; Tank (1, 0, 6)\n"
            "Tank (0, 0, -5)\n" +  // behind the hero
-           longLine + "\n" +
+           longLine +
+           "\n" +
            "Ghost (1, 0, 40)\n"
            "}\n"
            "Tank (1, 0, 50)\n");

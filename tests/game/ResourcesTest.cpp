@@ -24,10 +24,12 @@ class ResourcesTest : public GameTest {
     std::filesystem::create_directories(dir.File("Models"));
     std::filesystem::create_directories(dir.File("Bitmaps/Game"));
     const std::string crate = std::string(KELVARAN_FIXTURES) + "/models/crate.x";
-    for (const char* name : {"tank.x", "hero_01.x"}) std::filesystem::copy_file(crate, dir.File(std::string("Models/") + name));
+    for (const char* name : {"tank.x", "hero_01.x"})
+      std::filesystem::copy_file(crate, dir.File(std::string("Models/") + name));
     ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/road.png").c_str(), 8, 8, 0xFF606060));
-    Missions("LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\n"
-             "Tank (0, 0, 5)\nTank (1, 0, 6)\nTank (2, 0, 7)\nRoad (0, 0, 8)-(0, 0, 30)\n}\n");
+    Missions(
+        "LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\n"
+        "Tank (0, 0, 5)\nTank (1, 0, 6)\nTank (2, 0, 7)\nRoad (0, 0, 8)-(0, 0, 30)\n}\n");
     game->SetDevice(screen.device());
   }
 

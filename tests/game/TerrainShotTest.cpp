@@ -36,15 +36,16 @@ TEST_F(GameTest, MissionTerrainFromTheGameCamera) {
   std::filesystem::create_directories(dir.File("Bitmaps/Game"));
   ASSERT_TRUE(WriteSpeckle(dir.File("Bitmaps/Game/ground.png"), 64, 225, 25, 7));
   ASSERT_TRUE(WriteSpeckle(dir.File("Bitmaps/Game/detail.png"), 32, 128, 10, 11));
-  Missions("LEVEL (1)\n{\n"
-           "LandTexture1 (6, 9) ground.png\n"
-           "LandTexture2 (39, 59) detail.png\n"
-           "TextureLimit1 45\nTextureLimit2 55\nTextureLimit3 80\nTextureLimit4 90\n"
-           "TextureLimit5 108\nTextureLimit6 118\n"
-           "TextureColor1 ff2a5a9a\nTextureColor2 ff3c8c3a\nTextureColor3 ff7a5a36\nTextureColor4 fff0f0f0\n"
-           "Landscape (64, 256) hills.bmp\n"
-           "Hero (60, 0, 0)\n"
-           "}\n");
+  Missions(
+      "LEVEL (1)\n{\n"
+      "LandTexture1 (6, 9) ground.png\n"
+      "LandTexture2 (39, 59) detail.png\n"
+      "TextureLimit1 45\nTextureLimit2 55\nTextureLimit3 80\nTextureLimit4 90\n"
+      "TextureLimit5 108\nTextureLimit6 118\n"
+      "TextureColor1 ff2a5a9a\nTextureColor2 ff3c8c3a\nTextureColor3 ff7a5a36\nTextureColor4 fff0f0f0\n"
+      "Landscape (64, 256) hills.bmp\n"
+      "Hero (60, 0, 0)\n"
+      "}\n");
   game->SetDevice(device);
   ASSERT_EQ(game->buildLevel(1), 1);
   const CVisualObject* hero = game->LevelObject(0);

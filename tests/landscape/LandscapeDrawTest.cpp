@@ -25,7 +25,9 @@ void PlaceCamera(RenderDevice* device, float x, float z) {
   device->SetRenderState(RS_CULLMODE, CULL_CCW);
 }
 
-int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+int Channel(uint32_t argb, int shift) {
+  return int((argb >> shift) & 0xFF);
+}
 
 void ExpectColourNear(uint32_t got, uint32_t want, int tolerance, const char* where) {
   for (int shift : {16, 8, 0})
@@ -53,7 +55,8 @@ class LandscapeDraw : public ::testing::Test {
 
 TEST_F(LandscapeDraw, BandColoursThroughTwoTextureStages) {
   // Left half of the map in band 0, right half in band 2 (exactly on limit 2), both flat.
-  ASSERT_TRUE(WriteHeightMap(dir.File("m.bmp"), 32, 128, [](int, int j) { return uint8_t(j < 16 ? 20 : 100); }));
+  ASSERT_TRUE(
+      WriteHeightMap(dir.File("m.bmp"), 32, 128, [](int, int j) { return uint8_t(j < 16 ? 20 : 100); }));
   CLandscape land;
   const float limits[6] = {50, 100, 150, 200, 220, 240};
   for (int n = 1; n <= 6; ++n) land.SetHeightLimit(n, limits[n - 1]);

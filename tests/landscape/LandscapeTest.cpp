@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kByteToY = 1000.0f / 768.0f;
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
 
 // Limits 50..240 and four distinct colours, as a mission sets them before its map.
 void SetBands(CLandscape& land) {
@@ -25,7 +27,8 @@ void SetBands(CLandscape& land) {
 
 TEST(Landscape, GeneratedMapGivesWorldWidthRowsAndRowsLeft) {
   ScratchDir dir;
-  ASSERT_TRUE(WriteHeightMap(dir.File("m.bmp"), 64, 256, [](int i, int j) { return uint8_t((i * 3 + j * 5) & 0xFF); }));
+  ASSERT_TRUE(WriteHeightMap(dir.File("m.bmp"), 64, 256,
+                             [](int i, int j) { return uint8_t((i * 3 + j * 5) & 0xFF); }));
   CLandscape land;
   ASSERT_EQ(land.LoadMap(nullptr, 64, 256, "", "m.bmp"), 1);
   EXPECT_EQ(land.Columns(), 64);
@@ -52,18 +55,17 @@ TEST(Landscape, BandColoursAndLimitBelongsToTheBandAbove) {
   EXPECT_EQ(land.BandIndex(50.0f), 1);
   EXPECT_EQ(land.BandIndex(100.0f), 2);
   EXPECT_EQ(land.BandIndex(240.0f), 6);
-  struct Case { float h; uint32_t want; } cases[] = {
-      {0.0f, Argb(0xFF, 0x10, 0x20, 0x30)},
-      {49.0f, Argb(0xFF, 0x10, 0x20, 0x30)},
+  struct Case {
+    float h;
+    uint32_t want;
+  } cases[] = {
+      {0.0f, Argb(0xFF, 0x10, 0x20, 0x30)},   {49.0f, Argb(0xFF, 0x10, 0x20, 0x30)},
       {50.0f, Argb(0xFF, 0x10, 0x20, 0x30)},   // blend band starts at t = 0
       {75.0f, Argb(0xFF, 0x48, 0x60, 0x78)},   // halfway from colour 1 to colour 2
       {100.0f, Argb(0xFF, 0x80, 0xA0, 0xC0)},  // a limit: the pure band above
-      {175.0f, Argb(0xFF, 0x50, 0x70, 0x90)},
-      {200.0f, Argb(0xFF, 0x20, 0x40, 0x60)},
-      {230.0f, Argb(0xFF, 0x88, 0x90, 0x98)},
-      {240.0f, Argb(0xFF, 0xF0, 0xE0, 0xD0)},
-      {254.0f, Argb(0xFF, 0xF0, 0xE0, 0xD0)},
-      {255.0f, Argb(0xFF, 0xFF, 0xFF, 0xFF)},
+      {175.0f, Argb(0xFF, 0x50, 0x70, 0x90)}, {200.0f, Argb(0xFF, 0x20, 0x40, 0x60)},
+      {230.0f, Argb(0xFF, 0x88, 0x90, 0x98)}, {240.0f, Argb(0xFF, 0xF0, 0xE0, 0xD0)},
+      {254.0f, Argb(0xFF, 0xF0, 0xE0, 0xD0)}, {255.0f, Argb(0xFF, 0xFF, 0xFF, 0xFF)},
   };
   for (const Case& c : cases) EXPECT_EQ(land.BandColour(c.h, 0xFF), c.want) << "h=" << c.h;
   EXPECT_EQ(land.BandColour(100.0f, 0x12) >> 24, 0x12u);
@@ -100,14 +102,16 @@ TEST(Landscape, NeighboursAgreeingOnAnotherBandOverrideTheIndex) {
 TEST(Landscape, SmoothingSweepsInPlaceAndNormalsFollow) {
   ScratchDir dir;
   // A single spike of 240 at row 1, column 1 of an otherwise flat 0 map.
-  ASSERT_TRUE(WriteHeightMap(dir.File("m.bmp"), 4, 4, [](int i, int j) { return uint8_t(i == 1 && j == 1 ? 240 : 0); }));
+  ASSERT_TRUE(WriteHeightMap(dir.File("m.bmp"), 4, 4,
+                             [](int i, int j) { return uint8_t(i == 1 && j == 1 ? 240 : 0); }));
   CLandscape land;
   ASSERT_EQ(land.LoadMap(nullptr, 4, 4, "", "m.bmp"), 1);
   // (1,1) becomes the mean of four zero neighbours; (1,2) then sees the smoothed (1,1) = 0.
   EXPECT_FLOAT_EQ(land.Vertex(1, 1).y, 0.0f);
   EXPECT_FLOAT_EQ(land.Vertex(1, 2).y, 0.0f);
 
-  ASSERT_TRUE(WriteHeightMap(dir.File("n.bmp"), 4, 4, [](int i, int j) { return uint8_t(i == 1 && j == 2 ? 240 : 0); }));
+  ASSERT_TRUE(WriteHeightMap(dir.File("n.bmp"), 4, 4,
+                             [](int i, int j) { return uint8_t(i == 1 && j == 2 ? 240 : 0); }));
   ASSERT_EQ(land.LoadMap(nullptr, 4, 4, "", "n.bmp"), 1);
   const float spike = 240.0f * kByteToY;
   // (1,1) averages in the raw spike to its right; (1,2) then averages in the smoothed (1,1).
@@ -162,7 +166,8 @@ TEST(Landscape, TextureLayersAndCellVertexOrder) {
 
 TEST(Landscape, GroundHeightAtVerticesInsideCellsAndOffTheMap) {
   ScratchDir dir;
-  ASSERT_TRUE(WriteHeightMap(dir.File("m.bmp"), 8, 8, [](int i, int j) { return uint8_t((i * 37 + j * 11) % 200); }));
+  ASSERT_TRUE(
+      WriteHeightMap(dir.File("m.bmp"), 8, 8, [](int i, int j) { return uint8_t((i * 37 + j * 11) % 200); }));
   CLandscape land;
   EXPECT_FLOAT_EQ(land.GetGroundHeight(10.0f, 10.0f), kOffMapHeight);  // no map yet
   ASSERT_EQ(land.LoadMap(nullptr, 8, 8, "", "m.bmp"), 1);
@@ -186,7 +191,8 @@ TEST(Landscape, GroundHeightAtVerticesInsideCellsAndOffTheMap) {
   const float want = h3 + (a - 3.0f) * (h3 - h1) + (b - 5.0f) * (h3 - h2);
   EXPECT_NEAR(land.GetGroundHeight(a * 25.0f, b * rowZ), want, 1e-3f);
   // The plane passes through its three corners.
-  EXPECT_NEAR(land.GetGroundHeight(2.02f * 25.0f, 4.98f * rowZ), h1 + 0.02f * (h3 - h1) - 0.02f * (h3 - h2), 1e-2f);
+  EXPECT_NEAR(land.GetGroundHeight(2.02f * 25.0f, 4.98f * rowZ), h1 + 0.02f * (h3 - h1) - 0.02f * (h3 - h2),
+              1e-2f);
 
   // On a grid line away from a vertex: linear between the line's two vertices.
   const float mid = 0.5f * (land.Vertex(4, 2).y + land.Vertex(5, 2).y);
@@ -248,7 +254,8 @@ TEST(Landscape, BadMapsAreRefusedWithTheirMessage) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    ASSERT_TRUE(WriteHeightMap(dir.File("bad.bmp"), c.width, c.height, [](int, int) { return uint8_t(9); }, c.opt));
+    ASSERT_TRUE(WriteHeightMap(
+        dir.File("bad.bmp"), c.width, c.height, [](int, int) { return uint8_t(9); }, c.opt));
     CLandscape land;
     EXPECT_EQ(land.LoadMap(nullptr, c.askW, c.askH, "", "bad.bmp"), 0) << c.what;
     EXPECT_FALSE(land.HasMap()) << c.what;
@@ -258,7 +265,8 @@ TEST(Landscape, BadMapsAreRefusedWithTheirMessage) {
   ScratchDir dir;
   CLandscape land;
   EXPECT_EQ(land.LoadMap(nullptr, 8, 8, "Levels\\", "missing.bmp"), 0);
-  EXPECT_NE(dir.Log().find("CLandscape:File not found 'Levels\\missing.bmp'"), std::string::npos) << dir.Log();
+  EXPECT_NE(dir.Log().find("CLandscape:File not found 'Levels\\missing.bmp'"), std::string::npos)
+      << dir.Log();
 }
 
 TEST(Landscape, FailedLoadForgetsThePreviousMap) {

@@ -41,7 +41,8 @@ int DumpMapVerb(int argc, char** argv) {
   std::vector<float> points;
   for (int i = 3; i < argc; i += 3) {
     float x = 0, z = 0;
-    if (strcmp(argv[i], "--at") != 0 || i + 2 >= argc || !ParseFloat(argv[i + 1], &x) || !ParseFloat(argv[i + 2], &z))
+    if (strcmp(argv[i], "--at") != 0 || i + 2 >= argc || !ParseFloat(argv[i + 1], &x) ||
+        !ParseFloat(argv[i + 2], &z))
       return MapUsage();
     points.push_back(x);
     points.push_back(z);
@@ -65,7 +66,8 @@ int DumpMapVerb(int argc, char** argv) {
   json.Float(g_WorldWidth);
   json.Key("heights");
   json.BeginArray();
-  for (size_t i = 0; i + 1 < points.size(); i += 2) json.Float(land.GetGroundHeight(points[i], points[i + 1]));
+  for (size_t i = 0; i + 1 < points.size(); i += 2)
+    json.Float(land.GetGroundHeight(points[i], points[i + 1]));
   json.EndArray();
   json.EndObject();
   json.Finish();

@@ -63,8 +63,10 @@ void WriteMission(JsonWriter& json, const CGame& game) {
     json.Bool(o->isActive != 0);
     json.Key("parent");
     const int parent = game.LevelSlotOf(o->pParent);
-    if (parent >= 0) json.Int(parent);
-    else json.Null();
+    if (parent >= 0)
+      json.Int(parent);
+    else
+      json.Null();
     json.EndObject();
   }
   json.EndArray();
@@ -93,7 +95,8 @@ std::vector<std::string> LoggedProblemsSince(long offset) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
   }
   fclose(f);
-  static const char* kMarks[] = {"rror", "FAIL", "WARNING", "not found", "too many", "skipped", "does not exist"};
+  static const char* kMarks[] = {"rror",     "FAIL",    "WARNING",       "not found",
+                                 "too many", "skipped", "does not exist"};
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find("<BR>", pos);
@@ -124,9 +127,7 @@ std::vector<std::string> LoggedProblemsSince(long offset) {
 // Runs in the data directory as the game does and comes back afterwards.
 class InDirectory {
  public:
-  explicit InDirectory(const char* dir) {
-    ok_ = GetCurrentDir(old_, sizeof old_) && SetCurrentDir(dir);
-  }
+  explicit InDirectory(const char* dir) { ok_ = GetCurrentDir(old_, sizeof old_) && SetCurrentDir(dir); }
   ~InDirectory() {
     if (ok_) (void)SetCurrentDir(old_);
   }
@@ -196,7 +197,8 @@ bool CheckMissions(const char* dataDir, CheckReport& report) {
       }
       char text[160];
       if (open) {
-        snprintf(text, sizeof text, "mission %d has no closing }, its reader runs on into mission %d", open, n);
+        snprintf(text, sizeof text, "mission %d has no closing }, its reader runs on into mission %d", open,
+                 n);
         report.Add(kMissionFileName, lineNumber, text);
       }
       for (const Section& s : sections) {
