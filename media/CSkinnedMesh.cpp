@@ -36,9 +36,8 @@ void FindKeys(const std::vector<Key>& keys, float t, size_t* earlier, size_t* la
       std::upper_bound(keys.begin(), keys.end(), t,
                        [](float value, const Key& key) { return value < static_cast<float>(key.time); }) -
       keys.begin());
-  if (next == keys.size()) {
-    *earlier = *later = 0;
-  } else if (next == 0) {
+  if (next == 0 || next == keys.size()) {
+    // Before the first key, or no later key: key 0 on both sides.
     *earlier = *later = 0;
   } else {
     *earlier = next - 1;
@@ -56,7 +55,9 @@ void SortKeys(std::vector<Key>* keys) {
   std::stable_sort(keys->begin(), keys->end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
+// Frames are found by name; an empty name (unnamed frames, references by GUID alone) finds none.
 ModelFrame* FindFrameIn(ModelFrame* frame, const std::string& name) {
+  if (name.empty()) return nullptr;
   if (frame->name == name) return frame;
   for (auto& child : frame->children)
     if (ModelFrame* found = FindFrameIn(child.get(), name)) return found;

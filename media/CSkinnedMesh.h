@@ -134,26 +134,30 @@ class CSkinnedMesh {
 
   // Animation time T for a position: position x the animation length, in ticks.
   [[nodiscard]] float AnimationTime(float position) const;
-  // Ticks of the whole animation (the last matrix key of the first track).
+  // Ticks of the whole animation: the last matrix key of the first track; when that track has no
+  // matrix keys, the latest key of any track; 0 without tracks (no animation).
   [[nodiscard]] uint32_t AnimationLength() const;
 
+  // The frame tree (the root is an unnamed frame with identity matrices) and its frames by name.
   [[nodiscard]] const ModelFrame* Root() const { return m_Root.get(); }
   [[nodiscard]] ModelFrame* Root() { return m_Root.get(); }
   [[nodiscard]] ModelFrame* FindFrame(const char* name) const;
   [[nodiscard]] const std::vector<AnimationTrack>& Tracks() const { return m_Tracks; }
+  // Bounding sphere in model units, from the frames' file matrices.
   [[nodiscard]] const Vec3& SphereCentre() const { return m_SphereCentre; }
   [[nodiscard]] float SphereRadius() const { return m_SphereRadius; }
+  // Animation time of the last pose, in ticks.
   [[nodiscard]] float AnimationTimeNow() const { return m_Time; }
   // The reason the last LoadXFile failed ("" after a success).
   [[nodiscard]] const char* LoadError() const { return m_LoadError.c_str(); }
   [[nodiscard]] const char* Path() const { return m_Path; }
 
+  // The name the model collection knows the model by.
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* name) { m_Name = name; }
 
  private:
   class Loader;
-  friend class Loader;
 
   HRESULT Build(const XFileObject& file);
   void ComputeBoundingSphere();
