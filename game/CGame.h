@@ -199,6 +199,8 @@ class CGame {
   float sceneDepthBefore = 0.2f; // CAMERA/scene_min_dz, thousands of world units
   float sceneDepthAfter = 1.2f;  // CAMERA/scene_max_dz
   float lastFrameTime = -1.0f;   // negative: no previous frame
+  float now = 0.0f;              // game time of the running frame, seconds
+  float frameTime = 0.0f;        // dt: seconds since the previous frame
   float missionStartTime = 0.0f;
   float resultsFade = 0.0f;
   Mat4 projection;               // set with the device objects
