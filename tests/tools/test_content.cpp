@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/IniFile.h"
+#include "menus/CMenu.h"
 #include "tests/objects/DefTestDir.h"
 
 namespace {
@@ -244,6 +245,38 @@ TEST(Content, LanguageHasEveryTextAndTheGlyphTable) {
     snprintf(key, sizeof key, r < 10 ? "Line0%d_Width" : "Line%d_Width", r);
     const std::string widths = Ini("language.ini", "ENGLISH", key);
     EXPECT_EQ(std::count(widths.begin(), widths.end(), ','), perRow - 1) << key;
+  }
+}
+
+TEST(Content, MainMenuOffersEveryActionWithItsImagesFontsAndSounds) {
+  DefTestDir dir;
+  CMenu menu;
+  ASSERT_EQ(menu.LoadMenu((kData + "Menu/menu-main.xml").c_str()), 1);
+  for (const char* file : {menu.clickSound, menu.overSound, menu.buttonFont, menu.buttonOverFont}) {
+    EXPECT_NE(file[0], '\0');
+    EXPECT_TRUE(Exists(file)) << file;
+  }
+  std::set<std::string> actions;
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    const MenuButton& b = menu.buttons[i];
+    actions.insert(b.action);
+    EXPECT_TRUE(Exists(b.outImg)) << b.outImg;
+    EXPECT_TRUE(Exists(b.overImg)) << b.overImg;
+    if (b.text[0]) {
+      EXPECT_FALSE(Ini("language.ini", "ENGLISH", b.text).empty()) << b.text;
+    }
+  }
+  for (const char* a : {"procStart", "procOptions", "procHighScores", "procInstructions", "procExit", "procLogo"})
+    EXPECT_TRUE(actions.count(a)) << a;
+  for (int i = 0; i < menu.imageCount; ++i) EXPECT_TRUE(Exists(menu.images[i].img)) << menu.images[i].img;
+  for (int i = 0; i < menu.textCount; ++i) {
+    const MenuText& t = menu.texts[i];
+    if (t.text[0]) {
+      EXPECT_FALSE(Ini("language.ini", "ENGLISH", t.text).empty()) << t.text;
+    }
+    if (t.font[0]) {
+      EXPECT_TRUE(Exists(t.font)) << t.font;
+    }
   }
 }
 
