@@ -1182,6 +1182,12 @@ HRESULT RenderDevice::Present() {
                       GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     g.framebuffer = ~0u;
   }
+  // A GL error means a fault in this device; the first few are logged for the maintainer.
+  static int errorsLogged = 0;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR && errorsLogged < 8; e = glGetError()) {
+    LogMessagef(0, "RenderDevice: GL error 0x%04X WARNING", e);
+    ++errorsLogged;
+  }
   SDL_GL_SwapWindow(win);
   d.presentedValid = true;
   d.lastStats = d.stats;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "platform/Mouse.h"
 #include "platform/Window.h"
 
@@ -220,10 +221,12 @@ TEST_F(WindowTest, QuitEndsTheMessageLoopAndDispatchReachesTheProcedure) {
 }
 
 TEST_F(WindowTest, MessageBoxWithoutDisplayReturnsAtOnce) {
+  TempDir dir;  // the text also goes to the session log in the current directory
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBox(&window, "Something failed", "Kelvaran", MB_ICONERROR), IDOK);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Something failed"), std::string::npos);
+  EXPECT_NE(dir.Read("applog.htm").find("Something failed"), std::string::npos);
 }
 
 TEST_F(WindowTest, AcquiredMouseBuffersMotionAndButtonsInsteadOfMessages) {
