@@ -34,7 +34,8 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
   const bool haveCurrent = GetCurrentDir(previous, sizeof previous);
   // A path that does not fit is refused rather than cut, so no other file is opened by mistake.
   const bool fits = haveCurrent &&
-                    snprintf(modelDir, sizeof modelDir, "%s\\%s", previous, directory) < static_cast<int>(sizeof modelDir) &&
+                    snprintf(modelDir, sizeof modelDir, "%s\\%s", previous, directory) <
+                        static_cast<int>(sizeof modelDir) &&
                     snprintf(path, sizeof path, "%s\\%s", modelDir, file) < kMaxModelPath;
 
   auto model = std::make_unique<CSkinnedMesh>(device);

@@ -34,7 +34,9 @@ class CModelCollection {
 
   [[nodiscard]] uint32_t GetModelCount() const { return m_Count; }
   // The model at a load-order index, null past the used entries.
-  [[nodiscard]] CSkinnedMesh* ModelAt(uint32_t index) const { return index < m_Count ? m_Models[index].get() : nullptr; }
+  [[nodiscard]] CSkinnedMesh* ModelAt(uint32_t index) const {
+    return index < m_Count ? m_Models[index].get() : nullptr;
+  }
   [[nodiscard]] const char* GetModelDirectory() const { return m_Directory; }
 
  private:

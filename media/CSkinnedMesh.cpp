@@ -1,8 +1,8 @@
 #include "media/CSkinnedMesh.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -48,7 +48,9 @@ void FindKeys(const std::vector<Key>& keys, float t, size_t* earlier, size_t* la
   *f = t1 != t0 ? (t - t0) / (t1 - t0) : 0.0f;
 }
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float f) { return a + (b - a) * f; }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float f) {
+  return a + (b - a) * f;
+}
 
 template <typename Key>
 void SortKeys(std::vector<Key>* keys) {
@@ -95,8 +97,12 @@ void AnimationTrack::Evaluate(float t) const {
     FindKeys(rotationKeys, t, &k0, &k1, &f);
     // The file's quaternions are conjugates of the row-vector rotation they stand for.
     Quat a = rotationKeys[k0].value, b = rotationKeys[k1].value, q;
-    a.x = -a.x; a.y = -a.y; a.z = -a.z;
-    b.x = -b.x; b.y = -b.y; b.z = -b.z;
+    a.x = -a.x;
+    a.y = -a.y;
+    a.z = -a.z;
+    b.x = -b.x;
+    b.y = -b.y;
+    b.z = -b.z;
     QuatSlerp(&q, &a, &b, f);
     MatRotationQuaternion(&step, &q);
     result = result * step;
@@ -148,7 +154,8 @@ class CSkinnedMesh::Loader {
     return false;
   }
   bool FailAt(const XFileObject& object, const char* what) {
-    if (object.line > 0) return Fail("%s '%s' (line %d): %s", object.type.c_str(), object.name.c_str(), object.line, what);
+    if (object.line > 0)
+      return Fail("%s '%s' (line %d): %s", object.type.c_str(), object.name.c_str(), object.line, what);
     return Fail("%s '%s': %s", object.type.c_str(), object.name.c_str(), what);
   }
 
@@ -275,7 +282,8 @@ class CSkinnedMesh::Loader {
     if (!c.ReadCount(&vertexCount, 3)) return FailAt(object, "more vertices than data");
     mesh->positions.resize(vertexCount);
     for (Vec3& p : mesh->positions)
-      if (!c.ReadFloat(&p.x) || !c.ReadFloat(&p.y) || !c.ReadFloat(&p.z)) return FailAt(object, "truncated vertices");
+      if (!c.ReadFloat(&p.x) || !c.ReadFloat(&p.y) || !c.ReadFloat(&p.z))
+        return FailAt(object, "truncated vertices");
     if (!c.ReadCount(&faceCount, 1)) return FailAt(object, "more faces than data");
     std::vector<uint32_t> faceStart(faceCount), faceSize(faceCount), faceIndex;
     for (uint32_t f = 0; f < faceCount; ++f) {
@@ -305,8 +313,10 @@ class CSkinnedMesh::Loader {
         if (!cc.ReadCount(&n, 3)) return FailAt(child, "more normals than data");
         normals.resize(n);
         for (Vec3& v : normals)
-          if (!cc.ReadFloat(&v.x) || !cc.ReadFloat(&v.y) || !cc.ReadFloat(&v.z)) return FailAt(child, "truncated normals");
-        if (!cc.ReadU32(&nf) || nf != faceCount) return FailAt(child, "face normal count differs from the face count");
+          if (!cc.ReadFloat(&v.x) || !cc.ReadFloat(&v.y) || !cc.ReadFloat(&v.z))
+            return FailAt(child, "truncated normals");
+        if (!cc.ReadU32(&nf) || nf != faceCount)
+          return FailAt(child, "face normal count differs from the face count");
         normalIndex.assign(faceIndex.size(), 0);
         for (uint32_t f = 0; f < faceCount; ++f) {
           uint32_t k = 0;
@@ -334,7 +344,8 @@ class CSkinnedMesh::Loader {
           if (nm > 0 && index >= nm) return FailAt(child, "material index out of range");
         }
         // One index may stand for every face.
-        for (uint32_t f = 0; f < faceCount && nm > 0; ++f) faceMaterial[f] = ni == 1 ? indices[0] : indices[f];
+        for (uint32_t f = 0; f < faceCount && nm > 0; ++f)
+          faceMaterial[f] = ni == 1 ? indices[0] : indices[f];
         std::vector<const XFileObject*> found;
         for (const auto& m : child.children) {
           const XFileObject* material = Resolve(*m);
@@ -428,7 +439,8 @@ class CSkinnedMesh::Loader {
       smooth.assign(mesh->positions.size(), Vec3());
       for (size_t f = 0; f < faceStart.size(); ++f) {
         for (uint32_t k = 1; k + 1 < faceSize[f]; ++k) {
-          const uint32_t a = faceIndex[faceStart[f]], b = faceIndex[faceStart[f] + k], c = faceIndex[faceStart[f] + k + 1];
+          const uint32_t a = faceIndex[faceStart[f]], b = faceIndex[faceStart[f] + k],
+                         c = faceIndex[faceStart[f] + k + 1];
           const Vec3 n = FaceNormal(mesh->positions[a], mesh->positions[b], mesh->positions[c]);
           smooth[a] += n;
           smooth[b] += n;
@@ -502,7 +514,8 @@ class CSkinnedMesh::Loader {
       mesh->boneMatrices.clear();
       for (const std::string& bone : mesh->boneNames) {
         const ModelFrame* boneFrame = FindFrameIn(root, bone);
-        if (!boneFrame) return Fail("mesh '%s' is skinned to unknown frame '%s'", mesh->name.c_str(), bone.c_str());
+        if (!boneFrame)
+          return Fail("mesh '%s' is skinned to unknown frame '%s'", mesh->name.c_str(), bone.c_str());
         mesh->boneMatrices.push_back(&boneFrame->combined);
       }
     }
@@ -624,7 +637,9 @@ float CSkinnedMesh::AnimationTime(float position) const {
   return (t > kTimeLimit || !std::isfinite(t)) ? 0.0f : t;
 }
 
-ModelFrame* CSkinnedMesh::FindFrame(const char* name) const { return FindFrameIn(m_Root.get(), name); }
+ModelFrame* CSkinnedMesh::FindFrame(const char* name) const {
+  return FindFrameIn(m_Root.get(), name);
+}
 
 void CSkinnedMesh::UpdateFrames(ModelFrame* frame, const Mat4& parent) {
   frame->combined = frame->local * parent;
@@ -671,7 +686,9 @@ void CSkinnedMesh::SkinContainer(const ModelFrame& frame, MeshContainer* mesh) c
 
 namespace {
 
-Texture* SpriteManagerTexture(const char* name) { return g_SpriteManager.GetTexture(name); }
+Texture* SpriteManagerTexture(const char* name) {
+  return g_SpriteManager.GetTexture(name);
+}
 
 ModelTextureSourceFn g_TextureSource = SpriteManagerTexture;
 
@@ -719,12 +736,15 @@ constexpr uint32_t kMaxTrianglesPerDraw = 65535 / 3;
 
 }  // namespace
 
-void SetModelTextureSource(ModelTextureSourceFn source) { g_TextureSource = source; }
+void SetModelTextureSource(ModelTextureSourceFn source) {
+  g_TextureSource = source;
+}
 
 void CSkinnedMesh::LoadTextures(ModelFrame* frame) {
   for (auto& mesh : frame->meshes) {
     mesh->textures.assign(mesh->materials.size(), nullptr);
-    for (size_t m = 0; m < mesh->materials.size(); ++m) mesh->textures[m] = LookupTexture(mesh->textureNames[m]);
+    for (size_t m = 0; m < mesh->materials.size(); ++m)
+      mesh->textures[m] = LookupTexture(mesh->textureNames[m]);
   }
   for (auto& child : frame->children) LoadTextures(child.get());
 }
@@ -766,7 +786,8 @@ HRESULT CSkinnedMesh::DrawContainer(ModelFrame* frame, MeshContainer* mesh) {
   return result;
 }
 
-HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& subset, const MeshVertex* vertices) {
+HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& subset,
+                                 const MeshVertex* vertices) {
   const Material& material = mesh.materials[subset.material];
   m_Device->SetMaterial(material);
   m_Device->SetTexture(0, mesh.textures.empty() ? nullptr : mesh.textures[subset.material]);
@@ -784,8 +805,9 @@ HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& su
 
   const uint32_t triangles = subset.indexCount / 3;
   if (!mesh.indices16.empty()) {
-    return m_Device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(mesh.vertices.size()), triangles,
-                                            mesh.indices16.data() + subset.firstIndex, vertices, sizeof(MeshVertex));
+    return m_Device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(mesh.vertices.size()),
+                                            triangles, mesh.indices16.data() + subset.firstIndex, vertices,
+                                            sizeof(MeshVertex));
   }
   // More vertices than 16-bit indices reach: draw the triangles unindexed, in slices.
   std::vector<MeshVertex> slice;
@@ -793,7 +815,8 @@ HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& su
   for (uint32_t first = 0; first < triangles; first += kMaxTrianglesPerDraw) {
     const uint32_t count = std::min(kMaxTrianglesPerDraw, triangles - first);
     slice.clear();
-    for (uint32_t i = 0; i < count * 3; ++i) slice.push_back(vertices[mesh.indices[subset.firstIndex + first * 3 + i]]);
+    for (uint32_t i = 0; i < count * 3; ++i)
+      slice.push_back(vertices[mesh.indices[subset.firstIndex + first * 3 + i]]);
     const HRESULT hr = m_Device->DrawPrimitiveUP(PT_TRIANGLELIST, count, slice.data(), sizeof(MeshVertex));
     if (Failed(hr)) result = hr;
   }

@@ -21,8 +21,8 @@
 
 struct XFileObject;
 
-constexpr int kMaxModelPath = 260;        // file path, terminator included
-constexpr int kMaxBoneInfluences = 4;     // bones that may move one vertex
+constexpr int kMaxModelPath = 260;     // file path, terminator included
+constexpr int kMaxBoneInfluences = 4;  // bones that may move one vertex
 
 // Drawn vertex: position, normal, one texture pair (FVF_XYZ | FVF_NORMAL | FVF_TEX1).
 struct MeshVertex {
@@ -48,22 +48,22 @@ struct BoneInfluence {
 
 struct MeshContainer {
   std::string name;
-  std::vector<Vec3> positions;        // vertices as stored in the file
-  std::vector<MeshVertex> vertices;   // drawn vertices: split where a corner takes another normal
-  std::vector<uint32_t> sourceVertex; // drawn vertex -> stored vertex
-  std::vector<uint32_t> indices;      // triangles (faces fanned), grouped by subset
-  std::vector<uint16_t> indices16;    // the same for the device, when every vertex is reachable by 16 bits
+  std::vector<Vec3> positions;         // vertices as stored in the file
+  std::vector<MeshVertex> vertices;    // drawn vertices: split where a corner takes another normal
+  std::vector<uint32_t> sourceVertex;  // drawn vertex -> stored vertex
+  std::vector<uint32_t> indices;       // triangles (faces fanned), grouped by subset
+  std::vector<uint16_t> indices16;     // the same for the device, when every vertex is reachable by 16 bits
   std::vector<MeshSubset> subsets;
   std::vector<Material> materials;
   std::vector<std::string> textureNames;  // "" where a material names no texture
   std::vector<Texture*> textures;         // one per material, from the sprite manager; null = none
   // Skinned meshes only.
   std::vector<std::string> boneNames;
-  std::vector<Mat4> boneOffsets;            // mesh space to bone space
-  std::vector<const Mat4*> boneMatrices;    // combined matrix of each bone's frame
-  std::vector<BoneInfluence> influences;    // per stored vertex
-  uint32_t maxFaceInfluences = 0;           // most bones acting on one triangle
-  std::vector<MeshVertex> posed;            // scratch: skinned vertices of the last draw
+  std::vector<Mat4> boneOffsets;          // mesh space to bone space
+  std::vector<const Mat4*> boneMatrices;  // combined matrix of each bone's frame
+  std::vector<BoneInfluence> influences;  // per stored vertex
+  uint32_t maxFaceInfluences = 0;         // most bones acting on one triangle
+  std::vector<MeshVertex> posed;          // scratch: skinned vertices of the last draw
 
   [[nodiscard]] bool IsSkinned() const { return !boneNames.empty(); }
   [[nodiscard]] uint32_t TriangleCount() const { return static_cast<uint32_t>(indices.size() / 3); }
@@ -75,8 +75,8 @@ struct ModelFrame {
   Mat4 file;      // as read from the file
   Mat4 combined;  // local x parent's combined, computed each draw
   ModelFrame* parent = nullptr;
-  std::vector<std::unique_ptr<ModelFrame>> children;         // in file order
-  std::vector<std::unique_ptr<MeshContainer>> meshes;        // the last mesh read comes first
+  std::vector<std::unique_ptr<ModelFrame>> children;   // in file order
+  std::vector<std::unique_ptr<MeshContainer>> meshes;  // the last mesh read comes first
 };
 
 struct VectorKey {

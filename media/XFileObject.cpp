@@ -1,8 +1,9 @@
 #include "media/XFileObject.h"
 
+#include <strings.h>
+
 #include <cfloat>
 #include <cmath>
-#include <strings.h>
 
 bool XFileObject::IsType(const char* templateName) const {
   return strcasecmp(type.c_str(), templateName) == 0;

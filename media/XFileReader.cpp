@@ -22,16 +22,20 @@ class Parser {
     for (;;) {
       XToken t = m_Tok.Next();
       switch (t.kind) {
-        case XTok::End: return true;
+        case XTok::End:
+          return true;
         case XTok::Template:
           if (!SkipTemplate()) return false;
           break;
         case XTok::Name:
           if (!ParseObject(t.text, root, 1)) return false;
           break;
-        case XTok::Separator: break;
-        case XTok::Error: return Fail(m_Tok.Error());
-        default: return Fail("unexpected token at top level");
+        case XTok::Separator:
+          break;
+        case XTok::Error:
+          return Fail(m_Tok.Error());
+        default:
+          return Fail("unexpected token at top level");
       }
     }
   }
@@ -48,14 +52,19 @@ class Parser {
   bool SkipTemplate() {
     XToken t = m_Tok.Next();
     if (t.kind == XTok::Name) t = m_Tok.Next();
-    if (t.kind != XTok::OpenBrace) return Fail(t.kind == XTok::Error ? m_Tok.Error() : "expected '{' after template");
+    if (t.kind != XTok::OpenBrace)
+      return Fail(t.kind == XTok::Error ? m_Tok.Error() : "expected '{' after template");
     int depth = 1;
     while (depth > 0) {
       t = m_Tok.Next();
-      if (t.kind == XTok::OpenBrace) ++depth;
-      else if (t.kind == XTok::CloseBrace) --depth;
-      else if (t.kind == XTok::End) return Fail("unexpected end of file in template");
-      else if (t.kind == XTok::Error) return Fail(m_Tok.Error());
+      if (t.kind == XTok::OpenBrace)
+        ++depth;
+      else if (t.kind == XTok::CloseBrace)
+        --depth;
+      else if (t.kind == XTok::End)
+        return Fail("unexpected end of file in template");
+      else if (t.kind == XTok::Error)
+        return Fail(m_Tok.Error());
     }
     return true;
   }
@@ -71,7 +80,8 @@ class Parser {
       object->name.assign(t.text);
       t = m_Tok.Next();
     }
-    if (t.kind != XTok::OpenBrace) return Fail(t.kind == XTok::Error ? m_Tok.Error() : "expected '{' after object name");
+    if (t.kind != XTok::OpenBrace)
+      return Fail(t.kind == XTok::Error ? m_Tok.Error() : "expected '{' after object name");
     object->line = m_Tok.Line();
     XFileObject* raw = object.get();
     parent->children.push_back(std::move(object));
@@ -83,23 +93,30 @@ class Parser {
     for (;;) {
       XToken t = m_Tok.Next();
       switch (t.kind) {
-        case XTok::CloseBrace: return true;
-        case XTok::Number: object->values.push_back({t.number, -1}); break;
+        case XTok::CloseBrace:
+          return true;
+        case XTok::Number:
+          object->values.push_back({t.number, -1});
+          break;
         case XTok::String:
           object->values.push_back({0.0, static_cast<int32_t>(object->strings.size())});
           object->strings.emplace_back(t.text);
           break;
         case XTok::Separator:
-        case XTok::Guid: break;
+        case XTok::Guid:
+          break;
         case XTok::Name:
           if (!ParseObject(t.text, object, depth + 1)) return false;
           break;
         case XTok::OpenBrace:
           if (!ParseReference(object, depth + 1)) return false;
           break;
-        case XTok::End: return Fail("unexpected end of file inside an object");
-        case XTok::Error: return Fail(m_Tok.Error());
-        default: return Fail("unexpected token inside an object");
+        case XTok::End:
+          return Fail("unexpected end of file inside an object");
+        case XTok::Error:
+          return Fail(m_Tok.Error());
+        default:
+          return Fail("unexpected token inside an object");
       }
     }
   }
@@ -117,7 +134,8 @@ class Parser {
       t = m_Tok.Next();
     }
     if (t.kind == XTok::Guid) t = m_Tok.Next();
-    if (t.kind != XTok::CloseBrace) return Fail(t.kind == XTok::Error ? m_Tok.Error() : "malformed reference");
+    if (t.kind != XTok::CloseBrace)
+      return Fail(t.kind == XTok::Error ? m_Tok.Error() : "malformed reference");
     parent->children.push_back(std::move(reference));
     return true;
   }
@@ -236,7 +254,8 @@ bool XFileReader::ReadFile(const char* path, XFileObject* root) {
   return Read(data.data(), data.size(), root);
 }
 
-bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>* out, char* error, size_t errorSize) {
+bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>* out, char* error,
+                  size_t errorSize) {
   auto fail = [&](const char* reason) {
     snprintf(error, errorSize, "compressed file: %s", reason);
     out->clear();
@@ -257,18 +276,37 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>* out, c
   bool ok = true;
   const char* reason = "";
   while (pos < size) {
-    if (size - pos < 6) { ok = false; reason = "truncated block header"; break; }
+    if (size - pos < 6) {
+      ok = false;
+      reason = "truncated block header";
+      break;
+    }
     const size_t plain = data[pos] | (data[pos + 1] << 8);
     const size_t packed = data[pos + 2] | (data[pos + 3] << 8);
-    if (plain > kMsZipBlock || packed < 2 || packed > size - pos - 4) { ok = false; reason = "bad block sizes"; break; }
-    if (data[pos + 4] != 'C' || data[pos + 5] != 'K') { ok = false; reason = "missing block signature"; break; }
-    if (out->size() + plain > expected) { ok = false; reason = "more data than announced"; break; }
+    if (plain > kMsZipBlock || packed < 2 || packed > size - pos - 4) {
+      ok = false;
+      reason = "bad block sizes";
+      break;
+    }
+    if (data[pos + 4] != 'C' || data[pos + 5] != 'K') {
+      ok = false;
+      reason = "missing block signature";
+      break;
+    }
+    if (out->size() + plain > expected) {
+      ok = false;
+      reason = "more data than announced";
+      break;
+    }
     // Each block is its own deflate stream, but back-references reach into the previous block.
     inflateReset(&zs);
     if (!out->empty()) {
       const size_t history = out->size() < kMsZipBlock ? out->size() : kMsZipBlock;
-      if (inflateSetDictionary(&zs, out->data() + out->size() - history, static_cast<uInt>(history)) != Z_OK) {
-        ok = false; reason = "cannot set history"; break;
+      if (inflateSetDictionary(&zs, out->data() + out->size() - history, static_cast<uInt>(history)) !=
+          Z_OK) {
+        ok = false;
+        reason = "cannot set history";
+        break;
       }
     }
     zs.next_in = const_cast<Bytef*>(data + pos + 6);
@@ -277,7 +315,11 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>* out, c
     zs.avail_out = static_cast<uInt>(block.size());
     const int rc = inflate(&zs, Z_FINISH);
     const size_t produced = block.size() - zs.avail_out;
-    if (rc != Z_STREAM_END || produced != plain) { ok = false; reason = "damaged block"; break; }
+    if (rc != Z_STREAM_END || produced != plain) {
+      ok = false;
+      reason = "damaged block";
+      break;
+    }
     out->insert(out->end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(produced));
     pos += 4 + packed;
   }

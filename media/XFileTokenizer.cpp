@@ -1,9 +1,10 @@
 #include "media/XFileTokenizer.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -15,10 +16,18 @@ constexpr uint16_t kTokName = 1, kTokString = 2, kTokInteger = 3, kTokGuid = 5, 
 constexpr size_t kMaxNumberLength = 63;
 constexpr size_t kGuidTextLength = 36;  // 8-4-4-4-12
 
-bool IsNameStart(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(uint8_t c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-'; }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsHex(uint8_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsNameStart(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNameChar(uint8_t c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-';
+}
+bool IsDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+bool IsHex(uint8_t c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 }  // namespace
 
@@ -56,12 +65,25 @@ XToken XFileTokenizer::NextText() {
   const size_t start = m_Pos;
   const uint8_t c = m_Data[m_Pos];
   switch (c) {
-    case '{': ++m_Pos; return {XTok::OpenBrace, 0.0, {}};
-    case '}': ++m_Pos; return {XTok::CloseBrace, 0.0, {}};
+    case '{':
+      ++m_Pos;
+      return {XTok::OpenBrace, 0.0, {}};
+    case '}':
+      ++m_Pos;
+      return {XTok::CloseBrace, 0.0, {}};
     case ',':
-    case ';': ++m_Pos; return {XTok::Separator, 0.0, {}};
-    case '[': case ']': case '(': case ')': case '>': ++m_Pos; return {XTok::Other, 0.0, {}};
-    default: break;
+    case ';':
+      ++m_Pos;
+      return {XTok::Separator, 0.0, {}};
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '>':
+      ++m_Pos;
+      return {XTok::Other, 0.0, {}};
+    default:
+      break;
   }
 
   if (c == '<') {
@@ -224,13 +246,18 @@ XToken XFileTokenizer::NextBinary() {
         m_ListFloats = id == kTokFloatList;
         continue;  // hand out the first value (an empty list yields nothing)
       }
-      case kTokOBrace: return {XTok::OpenBrace, 0.0, {}};
-      case kTokCBrace: return {XTok::CloseBrace, 0.0, {}};
+      case kTokOBrace:
+        return {XTok::OpenBrace, 0.0, {}};
+      case kTokCBrace:
+        return {XTok::CloseBrace, 0.0, {}};
       case kTokComma:
-      case kTokSemicolon: return {XTok::Separator, 0.0, {}};
-      case kTokTemplate: return {XTok::Template, 0.0, {}};
+      case kTokSemicolon:
+        return {XTok::Separator, 0.0, {}};
+      case kTokTemplate:
+        return {XTok::Template, 0.0, {}};
       default:
-        if ((id >= 12 && id <= 18) || (id >= kTokFirstType && id <= kTokLastType)) return {XTok::Other, 0.0, {}};
+        if ((id >= 12 && id <= 18) || (id >= kTokFirstType && id <= kTokLastType))
+          return {XTok::Other, 0.0, {}};
         return Fail("unknown binary token");
     }
   }

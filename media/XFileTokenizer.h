@@ -13,17 +13,17 @@
 constexpr size_t kMaxXStringLength = 1024;  // longest name or string a file may hold
 
 enum class XTok : uint8_t {
-  End,         // no more input
-  Error,       // malformed input; see Error()
-  Name,        // identifier (text) or NAME token (binary)
-  String,      // quoted string, quotes removed
+  End,     // no more input
+  Error,   // malformed input; see Error()
+  Name,    // identifier (text) or NAME token (binary)
+  String,  // quoted string, quotes removed
   Number,
   Guid,
   OpenBrace,
   CloseBrace,
-  Separator,   // ',' or ';'
-  Template,    // the keyword "template"
-  Other,       // other punctuation and the binary type keywords (only valid in templates)
+  Separator,  // ',' or ';'
+  Template,   // the keyword "template"
+  Other,      // other punctuation and the binary type keywords (only valid in templates)
 };
 
 struct XToken {

@@ -13,7 +13,9 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-Vec3 Pos(float x) { return Vec3(x, 0, 0); }
+Vec3 Pos(float x) {
+  return Vec3(x, 0, 0);
+}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -190,8 +192,9 @@ TEST(ModelSkinning, TwoBonesPosedAtTwoPositions) {
 
 TEST(ModelSkinning, FourStrongestInfluencesKeptAndNormalised) {
   ScratchDir dir;
-  std::string text = "xof 0302txt 0032\nFrame B0 {} Frame B1 {} Frame B2 {} Frame B3 {} Frame B4 {}\n"
-                     "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n";
+  std::string text =
+      "xof 0302txt 0032\nFrame B0 {} Frame B1 {} Frame B2 {} Frame B3 {} Frame B4 {}\n"
+      "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n";
   const float weights[] = {0.1f, 0.4f, 0.2f, 0.05f, 0.25f};
   for (int b = 0; b < 5; ++b)
     text += "SkinWeights { \"B" + std::to_string(b) + "\"; 1; 0; " + std::to_string(weights[b]) +

@@ -116,7 +116,7 @@ TEST_F(ModelDrawTest, MaterialRuleWhiteUnlitGreyAdditiveOthersLit) {
   const Image image = Back();
 
   // Square centres: x = -1.5, 0, 1.5 units -> pixels 320 * (x + 2.25) / 4.5.
-  ExpectRgb(image, 53, 120, {255, 255, 255});  // white, lighting off
+  ExpectRgb(image, 53, 120, {255, 255, 255});   // white, lighting off
   ExpectRgb(image, 160, 120, {128, 128, 255});  // 0.5 lit grey + blue 200 (saturates)
   ExpectRgb(image, 267, 120, {204, 51, 51});    // 0.8, 0.2, 0.2 of a full light
   ExpectRgb(image, 160, 20, {0, 0, 200}, 0);    // background above the squares
@@ -138,7 +138,8 @@ TEST_F(ModelDrawTest, SkinnedStripFollowsItsBonesOnScreen) {
   ASSERT_NE(model, nullptr);
   RenderDevice* dev = m_Device.get();
   Mat4 identity, projection;
-  MatOrthoOffCenterLH(&projection, -4.0f, 6.0f, -1.5f, 6.0f, -10.0f, 10.0f);  // 10 x 7.5 units, 32 px per unit
+  MatOrthoOffCenterLH(&projection, -4.0f, 6.0f, -1.5f, 6.0f, -10.0f,
+                      10.0f);  // 10 x 7.5 units, 32 px per unit
   dev->SetTransform(TS_VIEW, identity);
   dev->SetTransform(TS_PROJECTION, projection);
   dev->SetTransform(TS_WORLD, identity);
@@ -249,12 +250,14 @@ TEST_F(ModelDrawTest, MeshBeyondSixteenBitIndicesStillDraws) {
   char line[96];
   for (int i = 0; i < kTriangles; ++i) {
     const float x0 = -1.0f + 1.7f * i / kTriangles, x1 = x0 + 0.3f;
-    snprintf(line, sizeof line, "%f;0.5;0.5;, %f;0.5;0.5;, %f;-0.5;0.5;%s\n", x0, x1, x0, i + 1 < kTriangles ? "," : ";");
+    snprintf(line, sizeof line, "%f;0.5;0.5;, %f;0.5;0.5;, %f;-0.5;0.5;%s\n", x0, x1, x0,
+             i + 1 < kTriangles ? "," : ";");
     text += line;
   }
   text += std::to_string(kTriangles) + ";\n";
   for (int i = 0; i < kTriangles; ++i) {
-    snprintf(line, sizeof line, "3;%d,%d,%d;%s\n", 3 * i, 3 * i + 1, 3 * i + 2, i + 1 < kTriangles ? "," : ";");
+    snprintf(line, sizeof line, "3;%d,%d,%d;%s\n", 3 * i, 3 * i + 1, 3 * i + 2,
+             i + 1 < kTriangles ? "," : ";");
     text += line;
   }
   text += "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 0.0; 0;0;0;; 0;0;0;; } }\n}\n";
@@ -275,6 +278,7 @@ TEST_F(ModelDrawTest, MeshBeyondSixteenBitIndicesStillDraws) {
   ASSERT_GE(model->RenderObject(0.0f), 0);
   const Image image = Back();
   // White (unlit) across the band, from the left edge to where the last triangles end (x = 0.9).
-  for (int x : {2, kWidth / 3, kWidth / 2, kWidth * 9 / 10}) ExpectRgb(image, x, kHeight / 2 - 20, {255, 255, 255});
+  for (int x : {2, kWidth / 3, kWidth / 2, kWidth * 9 / 10})
+    ExpectRgb(image, x, kHeight / 2 - 20, {255, 255, 255});
   ExpectRgb(image, kWidth / 2, 10, {0, 0, 0}, 0);
 }

@@ -1,7 +1,6 @@
 // kelvaran-data dump model: the JSON of a loaded model, posed with --at, and the
 // exit code and log lines of a file that does not load.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,7 +11,8 @@
 namespace {
 
 int RunDataTool(const std::string& arguments, std::string* out) {
-  const std::string command = std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + arguments + " 2>/dev/null";
+  const std::string command =
+      std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   char buffer[4096];
@@ -88,7 +88,8 @@ TEST(DumpModel, CheckReadsEveryModelAndItsTextures) {
   std::string out;
   RunDataTool("check " + dir.File("data"), &out);
   EXPECT_NE(out.find("Models\\bad.x: Mesh '' (line 2): more vertices than data"), std::string::npos) << out;
-  EXPECT_NE(out.find("Models\\crate.x: mesh 'CrateMesh': texture 'skins\\crate.png' not found"), std::string::npos);
+  EXPECT_NE(out.find("Models\\crate.x: mesh 'CrateMesh': texture 'skins\\crate.png' not found"),
+            std::string::npos);
   EXPECT_EQ(out.find("skin2.x"), std::string::npos);
   EXPECT_NE(out.find("Models\\*.x: 2 problems, reading stopped early"), std::string::npos);
 

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::string LoadDescription(const std::string& path) {
   CSkinnedMesh model(nullptr);
@@ -64,7 +66,7 @@ TEST(XFileReader, CrateReadsFramesMeshesMaterialsAndTracks) {
   ASSERT_EQ(box.materials.size(), 2u);
   EXPECT_FLOAT_EQ(box.materials[0].diffuse.r, 0.9f);
   EXPECT_FLOAT_EQ(box.materials[0].emissive.b, 0.0f);  // written as -1.#IND00
-  EXPECT_EQ(box.textureNames[0], "skins\\crate.png");   // the top-level Material found by reference
+  EXPECT_EQ(box.textureNames[0], "skins\\crate.png");  // the top-level Material found by reference
   EXPECT_EQ(box.textureNames[1], "");
   ASSERT_EQ(box.subsets.size(), 2u);
   EXPECT_EQ(box.subsets[0].indexCount, 4u * 6u);
@@ -144,17 +146,38 @@ TEST(XFileReader, BrokenAndHostileFilesFailWithTheLogLines) {
   for (int i = 0; i < 300; ++i) deep += "Frame F" + std::to_string(i) + " {\n";
   for (int i = 0; i < 300; ++i) deep += "}\n";
   std::string bin = "xof 0302bin 0032";
-  auto word = [](std::string* s, uint16_t v) { s->push_back(char(v & 0xff)); s->push_back(char(v >> 8)); };
-  auto dword = [&](std::string* s, uint32_t v) { word(s, uint16_t(v & 0xffff)); word(s, uint16_t(v >> 16)); };
+  auto word = [](std::string* s, uint16_t v) {
+    s->push_back(char(v & 0xff));
+    s->push_back(char(v >> 8));
+  };
+  auto dword = [&](std::string* s, uint32_t v) {
+    word(s, uint16_t(v & 0xffff));
+    word(s, uint16_t(v >> 16));
+  };
   std::string binList = bin, binToken = bin, binName = bin, binTruncList = bin;
-  word(&binList, 1); dword(&binList, 4); binList += "Mesh"; word(&binList, 10); word(&binList, 6);
-  dword(&binList, 0x40000000u); dword(&binList, 3);
+  word(&binList, 1);
+  dword(&binList, 4);
+  binList += "Mesh";
+  word(&binList, 10);
+  word(&binList, 6);
+  dword(&binList, 0x40000000u);
+  dword(&binList, 3);
   word(&binToken, 99);
-  word(&binName, 1); dword(&binName, 0xFFFFFFFFu); binName += "Frame";
-  word(&binTruncList, 1); dword(&binTruncList, 4); binTruncList += "Mesh"; word(&binTruncList, 10);
-  word(&binTruncList, 7); dword(&binTruncList, 2); dword(&binTruncList, 0);
+  word(&binName, 1);
+  dword(&binName, 0xFFFFFFFFu);
+  binName += "Frame";
+  word(&binTruncList, 1);
+  dword(&binTruncList, 4);
+  binTruncList += "Mesh";
+  word(&binTruncList, 10);
+  word(&binTruncList, 7);
+  dword(&binTruncList, 2);
+  dword(&binTruncList, 0);
   std::string tzip = "xof 0302tzip0032";
-  dword(&tzip, 100); word(&tzip, 50); word(&tzip, 10); tzip += "CKgarbage!";
+  dword(&tzip, 100);
+  word(&tzip, 50);
+  word(&tzip, 10);
+  tzip += "CKgarbage!";
 
   const struct {
     const char* what;
@@ -179,21 +202,36 @@ TEST(XFileReader, BrokenAndHostileFilesFailWithTheLogLines) {
       {"normal index out of range", head + mesh3 + "MeshNormals { 1; 0;0;1;; 1; 3;0,0,5;; } }"},
       {"face normals of another shape", head + mesh3 + "MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; } }"},
       {"too few texture coordinates", head + mesh3 + "MeshTextureCoords { 2; 0;0;, 1;1;; } }"},
-      {"material index out of range", head + mesh3 + "MeshMaterialList { 1; 1; 3;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
-      {"fewer materials than announced", head + mesh3 + "MeshMaterialList { 2; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
+      {"material index out of range",
+       head + mesh3 + "MeshMaterialList { 1; 1; 3;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
+      {"fewer materials than announced",
+       head + mesh3 + "MeshMaterialList { 2; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
       {"unknown material reference", head + mesh3 + "MeshMaterialList { 1; 1; 0;; {Nowhere} } }"},
       {"short material", head + mesh3 + "MeshMaterialList { 1; 1; 0;; Material { 1;1;1;; } } }"},
-      {"skin weight index out of range", head + "Frame B {}\n" + mesh3 + "SkinWeights { \"B\"; 1; 9; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }"},
-      {"skin weights without a matrix", head + "Frame B {}\n" + mesh3 + "SkinWeights { \"B\"; 1; 0; 1.0; } }"},
-      {"bone of unknown frame", head + mesh3 + "SkinWeights { \"Nobody\"; 1; 0; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }"},
+      {"skin weight index out of range",
+       head + "Frame B {}\n" + mesh3 +
+           "SkinWeights { \"B\"; 1; 9; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }"},
+      {"skin weights without a matrix",
+       head + "Frame B {}\n" + mesh3 + "SkinWeights { \"B\"; 1; 0; 1.0; } }"},
+      {"bone of unknown frame",
+       head + mesh3 + "SkinWeights { \"Nobody\"; 1; 0; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }"},
       {"short frame matrix", head + "Frame A { FrameTransformMatrix { 1,0,0,0; } }"},
-      {"key type 3", head + frames + "AnimationSet S { Animation { {A} AnimationKey { 3; 1; 0;16;1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;; } } }"},
-      {"key type 7", head + frames + "AnimationSet S { Animation { {A} AnimationKey { 7; 1; 0;3;1,1,1;;; } } }"},
-      {"second key list of one type", head + frames + "AnimationSet S { Animation { {A} AnimationKey { 2; 1; 0;3;1,1,1;;; } AnimationKey { 2; 1; 5;3;2,2,2;;; } } }"},
-      {"more keys than data", head + frames + "AnimationSet S { Animation { {A} AnimationKey { 2; 100; 0;3;1,1,1;;; } } }"},
-      {"key of the wrong size", head + frames + "AnimationSet S { Animation { {A} AnimationKey { 2; 1; 0;4;1,1,1,1;;; } } }"},
-      {"animation of unknown frame", head + frames + "AnimationSet S { Animation { {Z} AnimationKey { 2; 1; 0;3;1,1,1;;; } } }"},
-      {"animation without frame", head + frames + "AnimationSet S { Animation { AnimationKey { 2; 1; 0;3;1,1,1;;; } } }"},
+      {"key type 3", head + frames +
+                         "AnimationSet S { Animation { {A} AnimationKey { 3; 1; "
+                         "0;16;1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;; } } }"},
+      {"key type 7",
+       head + frames + "AnimationSet S { Animation { {A} AnimationKey { 7; 1; 0;3;1,1,1;;; } } }"},
+      {"second key list of one type", head + frames +
+                                          "AnimationSet S { Animation { {A} AnimationKey { 2; 1; "
+                                          "0;3;1,1,1;;; } AnimationKey { 2; 1; 5;3;2,2,2;;; } } }"},
+      {"more keys than data",
+       head + frames + "AnimationSet S { Animation { {A} AnimationKey { 2; 100; 0;3;1,1,1;;; } } }"},
+      {"key of the wrong size",
+       head + frames + "AnimationSet S { Animation { {A} AnimationKey { 2; 1; 0;4;1,1,1,1;;; } } }"},
+      {"animation of unknown frame",
+       head + frames + "AnimationSet S { Animation { {Z} AnimationKey { 2; 1; 0;3;1,1,1;;; } } }"},
+      {"animation without frame",
+       head + frames + "AnimationSet S { Animation { AnimationKey { 2; 1; 0;3;1,1,1;;; } } }"},
       {"binary list longer than the file", binList},
       {"binary truncated float list", binTruncList},
       {"binary unknown token", binToken},

@@ -48,7 +48,8 @@ class XBinaryWriter {
   }
   void Guid() {
     Word(5);
-    const uint8_t g[16] = {0x5e, 0xab, 0x82, 0x3d, 0xda, 0x62, 0xcf, 0x11, 0xab, 0x39, 0, 0x20, 0xaf, 0x71, 0xe4, 0x33};
+    const uint8_t g[16] = {0x5e, 0xab, 0x82, 0x3d, 0xda, 0x62, 0xcf, 0x11,
+                           0xab, 0x39, 0,    0x20, 0xaf, 0x71, 0xe4, 0x33};
     Bytes(g, 16);
   }
 
@@ -127,7 +128,8 @@ class XBinaryWriter {
 };
 
 // MSZIP: the body cut into blocks of blockSize bytes, each deflated with the previous output as history.
-inline std::vector<uint8_t> MsZipFile(const std::vector<uint8_t>& plainFile, const char* format, size_t blockSize) {
+inline std::vector<uint8_t> MsZipFile(const std::vector<uint8_t>& plainFile, const char* format,
+                                      size_t blockSize) {
   std::vector<uint8_t> out(plainFile.begin(), plainFile.begin() + 16);
   memcpy(out.data() + 8, format, 4);
   const uint32_t total = static_cast<uint32_t>(plainFile.size());
@@ -203,7 +205,9 @@ class ScratchDir {
   std::filesystem::path m_Previous;
 };
 
-inline std::string Fixture(const char* name) { return std::string(KELVARAN_FIXTURES) + "/models/" + name; }
+inline std::string Fixture(const char* name) {
+  return std::string(KELVARAN_FIXTURES) + "/models/" + name;
+}
 
 inline void DescribeMatrix(std::ostringstream& s, const Mat4& m) {
   char text[32];
@@ -257,9 +261,12 @@ inline std::string DescribeModel(const CSkinnedMesh& model) {
   DescribeFrame(s, *model.Root());
   for (const AnimationTrack& track : model.Tracks()) {
     s << "track " << track.frameName;
-    for (const auto& k : track.rotationKeys) s << " r" << k.time << ":" << k.value.x << "," << k.value.y << "," << k.value.z << "," << k.value.w;
-    for (const auto& k : track.scaleKeys) s << " s" << k.time << ":" << k.value.x << "," << k.value.y << "," << k.value.z;
-    for (const auto& k : track.positionKeys) s << " p" << k.time << ":" << k.value.x << "," << k.value.y << "," << k.value.z;
+    for (const auto& k : track.rotationKeys)
+      s << " r" << k.time << ":" << k.value.x << "," << k.value.y << "," << k.value.z << "," << k.value.w;
+    for (const auto& k : track.scaleKeys)
+      s << " s" << k.time << ":" << k.value.x << "," << k.value.y << "," << k.value.z;
+    for (const auto& k : track.positionKeys)
+      s << " p" << k.time << ":" << k.value.x << "," << k.value.y << "," << k.value.z;
     for (const auto& k : track.matrixKeys) {
       s << " m" << k.time;
       DescribeMatrix(s, k.value);

@@ -160,7 +160,8 @@ int DumpModelVerb(int argc, char** argv) {
     CSkinnedMesh again(nullptr);
     const std::string native = std::string(path);
     (void)again.ReadXFile(native.c_str());
-    fprintf(stderr, "dump model: %s: %s\n", path, again.LoadError()[0] ? again.LoadError() : "cannot be loaded");
+    fprintf(stderr, "dump model: %s: %s\n", path,
+            again.LoadError()[0] ? again.LoadError() : "cannot be loaded");
     return 1;
   }
   CSkinnedMesh& model = *models.ModelAt(0);
@@ -209,7 +210,9 @@ struct ModelList {
   std::vector<std::string> names;
 };
 
-void CollectModel(const char* name, void* user) { static_cast<ModelList*>(user)->names.emplace_back(name); }
+void CollectModel(const char* name, void* user) {
+  static_cast<ModelList*>(user)->names.emplace_back(name);
+}
 
 // Material textures are found in the model directory, by the name as written or by its last component.
 void CheckTextures(const ModelFrame& frame, const char* modelDir, const char* shown, CheckReport& report) {
