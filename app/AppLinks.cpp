@@ -114,12 +114,16 @@ HRESULT GameRestoreDeviceObjects() {
   return S_OK;
 }
 
-void GameUpdate(RenderDevice*) {}
+void GameUpdate(RenderDevice* device) {
+  if (gp_Game) (void)gp_Game->UpdateGameMode(device);
+}
 void GameDraw(RenderDevice*) {}
 void GameSetPause(bool) {}
 void GameCheckCheatKeys(int) {}
 const char* GameMusicName() { return gp_Game ? gp_Game->musicName : ""; }
-void GameResetMouseMovement() {}
+void GameResetMouseMovement() {
+  if (gp_Game) gp_Game->ResetMouseMovement();
+}
 void GameDeleteAllMeshes() {
   if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
 }

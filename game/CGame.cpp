@@ -9,6 +9,7 @@
 #include "foundation/Settings.h"
 #include "media/CModelCollection.h"
 #include "objects/CVOClasses.h"
+#include "objects/Movement.h"
 
 CGame* gp_Game = nullptr;
 
@@ -27,6 +28,9 @@ float CameraSetting(const char* key, float fallback, bool required) {
   return value;
 }
 
+// The hero's part of the motion step belongs to the game that owns the hero.
+int MoveGameHero(CVisualObject* hero, float dt, CLandscape*, bool) { return gp_Game ? gp_Game->MoveHero(hero, dt) : 1; }
+
 }  // namespace
 
 CGame::CGame() {
@@ -43,7 +47,8 @@ CGame::CGame() {
   std::snprintf(missionPath, sizeof missionPath, "%s", kMissionPath);
   pVOClasses = std::make_unique<CVOClasses>(kLevelDirectory);
   gp_VOClasses = pVOClasses.get();
-  // Connects to hero control: the highest weapon levels are found here.
+  FindMaxWeaponLevels();
+  SetHeroMotion(MoveGameHero);
   pLandscape = std::make_unique<CLandscape>();
   pModelCollection = std::make_unique<CModelCollection>();
   gp_ModelCollection = pModelCollection.get();

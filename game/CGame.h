@@ -13,8 +13,11 @@
 //
 // The class is split by theme: CGame.cpp (creation), CGame_Mission.cpp (the
 // mission file), CGame_Level.cpp (the object tables, level building, mission
-// start), CGame_Load.cpp (level resources and the loading screen); the game
-// update, hero control, drawing, saved game and hits live in satellites of their own.
+// start), CGame_Load.cpp (level resources and the loading screen),
+// CGame_Update.cpp (the game modes, the frame, activation, the teleporter and
+// the camera), CGame_Hero.cpp (input, hero movement, weapons, lives) and
+// CGame_Hits.cpp (pickups, ramming, bullet hits, kills, wrecks); drawing and
+// the saved game live in satellites of their own.
 #pragma once
 
 #include <array>
@@ -32,6 +35,8 @@
 class CVOClasses;
 class CModelCollection;
 class CEffectScene;
+class EffectSlot;
+class Window;
 class RenderDevice;
 
 constexpr int kMaxLevelObjects = 1024;   // level table and active list
@@ -60,6 +65,30 @@ constexpr uint32_t BONUS_INVISIBILITY = 212;
 constexpr uint32_t BONUS_RESERVED = 213;  // nothing produces it
 constexpr uint32_t BONUS_SPEED = 214;
 constexpr uint32_t BONUS_SCORE = 215;
+
+// Game update.
+constexpr float kScrollSpeed = 25.0f;          // world units per second along +z
+constexpr float kCameraPointHeight = 166.66667f;
+constexpr float kCameraLead = 120.0f;          // camera point ahead of the hero at a reset
+constexpr float kEditCameraLead = 20.0f;       // in edit mode the camera follows the hero this close
+constexpr float kTeleporterReach = 200.0f;     // the approach starts this close ahead of the hero
+constexpr float kTeleporterArrival = 30.0f;    // the mission ends this close to the teleporter
+constexpr int UPDATE_CAMERA_RESET = 1;         // UpdateCamera flag
+
+// Hero control.
+constexpr int kFireFlags = 3;                  // mouse buttons 0, 1, 2
+constexpr int kKeySteering = 20;               // input that a held arrow key gives
+constexpr float kInputHold = 0.05f;            // seconds an input lasts without new motion
+constexpr float kSteeringLateral = 1152.0f;    // x 0.03: lateral input limit
+constexpr float kSteeringForward = 921.6f;     // x 0.03: forward input limit
+constexpr float kTiltLimit = 0.47123894f;      // 27 degrees of bank or pitch
+constexpr float kDeathSeconds = 2.0f;          // from death to respawn or the end of the mission
+constexpr int kMaxWeaponLevel = 9;
+constexpr float kMaxArmour = 500.0f;
+constexpr int kMouseReadCount = 64;
+constexpr int WEAPON_FIRE_PRIMARY = 0;  // HeroFire: gun or plasma
+constexpr int WEAPON_FIRE_ROCKET = 1;
+constexpr int WEAPON_FIRE_BOMB = 2;
 
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
@@ -159,6 +188,84 @@ class CGame {
   // Loads what the current level needs: class meshes, projection, terrain and level textures, meshes.
   void RestoreDeviceObjects();
 
+  // Game update.
+  // One frame of the game mode: start a mission, run it, or run the mission-end screen; 0 for an unknown mode.
+  int UpdateGameMode(RenderDevice* device);
+  // One frame of a running mission; 1.
+  int UpdateGame();
+  // Activation, motion step and procedure of every active object.
+  void UpdateObjects();
+  // Range check and procedure call of active entry index; the number of entries removed.
+  int StepObject(int index);
+  // Places the camera (flags: UPDATE_CAMERA_RESET), sets the view and the scene window.
+  void UpdateCamera(RenderDevice* device, int flags);
+  // The teleporter approach for active entry index; true when the hero arrived (the mission is complete).
+  bool TeleporterTest(int index);
+
+  // Hero control.
+  // Mouse and keyboard of one frame: steering inputs, fire, pause.
+  void HandleGameInput();
+  // The hero's displacement in its motion step: inputs or commands, the scroll, the window and
+  // the screen bounds; 1. MoveObject calls it for the hero and finishes the step.
+  int MoveHero(CVisualObject* hero, float dt);
+  // Death, the 2-second wait, respawn or the end of the mission.
+  void UpdateHeroLife();
+  // Commands to inputs, then bank and pitch.
+  void UpdateHeroTilt();
+  // Highest levels of the hero's gun, rocket and plasma classes (1 to 9, 0 without level 1).
+  void FindMaxWeaponLevels();
+  // Weapon bonuses and armour (gun, plasma, rockets, bombs, armour).
+  void UpgradeGun();
+  void UpgradePlasma();
+  void UpgradeRocket();
+  void AddBombs();
+  void ApplyArmour();
+  // One fire control of the hero this frame (WEAPON_FIRE_*).
+  void HeroFire(int which);
+  // Pause from the keyboard: camera hold, the pause screen, the pause start time.
+  void EnterPause();
+  // Strength of the hero's class (full health).
+  [[nodiscard]] float HeroClassStrength() const;
+  // Clears the inputs and fire flags gathered from the mouse.
+  void ResetMouseMovement();
+  // Mesh file name of the hero with its armour digit moved by delta (the third character from the end).
+  static void ShiftArmourLook(CVisualObject* hero, int delta);
+
+  // Hits, damage and pickups.
+  // Pickup, ramming and bullet of active entry index; the number of entries removed from the list.
+  int ResolveEntry(int index);
+  // Active index of the first object the bullet crosses on screen this frame, or -1.
+  int HitTestBullet(int bulletIndex);
+  // True when the bullet has fallen to the ground level (tips the bomb as it falls).
+  bool BombHitsGround(int bulletIndex);
+  // Projected bounds of the object into its ScreenRect.
+  void ComputeScreenRect(CVisualObject* target);
+  // True when the 2D segments intersect (parallel or degenerate segments never do).
+  [[nodiscard]] static bool SegmentsCross(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
+  // Damage of bullet at bulletIndex on target, kill, score, wreck; removes the bullet.
+  void BulletHit(int bulletIndex, CVisualObject* target);
+  // Bomb at bulletIndex on the ground: damage within 200 units; removes the bomb.
+  void AreaDamage(int bulletIndex);
+  // A bonus from the killed object's BonusList, maybe.
+  void DropBonus(const CVisualObject* killed);
+  // Turns the object into its Destroyed2Class.
+  void TransformToWreck(CVisualObject* object);
+  // Effect of a collected bonus on the hero and the record.
+  void ApplyBonus(const CVisualObject* bonus);
+  // Radius in the hit tests: mesh radius x ScaleFactor (0 without a mesh).
+  [[nodiscard]] static float Radius(const CVisualObject* object);
+
+  // Effects of objects (the scene of running effects).
+  // Starts the up to three effects of slots on host (following it) with the rotation and position offsets.
+  void StartObjectEffects(const EffectSlot* slots, CVisualObject* host, const Vec3& rotation, const Vec3& offset,
+                          bool sound);
+  // Effects attached to host stop following it and fade out where they are.
+  void DetachObjectEffects(const CVisualObject* host);
+  // Projects a world point through the camera (world identity) with the viewport in use.
+  Vec3 ProjectPoint(const Vec3& world) const;
+  Vec3 UnprojectPoint(const Vec3& screen) const;
+  [[nodiscard]] Viewport CurrentViewport() const;
+
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CLandscape* Landscape() const { return pLandscape.get(); }
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -204,6 +311,31 @@ class CGame {
   float missionStartTime = 0.0f;
   float resultsFade = 0.0f;
   Mat4 projection;               // set with the device objects
+
+  // Frame clock and camera.
+  float missionTime = 0.0f;      // now - mission start time
+  bool cameraHold = false;       // the camera point stops and the mouse buttons are ignored
+  float cameraPointZ = 0.0f;     // 0 until the camera is first placed
+  Vec3 cameraPoint;
+  Vec3 cameraEye;
+  Mat4 view;
+  Viewport headlessViewport = {0, 0, 640, 480, 0.0f, 1.0f};  // used without a device
+
+  // Hero control.
+  bool fireFlags[kFireFlags] = {};
+  int32_t forwardInput = 0;
+  int32_t lateralInput = 0;
+  float lastLateralMotionTime = 0.0f;
+  float lastForwardMotionTime = 0.0f;
+  int32_t maxGunLevel = 0;
+  int32_t maxRocketLevel = 0;
+  int32_t maxPlasmaLevel = 0;
+  float steeringLateral = kSteeringLateral;  // x 0.03: the lateral input limit
+  float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
+  bool pauseKeyArmed = true;
+  Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
+  int32_t heroFireRequests[3] = {};  // fire controls used, by WEAPON_FIRE_*
+  float pauseStartTime = -100.0f;
 
  private:
   void ReadMissionSection(int mission);

@@ -180,8 +180,7 @@ int CGame::removeObject_helper(CVisualObject* object) {
     LogMessage("removeObject_helper error");
     return 0;
   }
-  // Effects attached to the object stay where they are and fade out.
-  if (pEffectScene) pEffectScene->DetachEffects(object);
+  DetachObjectEffects(object);  // its effects fade out where they are
   std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount, activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
 
@@ -252,7 +251,9 @@ void CGame::DestroyLevel() {
 }
 
 int CGame::buildLevel(int mission) {
-  // Connects to hero control: the three mouse fire flags are cleared here.
+  for (bool& f : fireFlags) f = false;
+  steeringLateral = kSteeringLateral;
+  steeringForward = kSteeringForward;
   if (gp_ModelCollection != nullptr) gp_ModelCollection->DeleteAllMeshes();
   g_SpriteManager.DeleteAllTextures();
   ShowLoadingMsg();
@@ -323,7 +324,7 @@ int CGame::startLevel() {
   record.hits = 0;
   record.missionScore = 0;
 
-  // Connects to the camera: UpdateCamera with the reset flag.
+  UpdateCamera(pDevice, UPDATE_CAMERA_RESET);
   camHeight = camDHeight;
   camDistance = camRange;
   camDistance2 = camRange;

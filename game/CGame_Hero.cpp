@@ -1,0 +1,375 @@
+// The hero: the game's side of the mouse and keyboard, the hero's motion step
+// (steering inputs, the forward drift with the scroll, the window of the scene
+// and the edges of the screen), bank and pitch, death and respawn, the highest
+// weapon levels and the weapon and armour bonuses.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/CMyD3DApplication.h"
+#include "app/MouseDevice.h"
+#include "app/ScreenState.h"
+#include "foundation/Log.h"
+#include "game/CGame.h"
+#include "objects/CVOClasses.h"
+#include "objects/Movement.h"
+#include "objects/Weapons.h"
+#include "platform/Mouse.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr float kInputScale = 0.01f;        // world units per frame per squared input
+constexpr float kTiltGain = 10.0f;
+constexpr float kNoInput = 1e-7f;
+constexpr float kScreenMargin = 0.7f;       // of the hero radius kept inside the screen
+constexpr float kFirstDeathTick = 1e-6f;    // a death in a frame without elapsed time still counts once
+constexpr int16_t kAmmoLimit = 32767;
+constexpr int kGunAmmoBonus = 999;
+constexpr int kRocketAmmoBonus = 8;
+constexpr int kBombBonus = 3;
+constexpr const char* kDeadHeroMesh = "hero_01_d.x";
+constexpr const char* kGunClass = "machinegun%01i_weapon_Hero";
+constexpr const char* kRocketClass = "rocket%01i_weapon_Hero";
+constexpr const char* kPlasmaClass = "plasma%01i_weapon_Hero";
+
+bool KeyHeld(const Window* w, int virtualKey) { return w != nullptr && (w->GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+int MaxLevel(const char* pattern) {
+  if (gp_VOClasses == nullptr) return 0;
+  int level = 0;
+  char name[kMeshFilenameSize];
+  for (int n = 1; n <= kMaxWeaponLevel; ++n) {
+    std::snprintf(name, sizeof name, pattern, n);
+    if (gp_VOClasses->FindClass(name) < 0) break;
+    level = n;
+  }
+  return level;
+}
+
+int16_t AddAmmo(int16_t ammo, int amount) { return int16_t(std::min(int(ammo) + amount, int(kAmmoLimit))); }
+
+// The weapon record takes the attributes of the class of its level; its level and
+// ammunition before the change stay. False when the class does not exist.
+bool ApplyWeaponLevel(CVisualObject* weapon, const char* pattern, int level) {
+  if (gp_VOClasses == nullptr) return false;
+  char name[kMeshFilenameSize];
+  std::snprintf(name, sizeof name, pattern, level);
+  const int index = gp_VOClasses->getClassID(name);
+  const CVisualObject* cls = gp_VOClasses->ClassOf(index);
+  if (cls == nullptr) return false;
+  const int16_t ammo = weapon->Ammo;
+  CopyDistinctAttrs(weapon, cls);
+  weapon->ClassID = int16_t(index);
+  weapon->WeaponLevel = int16_t(level);
+  weapon->Ammo = ammo;
+  return true;
+}
+
+float ClassStrength(const CVisualObject* object) {
+  const CVisualObject* cls = gp_VOClasses ? gp_VOClasses->ClassOf(object->ClassID) : nullptr;
+  return cls ? cls->Strength : object->Strength;
+}
+
+}  // namespace
+
+void CGame::FindMaxWeaponLevels() {
+  maxGunLevel = MaxLevel(kGunClass);
+  maxRocketLevel = MaxLevel(kRocketClass);
+  maxPlasmaLevel = MaxLevel(kPlasmaClass);
+}
+
+void CGame::ResetMouseMovement() {
+  forwardInput = 0;
+  lateralInput = 0;
+  for (bool& f : fireFlags) f = false;
+}
+
+void CGame::HandleGameInput() {
+  if (activeCount == 0) return;
+  CVisualObject* hero = activeObjects[0];
+  if (now - lastLateralMotionTime > kInputHold) lateralInput = 0;
+  if (now - lastForwardMotionTime > kInputHold) forwardInput = 0;
+
+  Mouse* mouse = GetMouseDevice();
+  if ((editMode || hero->Strength > 0.0f) && mouse != nullptr && mouse->PollDataEvent()) {
+    MouseRecord records[kMouseReadCount];
+    uint32_t count = kMouseReadCount;
+    const HRESULT hr = mouse->GetDeviceData(records, &count);
+    if (Failed(hr) || count == 0) {
+      LogMessage("Mouse->GetDeviceData failed!!!");
+    } else {
+      const int sensitivity = GetMouseSensitivityHundredths();
+      lateralInput = 0;
+      forwardInput = 0;
+      for (uint32_t k = 0; k < count; ++k) {
+        const MouseRecord& r = records[k];
+        const int motion = int(int32_t(r.data));
+        if (r.offset == MOUSE_OFS_X) lateralInput += motion * sensitivity / 50;
+        if (r.offset == MOUSE_OFS_Y) forwardInput += motion * sensitivity / -50;
+        if (cameraHold) {
+          for (bool& f : fireFlags) f = false;
+        } else if (r.offset >= MOUSE_OFS_BUTTON0 && r.offset <= MOUSE_OFS_BUTTON2) {
+          fireFlags[r.offset - MOUSE_OFS_BUTTON0] = (r.data & kMouseButtonDown) != 0;
+        }
+      }
+      if (lateralInput != 0) lastLateralMotionTime = now;
+      if (forwardInput != 0) lastForwardMotionTime = now;
+    }
+  }
+
+  const Window* keys = pInputWindow ? pInputWindow : (gp_App ? gp_App->GetWindow() : nullptr);
+  const bool pauseKey = KeyHeld(keys, VK_ESCAPE) || KeyHeld(keys, 'P');
+  const bool up = KeyHeld(keys, VK_UP);
+  const bool down = KeyHeld(keys, VK_DOWN);
+  if (!pauseKey) {
+    if (!up && !down) pauseKeyArmed = true;
+    if (!editMode && hero->Strength <= 0.0f) return;
+    if (!editMode && hero->isActive) {
+      if (fireFlags[0] || KeyHeld(keys, VK_CONTROL)) HeroFire(WEAPON_FIRE_PRIMARY);
+      if (fireFlags[1] || KeyHeld(keys, VK_SHIFT)) HeroFire(WEAPON_FIRE_ROCKET);
+      if (fireFlags[2] || KeyHeld(keys, VK_SPACE)) HeroFire(WEAPON_FIRE_BOMB);
+    }
+    if (KeyHeld(keys, VK_LEFT))
+      hero->SetCommand(CMD_LEFT);
+    else if (KeyHeld(keys, VK_RIGHT))
+      hero->SetCommand(CMD_RIGHT);
+    if (up)
+      hero->SetCommand(CMD_FORWARD);
+    else if (down)
+      hero->SetCommand(CMD_BACKWARD);
+    return;
+  }
+  if (pauseKeyArmed) {
+    fireFlags[0] = false;
+    fireFlags[1] = false;
+    SetMouseAcquired(false);
+    EnterPause();
+    pauseKeyArmed = false;
+  }
+}
+
+void CGame::HeroFire(int which) {
+  CVisualObject* hero = activeObjects[0];
+  ++heroFireRequests[which];
+  if (which == WEAPON_FIRE_PRIMARY)
+    FirePrimary(hero, this, 0);
+  else if (which == WEAPON_FIRE_ROCKET)
+    FireRocket(hero, this, 0);
+  else
+    DropBomb(hero, this, 0);
+}
+
+void CGame::EnterPause() {
+  // What pausing does; the saved-game and pause work owns it as SetPause(on).
+  cameraHold = true;
+  pauseStartTime = now;
+  SwitchScreen(SCREEN_PAUSE);
+  LogMessage("Pause mode: ON");
+}
+
+int CGame::MoveHero(CVisualObject* hero, float dt) {
+  const int lateralLimit = int(steeringLateral * 0.03f);
+  const int forwardLimit = int(steeringForward * 0.03f);
+  lateralInput = std::clamp(lateralInput, -lateralLimit, lateralLimit);
+  forwardInput = std::clamp(forwardInput, -forwardLimit, forwardLimit);
+
+  const float b = (hero->Strength > 0.0f && !editMode) ? kScrollSpeed * dt : 0.0f;
+  const float yaw = hero->Rotation.y;
+  float dx = 0.0f;
+  float dz = 0.0f;
+  const uint32_t* cmd = hero->Commands;
+  if (lateralInput == 0 && forwardInput == 0) {
+    const float m = hero->MovementSpeed * dt;
+    const float s = cmd[CMD_LEFT] ? -m : (cmd[CMD_RIGHT] ? m : 0.0f);
+    const float f = cmd[CMD_FORWARD] ? m : (cmd[CMD_BACKWARD] ? -m : 0.0f);
+    dx = s - std::cos(yaw) * f;
+    dz = b + std::sin(yaw) * f;
+  } else {
+    const float lat = float(lateralInput);
+    const float fwd = float(forwardInput);
+    dx = std::copysign(kInputScale * lat * lat, lat);
+    dz = b + (fwd == 0.0f ? 0.0f : std::copysign(kInputScale * fwd * fwd, fwd));
+  }
+
+  float x = hero->Position.x + dx;
+  const float z = std::max(hero->Position.z + dz, g_NearZ + 100.0f);
+  auto height = [&](float px) {
+    if (hero->Orientation != ORIENT_SURFACE) return hero->Position.y;
+    const float g = pLandscape->GetGroundHeight(px, z);
+    return hero->isFlying ? std::max(g, kFlyingGroundFloor) + kFlyingClearance : g;
+  };
+  float y = height(x);
+
+  if (!editMode) {
+    const float r7 = kScreenMargin * Radius(hero);
+    const Viewport vp = CurrentViewport();
+    const Vec3 left = ProjectPoint(Vec3(x + r7, y, z));
+    bool corrected = false;
+    if (left.x < 0.0f) {
+      x = UnprojectPoint(Vec3(0.0f, left.y, left.z)).x - r7;
+      corrected = true;
+    } else {
+      const Vec3 right = ProjectPoint(Vec3(x - r7, y, z));
+      if (right.x > float(vp.width)) {
+        x = UnprojectPoint(Vec3(float(vp.width), right.y, right.z)).x + r7;
+        corrected = true;
+      }
+    }
+    if (corrected) y = height(x);
+  }
+  hero->Position = Vec3(x, y, z);
+
+  return 1;
+}
+
+void CGame::UpdateHeroTilt() {
+  if (activeCount == 0 || editMode) return;
+  CVisualObject* hero = activeObjects[0];
+  const uint32_t* cmd = hero->Commands;
+  if (cmd[CMD_FORWARD])
+    forwardInput = kKeySteering;
+  else if (cmd[CMD_BACKWARD])
+    forwardInput = -kKeySteering;
+  if (cmd[CMD_LEFT])
+    lateralInput = -kKeySteering;
+  else if (cmd[CMD_RIGHT])
+    lateralInput = kKeySteering;
+
+  const float dt = frameTime;
+  const float accel[2] = {kTiltGain * float(lateralInput) / (steeringLateral * 0.03f),
+                          kTiltGain * float(forwardInput) / (steeringForward * 0.03f)};
+  float* angle[2] = {&hero->HeroTilt.x, &hero->HeroTilt.z};
+  float* rate[2] = {&hero->HeroTiltRate.x, &hero->HeroTiltRate.z};
+  for (int k = 0; k < 2; ++k) {
+    const float a = accel[k];
+    if (std::fabs(a) < kNoInput) {
+      if (std::fabs(*angle[k]) <= dt)
+        *angle[k] = 0.0f;
+      else
+        *angle[k] -= std::copysign(dt, *angle[k]);
+      *rate[k] = 0.0f;
+    }
+    *angle[k] += dt * *rate[k] + dt * dt * a;
+    if (*angle[k] > kTiltLimit || *angle[k] < -kTiltLimit) {
+      *angle[k] = std::clamp(*angle[k], -kTiltLimit, kTiltLimit);
+      *rate[k] = 0.0f;
+    }
+    *rate[k] += dt * a;
+  }
+}
+
+void CGame::UpdateHeroLife() {
+  if (activeCount == 0 || editMode) return;
+  CVisualObject* hero = activeObjects[0];
+  if (hero->Strength > 0.0f) return;
+  const float dt = frameTime;
+
+  if (hero->DeathTimer == 0.0f) {
+    hero->DeathTimer += std::max(dt, kFirstDeathTick);
+    for (bool& f : fireFlags) f = false;
+    hero->isActive = 0;
+    if (record.lives > 0) --record.lives;
+    hero->Armour = 0.0f;
+    hero->SetMeshFilename(kDeadHeroMesh);
+    DetachObjectEffects(hero);
+    StartObjectEffects(hero->LifeEffect, hero, Vec3(hero->LifeEffect_RX, hero->LifeEffect_RY, hero->LifeEffect_RZ),
+                       hero->LifeEffectOffset, true);
+    hero->LifeEffectsStarted = 1;
+    StartObjectEffects(hero->DestroyEffect, hero, Vec3(), Vec3(), true);
+    if (hero->pChild != nullptr) {
+      SetChainActive(hero->pChild, 0);
+      (void)removeObject_helper(hero->pChild);
+      SortActiveObjects();
+    }
+    return;
+  }
+  if (hero->DeathTimer < kDeathSeconds) {
+    hero->DeathTimer += dt;
+    return;
+  }
+  if (record.lives == 0) {
+    hero->isActive = 1;
+    hero->DeathTimer = 0.0f;
+    SetMouseAcquired(false);
+    resultsFade = 0.0f;
+    gameMode = GM_FAILED;
+    return;
+  }
+  const CVisualObject* cls = gp_VOClasses ? gp_VOClasses->ClassOf(hero->ClassID) : nullptr;
+  if (cls != nullptr) {
+    hero->Strength = cls->Strength;
+    hero->SetMeshFilename(cls->MeshFilename);
+  }
+  hero->StartPoint = hero->Position;
+  hero->EndPoint = hero->Position;
+  hero->DeathTimer = 0.0f;
+  hero->isActive = 1;
+}
+
+void CGame::ShiftArmourLook(CVisualObject* hero, int delta) {
+  const size_t n = std::strlen(hero->MeshFilename);
+  if (n < 3) return;
+  hero->MeshFilename[n - 3] = char(hero->MeshFilename[n - 3] + delta);
+}
+
+void CGame::UpgradeGun() {
+  CVisualObject* hero = activeCount > 0 ? activeObjects[0] : nullptr;
+  if (hero == nullptr || !hero->pVOGun) return;
+  CVisualObject* gun = hero->pVOGun.get();
+  int level = 1;
+  if (hero->PrimaryWeapon == WEAPON_GUN)
+    level = std::min(gun->WeaponLevel + 1, std::max(maxGunLevel, 1));
+  else
+    hero->PrimaryWeapon = WEAPON_GUN;
+  const int16_t ammo = gun->Ammo;
+  (void)ApplyWeaponLevel(gun, kGunClass, level);
+  gun->WeaponLevel = int16_t(level);
+  gun->Ammo = AddAmmo(ammo, kGunAmmoBonus);
+}
+
+void CGame::UpgradePlasma() {
+  CVisualObject* hero = activeCount > 0 ? activeObjects[0] : nullptr;
+  if (hero == nullptr || !hero->pVOPlasma) return;
+  CVisualObject* plasma = hero->pVOPlasma.get();
+  int level = 1;
+  if (hero->PrimaryWeapon == WEAPON_PLASMA)
+    level = std::min(plasma->WeaponLevel + 1, std::max(maxPlasmaLevel, 1));
+  else
+    hero->PrimaryWeapon = WEAPON_PLASMA;
+  const int16_t ammo = plasma->Ammo;
+  (void)ApplyWeaponLevel(plasma, kPlasmaClass, level);
+  plasma->WeaponLevel = int16_t(level);
+  plasma->Ammo = AddAmmo(ammo, kGunAmmoBonus);
+}
+
+void CGame::UpgradeRocket() {
+  CVisualObject* hero = activeCount > 0 ? activeObjects[0] : nullptr;
+  if (hero == nullptr || !hero->pVORocket) return;
+  CVisualObject* rocket = hero->pVORocket.get();
+  const int level = rocket->Ammo <= 0 ? 1 : std::min(rocket->WeaponLevel + 1, std::max(maxRocketLevel, 1));
+  const int16_t ammo = rocket->Ammo;
+  (void)ApplyWeaponLevel(rocket, kRocketClass, level);
+  rocket->WeaponLevel = int16_t(level);
+  rocket->Ammo = AddAmmo(ammo, kRocketAmmoBonus);
+}
+
+void CGame::AddBombs() {
+  CVisualObject* hero = activeCount > 0 ? activeObjects[0] : nullptr;
+  if (hero == nullptr || !hero->pVOBomb) return;
+  hero->pVOBomb->Ammo = AddAmmo(hero->pVOBomb->Ammo, kBombBonus);
+}
+
+void CGame::ApplyArmour() {
+  CVisualObject* hero = activeCount > 0 ? activeObjects[0] : nullptr;
+  if (hero == nullptr) return;
+  // The look changes once: a second armour bonus refills the armour of an armoured hero.
+  if (hero->Armour <= 0.0f) ShiftArmourLook(hero, +1);
+  hero->Armour = kMaxArmour;
+}
+
+float CGame::HeroClassStrength() const {
+  return activeCount > 0 ? ClassStrength(activeObjects[0]) : 0.0f;
+}
