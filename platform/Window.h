@@ -6,7 +6,7 @@
 // Messages are pulled with PeekMessage/GetMessage and handed to the window
 // procedure with DispatchMessage; SendMessage calls the procedure at once
 // (WM_CREATE is sent that way from inside Create). A scripted run pushes its
-// input through InjectMessage or as SDL events (PushKeyEvent and friends).
+// input through PostMessage or as SDL events (PushKeyEvent and friends).
 #pragma once
 
 #include <cstdint>
