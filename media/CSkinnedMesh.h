@@ -31,6 +31,7 @@ struct MeshVertex {
   float u = 0.0f, v = 0.0f;
 };
 constexpr uint32_t kMeshVertexFvf = FVF_XYZ | FVF_NORMAL | FVF_TEX1;
+static_assert(sizeof(MeshVertex) == 32, "drawn vertices are handed to the device as they are");
 
 // Triangles of one material, as a range of the container's index list.
 struct MeshSubset {
