@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/CEffectClass.h"
+#include "effects/CEffectScene.h"
 #include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "objects/CVisualObject.h"
@@ -177,9 +178,6 @@ void StartLifeEffects(CVisualObject* o) {
 
 void StartObjectEffect(const CEffectClass* tmpl, CVisualObject* host, const Vec3& rotationOffset,
                        const Vec3& positionOffset) {
-  // Seam: the game's effect scene is not connected yet.
-  (void)tmpl;
-  (void)host;
-  (void)rotationOffset;
-  (void)positionOffset;
+  if (gp_EffectScene && tmpl && host)
+    (void)gp_EffectScene->StartEffect(tmpl, host, 1, rotationOffset, positionOffset, 1);
 }

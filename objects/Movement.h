@@ -56,7 +56,7 @@ int TurnTowards(CVisualObject* object, float h, float dt);
 void StartLifeEffects(CVisualObject* object);
 
 // Starts one effect of tmpl on host through the game's effect scene, following the
-// host, with sound, at the given rotation and position offsets. Nothing without a scene.
+// host, with sound, at the given rotation and position offsets (gp_EffectScene). Nothing without a scene.
 void StartObjectEffect(const CEffectClass* tmpl, CVisualObject* host, const Vec3& rotationOffset,
                        const Vec3& positionOffset);
 
