@@ -322,6 +322,21 @@ void CEffect::DrawModels(RenderDevice* device) {
   }
 }
 
+Mat4 CEffect::SquareWorldMatrix(int i, const EffectCamera& camera) const {
+  const EffectParticle& p = particles[i];
+  Mat4 world, step;
+  if (Orientation == kOrientCamera) {
+    if (orientation.y != 0.0f) world = world * *MatRotationY(&step, rotationOffset.y);
+    const float tilt = std::atan2(p.worldZ - camera.eye.z, camera.eye.y + kCameraSquareLift - p.worldY);
+    world = world * *MatRotationX(&step, -tilt);
+  } else {
+    if (orientation.x != 0.0f) world = world * *MatRotationX(&step, orientation.x);
+    if (orientation.y != 0.0f) world = world * *MatRotationY(&step, orientation.y);
+    if (orientation.z != 0.0f) world = world * *MatRotationZ(&step, orientation.z);
+  }
+  return world * *MatTranslation(&step, p.worldX, p.worldY, p.worldZ);
+}
+
 void CEffect::DrawImages(RenderDevice* device) {
   static const EffectCamera kNoCamera;
   const EffectCamera& camera = pScene ? pScene->Camera() : kNoCamera;
@@ -351,6 +366,7 @@ void CEffect::DrawImages(RenderDevice* device) {
   }
 
   const bool linked = MoveProc == &EffectMove_link2host;
+  const Mat4 identity;
   for (int i = 0; i < kMaxEffectParticles; ++i) {
     const EffectParticle& p = particles[i];
     if (p.IsDead()) continue;
@@ -375,30 +391,24 @@ void CEffect::DrawImages(RenderDevice* device) {
       if (frame >= cells) frame = cells - 1;
       g_SpriteManager.quadColour = colour;
       g_SpriteManager.DrawWorldQuad(texture, p.worldX, p.worldY, p.worldZ, ax, ay, az, size, frame, n);
-      // DrawWorldQuad sets its own format; the next square needs ours again.
-      device->SetVertexFormat(kSquareFvf);
       continue;
     }
+    // The square's corners go through its world matrix here, so that the device sees one
+    // unchanged world transform and can send the squares of an effect as one draw.
+    const Mat4 world = SquareWorldMatrix(i, camera);
     const float h = size * 0.5f;
-    const SquareVertex v[4] = {
-        {-h, 0, +h, 0, 1, 0, colour, 0, 1},
-        {+h, 0, +h, 0, 1, 0, colour, 0, 0},
-        {-h, 0, -h, 0, 1, 0, colour, 1, 1},
-        {+h, 0, -h, 0, 1, 0, colour, 1, 0},
-    };
-    Mat4 world, step;
-    if (cameraFacing) {
-      if (orientation.y != 0.0f) world = world * *MatRotationY(&step, rotationOffset.y);
-      const float tilt = std::atan2(p.worldZ - camera.eye.z, camera.eye.y + kCameraSquareLift - p.worldY);
-      world = world * *MatRotationX(&step, -tilt);
-    } else {
-      if (orientation.x != 0.0f) world = world * *MatRotationX(&step, orientation.x);
-      if (orientation.y != 0.0f) world = world * *MatRotationY(&step, orientation.y);
-      if (orientation.z != 0.0f) world = world * *MatRotationZ(&step, orientation.z);
+    const Vec3 corners[4] = {{-h, 0, +h}, {+h, 0, +h}, {-h, 0, -h}, {+h, 0, -h}};
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    Vec3 normal;
+    const Vec3 up(0, 1, 0);
+    Vec3TransformNormal(&normal, &up, &world);
+    SquareVertex v[4];
+    for (int k = 0; k < 4; ++k) {
+      Vec3 at;
+      Vec3TransformCoord(&at, &corners[k], &world);
+      v[k] = {at.x, at.y, at.z, normal.x, normal.y, normal.z, colour, uv[k][0], uv[k][1]};
     }
-    world = world * *MatTranslation(&step, p.worldX, p.worldY, p.worldZ);
-    device->SetTransform(TS_WORLD, world);
-    device->SetTexture(0, texture);
+    device->SetTransform(TS_WORLD, identity);
     (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kSquareIndices, v, sizeof(SquareVertex));
   }
 

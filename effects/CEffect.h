@@ -66,6 +66,9 @@ class CEffect : public CEffectClass {
   // models through the game's model collection).
   void Draw(RenderDevice* device);
 
+  // World matrix of the still square of particle i: turned to the camera or by the
+  // orientation, then moved to the particle.
+  [[nodiscard]] Mat4 SquareWorldMatrix(int i, const EffectCamera& camera) const;
   // Stops following the host and bursting; an effect whose particles never age stops at once.
   void Detach();
   // Number of living particles.

@@ -153,18 +153,27 @@ TEST_F(EffectDrawTest, CameraSquaresTiltTowardsTheEye) {
   strcpy(e.MeshFilename, "missing.png");
   e.Orientation = kOrientCamera;
   StartOne(&e, 0.5f);
-  scene.SetCamera(Vec3(0, 100, -50), 1.5707964f);
+  EffectCamera camera;
+  camera.eye = Vec3(0, 100, -50);
   e.particles[0].worldZ = 100;
-  (void)Draw(&e);
-  Mat4 world;
-  ASSERT_GE(dev->GetTransform(TS_WORLD, &world), 0);
   // Rx(-atan2(100 - -50, 100 + 500 - 0)) then the move to the particle.
   Mat4 want, rx, move;
   MatRotationX(&rx, -std::atan2(150.0f, 600.0f));
   MatTranslation(&move, 0, 0, 100);
   want = rx * move;
+  const Mat4 world = e.SquareWorldMatrix(0, camera);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(world.m[r][c], want.m[r][c], 1e-4f) << r << "," << c;
+
+  // Seen from above, a square tilted by t reaches 10 cos(t) units up and down the screen
+  // instead of 10, and the full 10 across (80 pixels).
+  e.particles[0].worldZ = 0;
+  scene.SetCamera(Vec3(0, 0, -600), 1.5707964f);  // t = atan2(600, 500) = 0.876
+  const Image image = Draw(&e);
+  const float half = 10.0f * std::cos(std::atan2(600.0f, 500.0f));  // 6.40 units, 38 pixels
+  ExpectRgb(image, 400, 300 - int(half * 6) + 3, {0xFF, 0xFF, 0xFF});
+  ExpectRgb(image, 400, 300 - int(half * 6) - 4, {0, 0, 0xFF});
+  ExpectRgb(image, 400 + 75, 300, {0xFF, 0xFF, 0xFF});  // full width across
 }
 
 // A flat 2 x 2 square in the horizontal plane, glowing white (emissive), opaque.
