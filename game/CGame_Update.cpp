@@ -140,7 +140,8 @@ void CGame::UpdateObjects() {
     CVisualObject* o = activeObjects[size_t(i)];
     const bool isHero = i == 0;
 
-    if (!o->isActive) {
+    // The hero is made active by its respawn alone: while it is down it stays out of play.
+    if (!o->isActive && !isHero) {
       if (o->ActivationDelay >= 0.0f) o->ActivationDelay -= dt;
       if (o->ActivationDelay < 0.0f && o->ActivationDelay > kNeverActivated && !o->IsChild() &&
           (o->ActivationRange == 0.0f || o->ActivationRange > o->Position.z - g_NearZ - kHeroWindowBack))

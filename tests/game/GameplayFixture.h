@@ -157,7 +157,7 @@ class GameplayTest : public ::testing::Test {
     std::filesystem::create_directories(dir.File("Levels"));
     dir.Write("Levels/classes.def", kGameplayClasses);
     dir.Write("Levels/effects.def", "; no effects\n");
-    dir.Write("config.ini", "[CAMERA]\nscene_min_dz=0.2\nscene_max_dz=1.0\n");
+    dir.Write("config.ini", "[CAMERA]\ncam_dheight=8\ncam_range=600\nscene_min_dz=0.2\nscene_max_dz=1.0\n");
     ASSERT_TRUE(WriteHeightMap(dir.File("Levels/map32.bmp"), 32, 128, GameplayHeight));
     mesh = std::make_unique<CSkinnedMesh>(nullptr);
     const std::string x = kRadiusTenModel;
@@ -179,7 +179,7 @@ class GameplayTest : public ::testing::Test {
   // after the hero at level (0, 0, 0), i.e. world (500, 286.6146, 500), and starts it.
   void Start(const std::string& placements) {
     dir.Write("Levels/missions.txt",
-              "LEVEL (2)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\n" + placements + "}\n");
+              "LEVEL (2)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0) 1.5707964\n" + placements + "}\n");
     game->record.mission = 2;
     ASSERT_EQ(game->startLevel(), 1);
     for (int i = 0; i < game->levelObjectCount; ++i) Mesh(game->LevelObject(i));
