@@ -172,7 +172,9 @@ void Window::SetWindowProc(WindowProc proc) { impl_->proc = std::move(proc); }
 
 bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool fullscreen) {
   if (impl_->window) return true;
-  if (!SdlVideoReady()) {
+  // Every window holds its own reference on SDL's video subsystem (SDL counts them), so one window
+  // closing never takes video away from another.
+  if (!impl_->ownsSdlVideo) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       LogMessagef(0, "Window: SDL video start FAILED: %s", SDL_GetError());
       return false;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "../support/TempDir.h"
@@ -289,3 +290,19 @@ TEST_F(WindowTest, AcquiredMouseBuffersMotionAndButtonsInsteadOfMessages) {
 }
 
 }  // namespace
+
+TEST(WindowLifeTest, ClosingOneWindowLeavesAnotherWorking) {
+  auto first = std::make_unique<Window>();
+  ASSERT_TRUE(first->Create("first", 100, 80, false));
+  Window second;
+  ASSERT_TRUE(second.Create("second", 120, 90, false));
+  first.reset();
+  PushKeyEvent('K', true);
+  WindowMessage m;
+  bool got = false;
+  while (second.PeekMessage(&m)) got = got || (m.message == WM_KEYDOWN && m.wParam == 'K');
+  EXPECT_TRUE(got);
+  int w = 0, h = 0;
+  second.GetClientSize(&w, &h);
+  EXPECT_EQ(w, 120);
+}
