@@ -1,5 +1,6 @@
 // Generates the bitmap fonts and the pictures with lettering: renders Liberation
-// Sans (fonts-liberation, SIL Open Font License) through the platform's TrueType
+// Sans 2 (Debian package fonts-liberation2, SIL Open Font License 1.1; the older
+// fonts-liberation 1.x is under the GPL and is not used) through the platform's TrueType
 // rasteriser into Bitmaps/Common/font01.png (normal) and font01a.png
 // (highlighted), writes their glyph table (SymbolList, cell counts, LineNN_Width)
 // into the ENGLISH section of language.ini, and paints the title, logo,
@@ -346,10 +347,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_data = argv[1];
-    TrueTypeFace* bold = TrueTypeOpenFace("Liberation Sans", true, false);
-    TrueTypeFace* regular = TrueTypeOpenFace("Liberation Sans", false, false);
+    // Opened by file, not by family: the family name also matches the GPL-licensed
+    // Liberation 1.x, and the same file always gives the same glyphs.
+    const char* kBoldFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+    const char* kRegularFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    TrueTypeFace* bold = TrueTypeOpenFile(kBoldFile);
+    TrueTypeFace* regular = TrueTypeOpenFile(kRegularFile);
     if (!bold || !regular) {
-        std::fprintf(stderr, "gen: Liberation Sans is not installed (Debian package fonts-liberation)\n");
+        std::fprintf(stderr, "gen: %s is missing (Debian package fonts-liberation2)\n", bold ? kRegularFile : kBoldFile);
+        TrueTypeCloseFace(bold);
+        TrueTypeCloseFace(regular);
         return 1;
     }
     GlyphTable table = MakeFonts(bold);
