@@ -213,6 +213,16 @@ TEST_F(EffectDrawTest, ModelParticlesComeFromTheCollection) {
   ExpectRgb(image, 400 + reach + 4, 300, {0, 0, 0xFF});
   EXPECT_EQ(dev->GetRenderState(RS_ALPHABLENDENABLE), 0u);
 
+  // A particle whose model cannot be loaded is skipped; the effect goes on.
+  CEffect lost;
+  strcpy(lost.MeshFilename, "nowhere.x");
+  StartOne(&lost, 0.0f);
+  gp_ModelCollection = &models;
+  const Image none = Draw(&lost);
+  gp_ModelCollection = nullptr;
+  ExpectRgb(none, 400, 300, {0, 0, 0xFF});
+  EXPECT_EQ(lost.active, 1);
+
   // A model child effect is not drawn: it logs and stops.
   CEffect child;
   strcpy(child.MeshFilename, "ball.x");

@@ -224,6 +224,25 @@ TEST_F(EffectSceneTest, DetachedEffectsStayWhereTheyAreAndFadeOut) {
   EXPECT_EQ(o->active, 1);  // still bursting on its host
 }
 
+TEST_F(EffectSceneTest, TheSoundPlaysOnlyWhenTheStartAsksForIt) {
+  auto bang = LongLived();
+  strcpy(bang->SoundFilename, "no_such_bang");
+  const char* lookup = "Warning: couldn't find sound event - no_such_bang";
+  ASSERT_NE(scene.StartEffect(bang.get(), &host, 1, Vec3(), Vec3(), 0), nullptr);
+  EXPECT_EQ(CountOf(Log(), lookup), 0);
+  ASSERT_NE(scene.StartEffect(bang.get(), &host, 1, Vec3(), Vec3(), 1), nullptr);
+  EXPECT_EQ(CountOf(Log(), lookup), 1);
+  EffectParticle p;
+  p.localX = 0;
+  ASSERT_NE(scene.StartChildEffect(bang.get(), &p), nullptr);  // child effects always sound
+  EXPECT_EQ(CountOf(Log(), lookup), 2);
+  // An effect that cannot start still makes its sound.
+  auto inert = std::make_unique<CEffectClass>();
+  strcpy(inert->SoundFilename, "no_such_bang");
+  EXPECT_EQ(scene.StartEffect(inert.get(), &host, 1, Vec3(), Vec3(), 1), nullptr);
+  EXPECT_EQ(CountOf(Log(), lookup), 3);
+}
+
 TEST_F(EffectSceneTest, LifeEffectsStartOnceOnTheirObject) {
   auto glow = LongLived();
   auto smoke = LongLived();
