@@ -1,0 +1,301 @@
+// Pickups, ramming, bullet hits by distance and on screen, bombs, kills with
+// score and bonus drops, and wrecks replacing destroyed objects.
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/Random.h"
+#include "tests/game/GameplayFixture.h"
+
+namespace {
+
+class HitsTest : public GameplayTest {
+ protected:
+  void SetUp() override {
+    GameplayTest::SetUp();
+    Start("");
+    (void)game->UpdateGameMode(nullptr);
+    game->frameTime = kStep;
+  }
+  // Resolves the entry of object o as the frame's resolution loop does; the number removed.
+  int Resolve(CVisualObject* o) {
+    for (int i = 1; i < game->activeCount; ++i)
+      if (game->activeObjects[size_t(i)] == o) return game->ResolveEntry(i);
+    ADD_FAILURE() << "not in the active list";
+    return 0;
+  }
+  bool InList(const CVisualObject* o) const {
+    for (int i = 0; i < game->activeCount; ++i)
+      if (game->activeObjects[size_t(i)] == o) return true;
+    return false;
+  }
+  std::string ClassOf(const CVisualObject* o) const { return gp_VOClasses->NameOf(o->ClassID); }
+  // A bullet of the class flying at yaw, sorted into the list.
+  CVisualObject* Bullet(const char* cls, Vec3 at, float yaw, bool enemy) {
+    CVisualObject* b = Add(cls, at.x, at.y, at.z);
+    b->Rotation.y = yaw;
+    b->isEnemy = enemy ? 1 : 0;
+    game->SortActiveObjects();
+    return b;
+  }
+};
+
+TEST_F(HitsTest, BonusesTakeEffectWhenTheHeroIsCloseInTheGroundPlane) {
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  struct Case {
+    const char* bonus;
+    float heroStrength;
+    float strengthAfter;
+  };
+  // Health adds a quarter of the class strength, never beyond it.
+  for (const Case& c : {Case{"BonusHealth", 100.0f, 100.0f}, Case{"BonusHealth", 50.0f, 75.0f},
+                        Case{"BonusHealth", 90.0f, 100.0f}, Case{"BonusLife", 100.0f, 100.0f}}) {
+    hero->Strength = c.heroStrength;
+    const int lives = game->record.lives;
+    CVisualObject* b = Add(c.bonus, h.x + 5.0f, h.y + 40.0f, h.z - 5.0f);  // height does not count
+    EXPECT_EQ(Resolve(b), 1) << c.bonus;
+    EXPECT_EQ(hero->Strength, c.strengthAfter) << c.bonus;
+    EXPECT_EQ(game->record.lives, lives + (std::strcmp(c.bonus, "BonusLife") == 0 ? 1 : 0));
+    EXPECT_EQ(ActiveIndexOf(c.bonus), -1);
+  }
+
+  // The sum of the distances across and along counts: 15 + 6 is not below 10 + 10.
+  CVisualObject* far = Add("BonusLife", h.x + 15.0f, h.y, h.z + 6.0f);
+  EXPECT_EQ(Resolve(far), 0);
+  EXPECT_TRUE(InList(far));
+  // Freeze and shield bonuses are never collected.
+  CVisualObject* freeze = Add("BonusFreeze", h.x, h.y, h.z);
+  EXPECT_EQ(freeze->TypeCode, BONUS_FREEZE);
+  EXPECT_EQ(Resolve(freeze), 0);
+
+  CVisualObject* score = Add("BonusScore500", h.x, h.y, h.z);
+  EXPECT_EQ(Resolve(score), 1);
+  EXPECT_EQ(game->record.missionScore, 500);
+  ASSERT_EQ(game->popupMessages.count, 1);
+  EXPECT_STREQ(game->popupMessages.messages[0].text, "500");
+
+  CVisualObject* armour = Add("BonusArmor", h.x, h.y, h.z);
+  hero->Strength = -1.0f;  // a dead hero collects too
+  EXPECT_EQ(Resolve(armour), 1);
+  EXPECT_EQ(hero->Armour, 500.0f);
+  EXPECT_STREQ(hero->MeshFilename, "hero_02.x");
+
+  CVisualObject* bombs = Add("BonusBomb", h.x, h.y, h.z);
+  EXPECT_EQ(Resolve(bombs), 1);
+  EXPECT_EQ(hero->pVOBomb->Ammo, 3);
+}
+
+TEST_F(HitsTest, RammingDamagesTheHeroAndCountsAKill) {
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  // Without a wreck class the mine rams on every frame of contact (damage factor 0.4 at difficulty 0).
+  CVisualObject* mine = Add("Mine", h.x + 5.0f, h.y, h.z);
+  EXPECT_EQ(Resolve(mine), 0);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 20.0f);
+  EXPECT_EQ(Resolve(mine), 0);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.8f * 20.0f);
+  EXPECT_EQ(game->record.enemiesDestroyed, 2);
+  EXPECT_EQ(mine->Strength, 20.0f);
+
+  // Armour takes half; armour that runs out is taken from the strength and the look goes.
+  hero->Strength = 100.0f;
+  game->ApplyArmour();
+  hero->Armour = 10.0f;
+  mine->Strength = 40.0f;
+  (void)Resolve(mine);
+  EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
+  EXPECT_EQ(hero->Armour, 0.0f);
+  EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
+  mine->Position.x += 1000.0f;
+
+  // A tank turns into its wreck where it stands and rams no more.
+  hero->Strength = 100.0f;
+  CVisualObject* tank = Add("Tank", h.x, h.y, h.z + 15.0f);
+  (void)Resolve(tank);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 30.0f);
+  EXPECT_EQ(ClassOf(tank), "TankWreck");
+  EXPECT_EQ(tank->Position, Vec3(h.x, h.y, h.z + 15.0f));
+  EXPECT_STREQ(tank->MeshFilename, "tank_d.x");
+  (void)Resolve(tank);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 30.0f);
+
+  // A dying hero is not rammed.
+  hero->isActive = 0;
+  mine->Position = h;
+  (void)Resolve(mine);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 30.0f);
+}
+
+TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  // Bullet radius 10 x 0.5 = 5: the hero within 0.7 x (5 + 10), a building within 5 + 10.
+  struct Case {
+    float dx;
+    bool hits;
+  };
+  for (const Case& c : {Case{10.4f, true}, Case{10.6f, false}}) {
+    hero->Strength = 100.0f;
+    CVisualObject* shot = Bullet("EnemyShot", Vec3(h.x + c.dx, h.y, h.z), 1.5707964f, true);
+    (void)Resolve(shot);
+    EXPECT_EQ(InList(shot), !c.hits) << c.dx;
+    EXPECT_FLOAT_EQ(hero->Strength, c.hits ? 100.0f - 0.4f * 40.0f : 100.0f) << c.dx;
+    if (InList(shot)) shot->Position.x += 1000.0f;
+  }
+  const Vec3 site(200.0f, 150.0f, h.z + 300.0f);
+  CVisualObject* building = Add("Building", site.x, site.y, site.z);
+  CVisualObject* tank = Add("Tank", site.x, site.y, site.z + 40.0f);
+  for (const Case& c : {Case{15.5f, false}, Case{14.5f, true}}) {
+    CVisualObject* shot = Bullet("EnemyShot", Vec3(site.x + c.dx, site.y, site.z), 1.5707964f, true);
+    (void)Resolve(shot);
+    EXPECT_EQ(InList(shot), !c.hits) << c.dx;
+    if (InList(shot)) shot->Position.x += 1000.0f;
+  }
+  EXPECT_FLOAT_EQ(building->Strength, 50.0f - 40.0f);
+  EXPECT_EQ(building->LastHitTime, game->now);
+  // Never another enemy.
+  CVisualObject* shot = Bullet("EnemyShot", tank->Position, 1.5707964f, true);
+  (void)Resolve(shot);
+  EXPECT_TRUE(InList(shot));
+  EXPECT_EQ(tank->Strength, 30.0f);
+  EXPECT_EQ(game->record.hits, 0);  // enemy hits are not the player's
+
+  // Armour 10 against a shot of 40: the armour takes 20 and runs out by 10, the hero loses 30.
+  hero->Strength = 100.0f;
+  hero->Armour = 10.0f;
+  shot = Bullet("EnemyShot", h, 1.5707964f, true);
+  (void)Resolve(shot);
+  EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
+  EXPECT_EQ(hero->Armour, 0.0f);
+}
+
+TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {
+  const Vec3 a(500.0f, 120.0f, 800.0f);
+  CVisualObject* near = Add("Tank", a.x, a.y, a.z);
+  CVisualObject* far = Add("Tank", a.x, a.y, a.z + 20.0f);
+  // A bullet moving along +z at 3000 units a second spans 60 units either side this frame.
+  CVisualObject* up = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z - 10.0f), 1.5707964f, false);
+  up->MovementSpeed = 3000.0f;
+  int ui = -1;
+  for (int i = 0; i < game->activeCount; ++i)
+    if (game->activeObjects[size_t(i)] == up) ui = i;
+  EXPECT_EQ(game->HitTestBullet(ui), ui + 1);
+  EXPECT_EQ(game->activeObjects[size_t(ui + 1)], near);
+  (void)Resolve(up);
+  EXPECT_FALSE(InList(up));
+  EXPECT_EQ(near->Strength, 25.0f);
+  EXPECT_EQ(far->Strength, 30.0f);
+  EXPECT_EQ(game->record.hits, 1);
+
+  // Flying the other way it searches towards lower z and meets the far tank first.
+  CVisualObject* down = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z + 30.0f), -1.5707964f, false);
+  down->MovementSpeed = 3000.0f;
+  down->Strength = 40.0f;
+  (void)Resolve(down);
+  EXPECT_FALSE(InList(down));
+  EXPECT_EQ(near->Strength, 25.0f);
+  // The kill: score with its popup, a destroyed enemy, the wreck.
+  EXPECT_EQ(far->Strength, 0.0f);  // the wreck class's strength
+  EXPECT_EQ(ClassOf(far), "TankWreck");
+  EXPECT_EQ(game->record.missionScore, 100);
+  EXPECT_EQ(game->record.enemiesDestroyed, 1);
+  EXPECT_EQ(game->record.hits, 2);
+  ASSERT_GE(game->popupMessages.count, 1);
+  EXPECT_STREQ(game->popupMessages.messages[0].text, "100");
+
+  // A bullet far from everything hits nothing; one at the top of the screen leaves the scene.
+  CVisualObject* miss = Bullet("machinegun1_weapon_Hero", Vec3(100.0f, 120.0f, a.z), 1.5707964f, false);
+  (void)Resolve(miss);
+  EXPECT_TRUE(InList(miss));
+  CVisualObject* top = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y, g_FarZ - 5.0f), 1.5707964f, false);
+  const float z = top->Position.z;
+  (void)Resolve(top);
+  EXPECT_FLOAT_EQ(top->Position.z, z + 1000.0f);
+}
+
+TEST_F(HitsTest, SegmentsCrossOnlyWithinBothSegments) {
+  struct Case {
+    Vec2 a1, a2, b1, b2;
+    bool cross;
+  };
+  const Case cases[] = {
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},    // an X
+      {{0, 0}, {4, 4}, {0, 10}, {10, 0}, false},     // stops short
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},     // parallel
+      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},     // collinear counts as parallel
+      {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false},      // a point is no segment
+      {{0, 0}, {10, 0}, {10, -5}, {10, 5}, true},    // touching the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(CGame::SegmentsCross(c.a1, c.a2, c.b1, c.b2), c.cross);
+}
+
+TEST_F(HitsTest, BombsTipAsTheyFallAndBurstOnTheGround) {
+  const Vec3 g(300.0f, 100.0f, 900.0f);
+  CVisualObject* falling = Bullet("bomb_weapon_Hero", Vec3(g.x, 286.6146f - 0.75f * 175.0f, g.z), 1.5707964f, false);
+  int fi = -1;
+  for (int i = 0; i < game->activeCount; ++i)
+    if (game->activeObjects[size_t(i)] == falling) fi = i;
+  EXPECT_FALSE(game->BombHitsGround(fi));
+  EXPECT_NEAR(falling->Rotation.x, -1.5707964f * 0.75f, 1e-5f);
+  falling->Position.x += 2000.0f;
+
+  CVisualObject* close = Add("Tank", g.x + 150.0f, g.y, g.z);
+  CVisualObject* outside = Add("Mine", g.x, g.y, g.z + 250.0f);
+  CVisualObject* shot = Bullet("EnemyShot", Vec3(g.x + 10.0f, g.y, g.z), 0.0f, true);
+  CVisualObject* bomb = Bullet("bomb_weapon_Hero", g, 1.5707964f, false);
+  bomb->Rotation.x = -1.0f;
+  (void)Resolve(bomb);
+  EXPECT_FALSE(InList(bomb));
+  // The kill counts as destroyed, but gives no score and drops no bonus.
+  EXPECT_EQ(ClassOf(close), "TankWreck");
+  EXPECT_EQ(game->record.enemiesDestroyed, 1);
+  EXPECT_EQ(game->record.missionScore, 0);
+  EXPECT_EQ(ActiveIndexOf("BonusLife"), -1);
+  EXPECT_EQ(ActiveIndexOf("BonusHealth"), -1);
+  EXPECT_EQ(game->record.hits, 1);
+  EXPECT_EQ(outside->Strength, 20.0f);
+  EXPECT_EQ(shot->Strength, 40.0f);  // bullets are not destroyed as enemies
+  EXPECT_EQ(close->LastHitTime, game->now);
+}
+
+TEST_F(HitsTest, BonusDropsFollowTheListAndTheCreationMode) {
+  // Static creation always drops the first entry, at the hero's height.
+  // (Above the bursting height of bombs, 111.6.)
+  CVisualObject* crate = Add("Crate", 320.0f, 200.0f, 700.0f);
+  CVisualObject* shot = Bullet("machinegun1_weapon_Hero", Vec3(320.0f, 205.0f, 690.0f), 1.5707964f, false);
+  shot->MovementSpeed = 3000.0f;
+  shot->Strength = 100.0f;
+  (void)Resolve(shot);
+  EXPECT_EQ(crate->Strength, -1.0f);  // killed; no wreck class
+  CVisualObject* bombs = Active("BonusBomb");
+  ASSERT_NE(bombs, nullptr);
+  EXPECT_EQ(bombs->TypeCode, BONUS_BOMB);
+  EXPECT_EQ(bombs->isEnemy, 0);
+  EXPECT_EQ(bombs->Position, Vec3(320.0f, 286.6146f, 700.0f));
+
+  // Dynamic creation over "BonusLife,,BonusHealth": k from 0 to 3; the empty entry and k = 3 drop nothing.
+  CVisualObject* tank = Add("Tank", 200.0f, 90.0f, 900.0f);
+  SeedRandom(7);
+  int lives = 0, health = 0, nothing = 0;
+  for (int n = 0; n < 200; ++n) {
+    const int before = game->activeCount;
+    game->DropBonus(tank);
+    if (game->activeCount == before) {
+      ++nothing;
+      continue;
+    }
+    CVisualObject* b = game->activeObjects[size_t(game->activeCount - 1)];
+    const std::string name = ClassOf(b);
+    lives += name == "BonusLife";
+    health += name == "BonusHealth";
+    (void)game->RemoveActiveObject(game->activeCount - 1);
+  }
+  EXPECT_EQ(lives + health + nothing, 200);
+  EXPECT_GT(lives, 20);
+  EXPECT_GT(health, 20);
+  EXPECT_GT(nothing, 60);  // about half: k = 1 and k = 3
+  EXPECT_TRUE(Logged("DropBonus: bonus entry 2"));
+}
+
+}  // namespace
