@@ -405,7 +405,9 @@ void CD3DApplication::DisplayErrorText(HRESULT code, int kind, char* out, size_t
 HRESULT CD3DApplication::ShowDisplayError(HRESULT code, int kind) {
   char text[1024];
   DisplayErrorText(code, kind, text, sizeof text);
-  LogMessagef(0, "Display error 0x%08X: %s", static_cast<unsigned>(code), kind == MSGERR_APPMUSTEXIT ? "FATAL" : "WARNING");
+  // The code goes to the log as well; the box itself shows only the text.
+  LogMessagef(0, "Display error 0x%08X: %s", static_cast<unsigned>(code),
+              kind == MSGERR_APPMUSTEXIT ? "FAILED, the program ends" : "WARNING");
   MessageBox(window && window->IsCreated() ? window.get() : nullptr, text, windowTitle,
              kind == MSGERR_APPMUSTEXIT ? MB_ICONERROR : MB_ICONWARNING);
   if (kind == MSGERR_APPMUSTEXIT) RequestClose();
