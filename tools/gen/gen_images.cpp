@@ -280,9 +280,9 @@ void TerrainImages() {
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 double ridge = 1.0 - std::abs(Fbm(x / 64.0, y / 64.0, 4, 4, 4, 0.5, 115) * 2 - 1);
-                double k = SmoothStep(0.88, 0.97, ridge);
+                double k = SmoothStep(0.93, 0.985, ridge);
                 Color& p = lava.At(x, y);
-                p = Mix(p, Rgb(1.0, 0.55, 0.15), k * 0.9);
+                p = Mix(p, Rgb(1.0, 0.5, 0.12), k * 0.75);
             }
         Save("Bitmaps/Game/ground_lava.jpg", lava);
     }
