@@ -46,11 +46,9 @@ void CreateBullets(CGame* game, int index, int type, Volley volley) {
     if (!className || !game->AddActiveObject(0, className)) break;
     CVisualObject* b = game->activeObjects[size_t(game->activeCount - 1)];
     b->isEnemy = heroShot ? 0 : 1;
-    // The class record carries a stand-in model; the weapon record has the bullet's own.
-    if (W->pMesh) {
-      b->pMesh = W->pMesh;
-      b->pMeshCollection = W->pMeshCollection;
-    }
+    // The class record carries a stand-in model: a bullet takes its own from the
+    // shooter's collection, or else the one the weapon record was given.
+    if (!AttachOwnModel(b, S->pMeshCollection) && W->pMesh) b->pMesh = W->pMesh;
     b->Position = S->IsChild() ? S->WorldPosition : S->Position;
     if (b->Orientation == ORIENT_CAMERA) b->RotationY = -game->camAngle;
     b->Position.y += my;

@@ -6,6 +6,7 @@
 #include "effects/CEffectScene.h"
 #include "game/CGame.h"
 #include "landscape/CLandscape.h"
+#include "media/CModelCollection.h"
 #include "objects/CVisualObject.h"
 
 namespace {
@@ -89,6 +90,13 @@ int TurnTowards(CVisualObject* o, float h, float dt) {
   o->SetCommand(AngleDelta(o->Rotation.y, target) < 0.0f ? CMD_TURN_POS : CMD_TURN_NEG);
   o->TargetYaw = target;
   return 1;
+}
+
+bool AttachOwnModel(CVisualObject* o, CModelCollection* models) {
+  if (!models) return false;
+  o->pMesh = (o->MeshFilename[0] != '\0' && !o->isLaidOn) ? models->GetModel(o->MeshFilename) : nullptr;
+  o->pMeshCollection = models;
+  return true;
 }
 
 float WorldRadius(const CVisualObject* o) { return o->MeshRadius() * o->ScaleFactor; }

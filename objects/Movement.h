@@ -17,6 +17,7 @@
 struct CEffectClass;
 class CGame;
 class CLandscape;
+class CModelCollection;
 class CVisualObject;
 
 constexpr float kTurnRate = 3.5f;               // radians per second of a turn command
@@ -59,6 +60,10 @@ void StartLifeEffects(CVisualObject* object);
 // host, with sound, at the given rotation and position offsets (gp_EffectScene). Nothing without a scene.
 void StartObjectEffect(const CEffectClass* tmpl, CVisualObject* host, const Vec3& rotationOffset,
                        const Vec3& positionOffset);
+
+// Gives an object created during play the model its MeshFilename names (none for
+// images and laid-on objects) from models, loaded on first use; false without models.
+bool AttachOwnModel(CVisualObject* object, CModelCollection* models);
 
 // Radius of the object's model in world units (model radius x ScaleFactor; 0 without a model).
 [[nodiscard]] float WorldRadius(const CVisualObject* object);

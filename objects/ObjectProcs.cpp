@@ -110,10 +110,11 @@ float HeroPointZ(const CVisualObject* hero) { return hero->Position.z + WorldRad
 bool IsGroundCandidate(const CVisualObject* o) { return !o->IsBullet() && !o->IsChild() && !o->isFlying; }
 
 // Adds an object of the class to the end of the active list at (x, y, z), active; null when it cannot.
-CVisualObject* Spawn(CGame* game, const char* className, const Vec3& at) {
+CVisualObject* Spawn(CGame* game, const CVisualObject* spawner, const char* className, const Vec3& at) {
   if (!game->AddActiveObject(0, className)) return nullptr;
   CVisualObject* s = game->activeObjects[size_t(game->activeCount - 1)];
   s->Position = at;
+  (void)AttachOwnModel(s, spawner->pMeshCollection);
   CGame::SetChainActive(s, 1);
   return s;
 }
@@ -360,7 +361,7 @@ void Movement_flytransport(CGame* game, int index) {
         const int n = o->WeaponLevel >= 0 && o->WeaponLevel < kDrops ? o->WeaponLevel : kDrops - 1;
         const float x = o->Position.x, z = o->Position.z;
         const CLandscape* land = game->Landscape();
-        (void)Spawn(game, kDropClasses[n], Vec3(x, land ? land->GetGroundHeight(x, z) : kOffMapHeight, z));
+        (void)Spawn(game, o, kDropClasses[n], Vec3(x, land ? land->GetGroundHeight(x, z) : kOffMapHeight, z));
         o->WeaponLevel = int16_t(o->WeaponLevel + 1);
         if (o->WeaponLevel >= kDrops) {
           st.state = TRANSPORT_OUT;
@@ -452,7 +453,7 @@ void Movement_bigboss(CGame* game, int index) {
   st.timer = c.now;
   const int kind = o->WeaponLevel == 1 ? 1 : 0;
   const Vec3 at = o->Position;
-  (void)Spawn(game, kLaunchClasses[kind], at);
+  (void)Spawn(game, o, kLaunchClasses[kind], at);
   o->WeaponLevel = int16_t(1 - kind);
 }
 

@@ -1,12 +1,15 @@
 // Bullet creation and flight: where forward and fan volleys leave the muzzle and
 // which way they point, enemy fire aimed at the hero's height, bombs nose down,
-// turret shots from the child's world frame, and the flash and trail effects.
+// turret shots from the child's world frame, the flash and trail effects, and
+// the models of bullets and spawned objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "effects/CEffect.h"
+#include "media/CModelCollection.h"
 #include "objects/ObjectProcs.h"
 #include "objects/Weapons.h"
 #include "tests/objects/test_movement_world.h"
@@ -212,6 +215,30 @@ TEST_F(BulletsTest, FlashStartsOnTheShooterAndTheTrailTwiceOnTheBullet) {
   const std::vector<const CEffect*> trails = EffectsOn(b);
   ASSERT_EQ(trails.size(), 2u);
   for (const CEffect* t : trails) EXPECT_NEAR(t->positionOffset.x, c * f, kEps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BulletsTest, BulletsAndSpawnsTakeTheirOwnModelsFromTheShootersCollection) {
+  std::filesystem::create_directories(dir.File("Models"));
+  std::filesystem::copy_file(KELVARAN_FIXTURES "/models/sphere.x", dir.File("Models/sphere.x"));
+  CModelCollection models;
+  models.SetModelDirectory("Models\\");
+  hero->pMeshCollection = &models;
+  FirePrimary(hero, game.get(), 0);
+  ASSERT_EQ(Bullets(), 1);
+  CSkinnedMesh* own = models.GetModel("sphere.x");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(Last()->pMesh, own);
+  EXPECT_EQ(Last()->pMeshCollection, &models);
+
+  CVisualObject* boss = Add("Boss", Vec3(500, 120, 900));
+  boss->pMeshCollection = &models;
+  Run(1, 0.02f);
+  ASSERT_EQ(Last()->ClassID, gp_VOClasses->FindClass("Fighter3a_flyon"));
+  EXPECT_EQ(Last()->pMesh, own);
 }
 
 }  // namespace
