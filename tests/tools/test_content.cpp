@@ -141,6 +141,16 @@ TEST(Content, ClassesAndEffectsNameWhatExists) {
     }
   }
 
+  // Between them the effects use every creation, movement and colour procedure.
+  std::set<std::string> procs;
+  for (const auto& e : effects)
+    for (const char* key : {"CreateProc", "MoveProc", "AlphaProc"})
+      if (e[key].is_string()) procs.insert(e[key].get<std::string>());
+  for (const char* p : {"center", "center_low", "center_middle", "center_top", "randomXZ", "randomYsteam", "randomYsparks",
+                        "randomfire", "link2host", "sine", "straight", "ballistic", "fade", "fadein", "fadeout", "blink",
+                        "blinkrandom"})
+    EXPECT_TRUE(procs.count(p)) << "no effect uses " << p;
+
   // Classes: models in Models, laid-on images in Bitmaps/Game.
   for (const auto& c : classes) {
     const std::string mesh = c["MeshFilename"];
