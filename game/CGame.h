@@ -334,7 +334,6 @@ class CGame {
   float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
   bool pauseKeyArmed = true;
   Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
-  int32_t heroFireRequests[3] = {};  // fire controls used, by WEAPON_FIRE_*
   float pauseStartTime = -100.0f;
 
  private:

@@ -153,7 +153,6 @@ void CGame::HandleGameInput() {
 
 void CGame::HeroFire(int which) {
   CVisualObject* hero = activeObjects[0];
-  ++heroFireRequests[which];
   if (which == WEAPON_FIRE_PRIMARY)
     FirePrimary(hero, this, 0);
   else if (which == WEAPON_FIRE_ROCKET)

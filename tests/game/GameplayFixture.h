@@ -83,6 +83,16 @@ Destroyed2Class = TankWreck
 BonusList = BonusLife,,BonusHealth
 BonusCreation = dynamic
 
+[TurretGun]
+isEnemy = true
+Strength = 15
+
+[Tower]
+isEnemy = true
+Strength = 30
+ChildObjClass = TurretGun
+Destroyed2Class = TankWreck
+
 [Crate]
 isEnemy = true
 Strength = 30

@@ -259,6 +259,38 @@ TEST_F(HitsTest, BombsTipAsTheyFallAndBurstOnTheGround) {
   EXPECT_EQ(close->LastHitTime, game->now);
 }
 
+TEST_F(HitsTest, OneFrameResolvesEveryEntryThroughRemovals) {
+  Start("Tower (-40, 0, 40)\n");
+  (void)game->UpdateGameMode(nullptr);
+  game->frameTime = kStep;
+  CVisualObject* tower = Active("Tower");
+  CVisualObject* turret = Active("TurretGun");
+  ASSERT_NE(tower, nullptr);
+  ASSERT_NE(turret, nullptr);
+  ASSERT_EQ(turret->pParent, tower);
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  const int lives = game->record.lives;
+  tower->Position.y = 100.0f;
+  (void)Add("BonusLife", h.x, h.y, h.z);
+  CVisualObject* bomb = Bullet("bomb_weapon_Hero", Vec3(tower->Position.x + 50.0f, 100.0f, tower->Position.z), 0, false);
+  bomb->Strength = 100.0f;
+  CVisualObject* shot = Bullet("EnemyShot", h, 1.5707964f, true);
+  shot->BulletMoveFunc = BulletMove_Straight;
+  (void)shot;
+  Frame();
+  EXPECT_EQ(game->record.lives, lives + 1);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 40.0f);
+  EXPECT_EQ(ClassOf(tower), "TankWreck");
+  EXPECT_EQ(tower->pChild, nullptr);
+  EXPECT_EQ(ActiveIndexOf("TurretGun"), -1);  // the wreck gave up its turret
+  EXPECT_EQ(turret->isActive, 0);
+  EXPECT_EQ(ActiveIndexOf("BonusLife"), -1);
+  EXPECT_EQ(ActiveIndexOf("EnemyShot"), -1);
+  EXPECT_EQ(ActiveIndexOf("bomb_weapon_Hero"), -1);
+  EXPECT_EQ(game->record.enemiesDestroyed, 1);
+}
+
 TEST_F(HitsTest, BonusDropsFollowTheListAndTheCreationMode) {
   // Static creation always drops the first entry, at the hero's height.
   // (Above the bursting height of bombs, 111.6.)
