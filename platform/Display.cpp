@@ -1,5 +1,7 @@
 #include "platform/Display.h"
 
+#include "platform/SdlVideo.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -77,7 +79,7 @@ struct DialogWindow {
 };
 
 bool DisplayOpen() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!SdlVideoStart()) return false;
   ++g_openCount;
   return true;
 }

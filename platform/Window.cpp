@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/SdlVideo.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -175,7 +177,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   // Every window holds its own reference on SDL's video subsystem (SDL counts them), so one window
   // closing never takes video away from another.
   if (!impl_->ownsSdlVideo) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!SdlVideoStart()) {
       LogMessagef(0, "Window: SDL video start FAILED: %s", SDL_GetError());
       return false;
     }

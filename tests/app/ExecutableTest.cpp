@@ -72,10 +72,15 @@ TEST(ExecutableRun, ABadScriptLineIsReportedWithItsNumberAndStopsTheRun) {
 TEST(ExecutableRun, NoDisplayGivesTheDisplayErrorAndACleanExit) {
   ScopedDataDir dir;
   WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
-  EXPECT_EQ(RunGame(dir.Path(), "--windowed --frames 5", "SDL_VIDEODRIVER=no-such-driver"), 0);
-  std::string log = ReadTextFile("applog.htm");
-  EXPECT_NE(log.find("Could not initialize Direct3D."), std::string::npos) << log;
-  EXPECT_NE(log.find("This sample will now exit."), std::string::npos);
+  // A driver that does not exist, and a machine with no display where SDL could only fall back to
+  // a driver without a screen: neither may leave the game running unseen.
+  for (const char* env : {"SDL_VIDEODRIVER=no-such-driver", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
+    EXPECT_EQ(RunGame(dir.Path(), "--frames 5000", env), 0) << env;
+    std::string log = ReadTextFile("applog.htm");
+    EXPECT_NE(log.find("Could not initialize Direct3D."), std::string::npos) << env << log;
+    EXPECT_NE(log.find("This sample will now exit."), std::string::npos);
+    EXPECT_EQ(log.find("DirectInput initialized OK."), std::string::npos) << env;
+  }
 }
 
 }  // namespace
