@@ -27,7 +27,8 @@ void CreateBullets(CGame* game, int index, int type, Volley volley) {
   CVisualObject* S = game->activeObjects[size_t(index)];
   CVisualObject* W = (S && type >= WEAPON_GUN && type <= WEAPON_BOMB) ? WeaponRecord(S, type) : nullptr;
   if (type < WEAPON_GUN || type > WEAPON_BOMB) {
-    LogMessage(fan ? "error: BulletCreate_Fan: invalid weaponType" : "error: BulletCreate_Forward: invalid weaponType");
+    LogMessage(fan ? "error: BulletCreate_Fan: invalid weaponType"
+                   : "error: BulletCreate_Forward: invalid weaponType");
     return;
   }
   if (!W) return;
@@ -106,7 +107,9 @@ void BulletCreate_Forward(CGame* game, int index, int weaponType) {
   CreateBullets(game, index, weaponType, Volley::Forward);
 }
 
-void BulletCreate_Fan(CGame* game, int index, int weaponType) { CreateBullets(game, index, weaponType, Volley::Fan); }
+void BulletCreate_Fan(CGame* game, int index, int weaponType) {
+  CreateBullets(game, index, weaponType, Volley::Fan);
+}
 
 void BulletMove_Straight(CGame* game, int index) {
   if (!game || index < 0 || index >= game->activeCount) return;

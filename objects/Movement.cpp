@@ -13,8 +13,12 @@ namespace {
 
 HeroMotionFn g_HeroMotion = nullptr;
 
-float GameNow() { return gp_Game ? gp_Game->now : 0.0f; }
-float CameraAngle() { return gp_Game ? gp_Game->camAngle : kCameraAngle; }
+float GameNow() {
+  return gp_Game ? gp_Game->now : 0.0f;
+}
+float CameraAngle() {
+  return gp_Game ? gp_Game->camAngle : kCameraAngle;
+}
 
 float Ground(const CLandscape* landscape, float x, float z) {
   return landscape ? landscape->GetGroundHeight(x, z) : kOffMapHeight;
@@ -59,7 +63,9 @@ void FinishStep(CVisualObject* o, bool hero) {
 
 }  // namespace
 
-void SetHeroMotion(HeroMotionFn motion) { g_HeroMotion = motion; }
+void SetHeroMotion(HeroMotionFn motion) {
+  g_HeroMotion = motion;
+}
 
 float WrapAngle(float a) {
   a = std::fmod(a, kTwoPi);
@@ -79,7 +85,9 @@ float AngleDelta(float a, float b) {
   return d;
 }
 
-float HeadingTo(float x, float z, float tx, float tz) { return -kHalfPiF - std::atan2(z - tz, x - tx); }
+float HeadingTo(float x, float z, float tx, float tz) {
+  return -kHalfPiF - std::atan2(z - tz, x - tx);
+}
 
 int TurnTowards(CVisualObject* o, float h, float dt) {
   const float target = WrapAngle(h + CameraAngle());
@@ -99,7 +107,9 @@ bool AttachOwnModel(CVisualObject* o, CModelCollection* models) {
   return true;
 }
 
-float WorldRadius(const CVisualObject* o) { return o->MeshRadius() * o->ScaleFactor; }
+float WorldRadius(const CVisualObject* o) {
+  return o->MeshRadius() * o->ScaleFactor;
+}
 
 int MoveObject(CVisualObject* o, float dt, CLandscape* landscape, bool editMode) {
   if (o->TypeCode == HERO_TYPE) {

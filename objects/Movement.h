@@ -20,11 +20,11 @@ class CLandscape;
 class CModelCollection;
 class CVisualObject;
 
-constexpr float kTurnRate = 3.5f;               // radians per second of a turn command
-constexpr float kTurnSnapFactor = 1.5f;         // TurnTowards snaps within kTurnRate x this x dt
-constexpr float kFlyingClearance = 175.0f;      // height of flying surface objects over the ground
+constexpr float kTurnRate = 3.5f;                 // radians per second of a turn command
+constexpr float kTurnSnapFactor = 1.5f;           // TurnTowards snaps within kTurnRate x this x dt
+constexpr float kFlyingClearance = 175.0f;        // height of flying surface objects over the ground
 constexpr float kFlyingGroundFloor = 71.614586f;  // ground height below which flyers do not sink
-constexpr float kSlopeLimit = 0.9f;             // walkers' slope adaptation, in MovementSpeed per frame
+constexpr float kSlopeLimit = 0.9f;               // walkers' slope adaptation, in MovementSpeed per frame
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kHalfPiF = 1.5707964f;
 

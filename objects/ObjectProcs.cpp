@@ -20,37 +20,37 @@ constexpr float kFirstCallMark = -50.0f;  // ActivationDelay above this: the pro
 constexpr float kHeadingBias = 100.0f;    // heading stored in ActivationDelay as heading - 100
 constexpr float kStartedMark = -100.0f;
 
-constexpr float kGradientStep = 10.0f;     // gradient: axis distance that is worth walking
-constexpr float kGradientInLine = 20.0f;   // gradient: in line with the hero on the other axis
+constexpr float kGradientStep = 10.0f;    // gradient: axis distance that is worth walking
+constexpr float kGradientInLine = 20.0f;  // gradient: in line with the hero on the other axis
 
-constexpr float kWalkNear2 = 40000.0f;     // constraintwalk: 200 units squared
-constexpr float kWalkFar2 = 122500.0f;     // constraintwalk: 350 units squared
-constexpr float kScanDepth = 200.0f;       // constraintwalk: obstacle scan reach along z
-constexpr float kObstacleShare = 0.6f;     // share of each radius that counts as body
-constexpr float kAvoidInterval = 1.0f;     // a second avoidance within this gives up
+constexpr float kWalkNear2 = 40000.0f;  // constraintwalk: 200 units squared
+constexpr float kWalkFar2 = 122500.0f;  // constraintwalk: 350 units squared
+constexpr float kScanDepth = 200.0f;    // constraintwalk: obstacle scan reach along z
+constexpr float kObstacleShare = 0.6f;  // share of each radius that counts as body
+constexpr float kAvoidInterval = 1.0f;  // a second avoidance within this gives up
 constexpr float kWalkFireDelay = 2.5f;
 constexpr float kWaypointSnap = 1.0f;
 
 constexpr float kFlyStraightDelay = 2.0f;
-constexpr float kFlyDelay = 5.0f;          // flydiagonal and flythrough
-constexpr float kScreenMiddleX = 500.0f;   // the nearer side of the screen
+constexpr float kFlyDelay = 5.0f;         // flydiagonal and flythrough
+constexpr float kScreenMiddleX = 500.0f;  // the nearer side of the screen
 constexpr float kDiagonalAhead = 350.0f;
-constexpr float kParabola = 500.0f;        // flythrough: z = c - u^2 / 500
+constexpr float kParabola = 500.0f;  // flythrough: z = c - u^2 / 500
 constexpr float kParabolaStep = 20.0f;
 constexpr float kParabolaEdge = 20.0f;
 
 constexpr float kTransportAhead = 550.0f;
 constexpr float kTransportClimb = 158.6146f;
-constexpr float kDropZoneRight = 700.0f;   // entered from the left
-constexpr float kDropZoneLeft = 300.0f;    // entered from the right
+constexpr float kDropZoneRight = 700.0f;  // entered from the left
+constexpr float kDropZoneLeft = 300.0f;   // entered from the right
 constexpr float kDropZoneHalf = 50.0f;
 constexpr float kDropInterval = 1.0f;
 constexpr int kDrops = 4;
-const char* const kDropClasses[kDrops] = {"skeleton1_constraint", "skeleton2_constraint", "skeleton3_constraint",
-                                          "skeleton4_constraint"};
+const char* const kDropClasses[kDrops] = {"skeleton1_constraint", "skeleton2_constraint",
+                                          "skeleton3_constraint", "skeleton4_constraint"};
 
-constexpr float kSidesAhead = 300.0f;      // flybysides: distance kept ahead of the hero
-constexpr float kSidesMargin = 300.0f;     // flybysides: turn back this far from the edges
+constexpr float kSidesAhead = 300.0f;   // flybysides: distance kept ahead of the hero
+constexpr float kSidesMargin = 300.0f;  // flybysides: turn back this far from the edges
 constexpr float kSidesFarMargin = 570.0f;
 constexpr float kSidesSlack = 30.0f;
 constexpr float kSidesArc = 10.0f;
@@ -68,8 +68,8 @@ constexpr float kBonusRate = 3.0f;
 
 // Procedure states.
 constexpr int WALK_APPROACH = 1, WALK_WAYPOINT = 2, WALK_STAND = 3;
-constexpr int TRANSPORT_CLIMB_LEFT = 1, TRANSPORT_CLIMB_RIGHT = 2, TRANSPORT_IN_LEFT = 3, TRANSPORT_IN_RIGHT = 4,
-              TRANSPORT_DROP = 5, TRANSPORT_OUT = 6;
+constexpr int TRANSPORT_CLIMB_LEFT = 1, TRANSPORT_CLIMB_RIGHT = 2, TRANSPORT_IN_LEFT = 3,
+              TRANSPORT_IN_RIGHT = 4, TRANSPORT_DROP = 5, TRANSPORT_OUT = 6;
 constexpr int SIDES_APPROACH = 1, SIDES_CHOOSE = 2, SIDES_WEAVE = 3;
 constexpr int SIDES_MODE_BACK = 1, SIDES_MODE_HOLD = 2;
 
@@ -90,11 +90,19 @@ bool Get(CGame* game, int index, Ctx* ctx) {
   return true;
 }
 
-bool FirstCall(const CVisualObject* o) { return o->ActivationDelay > kFirstCallMark; }
-float StoredHeading(const CVisualObject* o) { return o->ActivationDelay + kHeadingBias; }
-void StoreHeading(CVisualObject* o, float h) { o->ActivationDelay = h - kHeadingBias; }
+bool FirstCall(const CVisualObject* o) {
+  return o->ActivationDelay > kFirstCallMark;
+}
+float StoredHeading(const CVisualObject* o) {
+  return o->ActivationDelay + kHeadingBias;
+}
+void StoreHeading(CVisualObject* o, float h) {
+  o->ActivationDelay = h - kHeadingBias;
+}
 
-bool Turning(const CVisualObject* o) { return o->Commands[CMD_TURN_NEG] || o->Commands[CMD_TURN_POS]; }
+bool Turning(const CVisualObject* o) {
+  return o->Commands[CMD_TURN_NEG] || o->Commands[CMD_TURN_POS];
+}
 
 // Seconds since the object's firing delay started; the delay starts at the first look.
 float SinceFiringDelay(CVisualObject* o, float now) {
@@ -102,12 +110,18 @@ float SinceFiringDelay(CVisualObject* o, float now) {
   return now - o->LastFireTime;
 }
 
-void Fire(const Ctx& c, int index) { FirePrimary(c.o, c.game, index); }
+void Fire(const Ctx& c, int index) {
+  FirePrimary(c.o, c.game, index);
+}
 
 // z of the point the procedures aim at: the hero moved forward by half its radius.
-float HeroPointZ(const CVisualObject* hero) { return hero->Position.z + WorldRadius(hero) / 2.0f; }
+float HeroPointZ(const CVisualObject* hero) {
+  return hero->Position.z + WorldRadius(hero) / 2.0f;
+}
 
-bool IsGroundCandidate(const CVisualObject* o) { return !o->IsBullet() && !o->IsChild() && !o->isFlying; }
+bool IsGroundCandidate(const CVisualObject* o) {
+  return !o->IsBullet() && !o->IsChild() && !o->isFlying;
+}
 
 // Adds an object of the class to the end of the active list at (x, y, z), active; null when it cannot.
 CVisualObject* Spawn(CGame* game, const CVisualObject* spawner, const char* className, const Vec3& at) {
@@ -159,7 +173,8 @@ void Movement_gradient(CGame* game, int index) {
     movedZ = alongZ;
   }
   if (Turning(c.o)) return;
-  if ((movedZ && std::fabs(dx) < kGradientInLine) || (movedX && std::fabs(dz) < kGradientInLine)) Fire(c, index);
+  if ((movedZ && std::fabs(dx) < kGradientInLine) || (movedX && std::fabs(dz) < kGradientInLine))
+    Fire(c, index);
 }
 
 namespace {
@@ -238,11 +253,13 @@ void Movement_constraintwalk(CGame* game, int index) {
             }
             st.timer = c.now;
             if (oz > R) {
-              st.waypointX = w >= 0.0f ? obstacle->Position.x - 3.0f * m - R : obstacle->Position.x + 3.0f * m + R;
+              st.waypointX =
+                  w >= 0.0f ? obstacle->Position.x - 3.0f * m - R : obstacle->Position.x + 3.0f * m + R;
               st.waypointZ = o->Position.z;
             } else {
               st.waypointX = o->Position.x;
-              st.waypointZ = u >= 0.0f ? obstacle->Position.z - 3.0f * m - R : obstacle->Position.z + 3.0f * m + R;
+              st.waypointZ =
+                  u >= 0.0f ? obstacle->Position.z - 3.0f * m - R : obstacle->Position.z + 3.0f * m + R;
             }
             st.state = WALK_WAYPOINT;
             return;
@@ -341,7 +358,8 @@ void Movement_flytransport(CGame* game, int index) {
   switch (st.state) {
     case TRANSPORT_CLIMB_LEFT:
     case TRANSPORT_CLIMB_RIGHT:
-      if (o->Position.y >= kTransportClimb) st.state = st.state == TRANSPORT_CLIMB_LEFT ? TRANSPORT_IN_LEFT : TRANSPORT_IN_RIGHT;
+      if (o->Position.y >= kTransportClimb)
+        st.state = st.state == TRANSPORT_CLIMB_LEFT ? TRANSPORT_IN_LEFT : TRANSPORT_IN_RIGHT;
       o->SetCommand(CMD_UP);
       break;
     case TRANSPORT_IN_LEFT:
@@ -401,8 +419,8 @@ void Movement_flybysides(CGame* game, int index) {
     case SIDES_WEAVE: {
       const float W = g_WorldWidth;
       const float side = float(o->WeaponLevel);
-      o->Position.y += std::cos(kHalfPiF * std::fabs(o->Position.x - W / 2.0f) / (W / 2.0f - kSidesMargin)) * kSidesArc *
-                       side * c.dt;
+      o->Position.y += std::cos(kHalfPiF * std::fabs(o->Position.x - W / 2.0f) / (W / 2.0f - kSidesMargin)) *
+                       kSidesArc * side * c.dt;
       if (o->WeaponLevel == 1) {
         if (o->Position.x >= W - kSidesMargin)
           o->WeaponLevel = -1;
@@ -468,8 +486,8 @@ void Movement_rot_Y_hero(CGame* game, int index) {
   if (!Get(game, index, &c)) return;
   const CVisualObject* parent = c.o->pParent;
   if (!parent) return;
-  const float h = -parent->Rotation.y -
-                  std::atan2(parent->Position.z - HeroPointZ(c.hero), parent->Position.x - c.hero->Position.x);
+  const float h = -parent->Rotation.y - std::atan2(parent->Position.z - HeroPointZ(c.hero),
+                                                   parent->Position.x - c.hero->Position.x);
   (void)TurnTowards(c.o, h, c.dt);
 }
 

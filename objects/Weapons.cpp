@@ -6,7 +6,9 @@
 
 namespace {
 
-void Warn(const char* what, const CVisualObject* shooter) { LogMessagef(0, "%s%s", what, shooter->MeshFilename); }
+void Warn(const char* what, const CVisualObject* shooter) {
+  LogMessagef(0, "%s%s", what, shooter->MeshFilename);
+}
 
 }  // namespace
 

@@ -162,7 +162,8 @@ TEST_F(Firing, MissingPartsAreLoggedAndNothingFires) {
        },
        [](CVisualObject* h, CGame* g) { FirePrimary(h, g, 0); }, "Warning: pVOPlasma undefined - sphere.x"},
       {"gun without a creation procedure", [](CVisualObject* h) { h->pVOGun->BulletsCreateFunc = nullptr; },
-       [](CVisualObject* h, CGame* g) { FirePrimary(h, g, 0); }, "Warning: BulletsCreateFunc undefined - sphere.x"},
+       [](CVisualObject* h, CGame* g) { FirePrimary(h, g, 0); },
+       "Warning: BulletsCreateFunc undefined - sphere.x"},
       {"no rocket", [](CVisualObject* h) { h->pVORocket.reset(); },
        [](CVisualObject* h, CGame* g) { FireRocket(h, g, 0); }, "Warning: pVORocket undefined - sphere.x"},
       {"rocket without a creation procedure",
@@ -170,9 +171,10 @@ TEST_F(Firing, MissingPartsAreLoggedAndNothingFires) {
          h->pVORocket->Ammo = 1;
          h->pVORocket->BulletsCreateFunc = nullptr;
        },
-       [](CVisualObject* h, CGame* g) { FireRocket(h, g, 0); }, "Warning: BulletsCreateFunc undefined - sphere.x"},
-      {"no bomb", [](CVisualObject* h) { h->pVOBomb.reset(); }, [](CVisualObject* h, CGame* g) { DropBomb(h, g, 0); },
-       "error: pVOBomb undefined"},
+       [](CVisualObject* h, CGame* g) { FireRocket(h, g, 0); },
+       "Warning: BulletsCreateFunc undefined - sphere.x"},
+      {"no bomb", [](CVisualObject* h) { h->pVOBomb.reset(); },
+       [](CVisualObject* h, CGame* g) { DropBomb(h, g, 0); }, "error: pVOBomb undefined"},
       {"bomb without a creation procedure", [](CVisualObject* h) { h->pVOBomb->BulletsCreateFunc = nullptr; },
        [](CVisualObject* h, CGame* g) { DropBomb(h, g, 0); }, "error: pVOBomb->BulletsCreateFunc undefined"},
   };

@@ -150,7 +150,8 @@ TEST_F(MotionStep, FlyingSurfaceObjectsKeepTheirHeightOverTheGround) {
 }
 
 TEST_F(MotionStep, WalkersFollowTheGround) {
-  ASSERT_TRUE(WriteHeightMap(dir.File("slope.bmp"), 16, 32, [](int i, int j) { return uint8_t(20 + 6 * i + j); }));
+  ASSERT_TRUE(
+      WriteHeightMap(dir.File("slope.bmp"), 16, 32, [](int i, int j) { return uint8_t(20 + 6 * i + j); }));
   CLandscape land;
   ASSERT_EQ(land.LoadMap(nullptr, 16, 32, "", "slope.bmp"), 1);
   CVisualObject* o = Add("Walker", Vec3(100, 0, 100));
@@ -253,11 +254,8 @@ struct AngleCase {
 
 TEST(Angles, DistanceAndDeltaTakeTheShortWayRound) {
   const AngleCase cases[] = {
-      {1.0f, 0.5f, 0.5f, 0.5f},
-      {0.5f, 1.0f, 0.5f, -0.5f},
-      {0.1f, kTwoPi - 0.1f, 0.2f, 0.2f},
-      {kTwoPi - 0.1f, 0.1f, 0.2f, -0.2f},
-      {0.0f, kPi, kPi, -kPi},
+      {1.0f, 0.5f, 0.5f, 0.5f},           {0.5f, 1.0f, 0.5f, -0.5f}, {0.1f, kTwoPi - 0.1f, 0.2f, 0.2f},
+      {kTwoPi - 0.1f, 0.1f, 0.2f, -0.2f}, {0.0f, kPi, kPi, -kPi},
   };
   for (const AngleCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " " << c.b);

@@ -4,8 +4,8 @@
 // whose shots leave the list once they leave the scene window.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,7 +24,8 @@ class ShippedClasses : public ::testing::Test {
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("Levels"));
     for (const char* f : {"classes.def", "effects.def"})
-      fs::copy_file(std::string(KELVARAN_SOURCE_DIR) + "/data/Levels/" + f, dir.File(std::string("Levels/") + f));
+      fs::copy_file(std::string(KELVARAN_SOURCE_DIR) + "/data/Levels/" + f,
+                    dir.File(std::string("Levels/") + f));
     game = std::make_unique<CGame>();
     ASSERT_NE(gp_VOClasses, nullptr);
   }
@@ -38,7 +39,8 @@ TEST_F(ShippedClasses, SpawnedClassesExistAndEveryWeaponCanFire) {
     EXPECT_GE(gp_VOClasses->FindClass(name), 0) << name;
   for (int i = 0; i < gp_VOClasses->Count(); ++i) {
     const CVisualObject* cls = gp_VOClasses->Class(i);
-    for (const CVisualObject* w : {cls->pVOGun.get(), cls->pVORocket.get(), cls->pVOPlasma.get(), cls->pVOBomb.get()}) {
+    for (const CVisualObject* w :
+         {cls->pVOGun.get(), cls->pVORocket.get(), cls->pVOPlasma.get(), cls->pVOBomb.get()}) {
       if (!w) continue;
       SCOPED_TRACE(gp_VOClasses->Name(i));
       EXPECT_NE(w->BulletsCreateFunc, nullptr);

@@ -63,7 +63,7 @@ TEST_F(Procs, StraightTurnsToTheHeroBeforeWalkingAndFiring) {
 
 TEST_F(Procs, GradientWalksAlongXFirstThenAlongZAndFiresWhenInLine) {
   CVisualObject* o = Add("Gradient", Vec3(485, kOffMap, 200));  // hero 15 right, 100 behind
-  o->Rotation.y = kPi;                                        // heading pi/2: +x
+  o->Rotation.y = kPi;                                          // heading pi/2: +x
   Run(10, kDt);
   EXPECT_NEAR(o->Position.x, 485 + 9 * 0.4f, 1e-3f);
   EXPECT_NEAR(o->Position.z, 200, 1e-4f);
@@ -115,7 +115,8 @@ TEST_F(Procs, ConstraintWalkStepsAroundAnObstacle) {
   for (int k = 0; k < 400 && o->Position.z > 680; ++k) {
     Run(1, 0.05f);
     game->SortActiveObjects();
-    overlapped |= std::fabs(o->Position.z - rock->Position.z) < R && std::fabs(o->Position.x - rock->Position.x) < R;
+    overlapped |=
+        std::fabs(o->Position.z - rock->Position.z) < R && std::fabs(o->Position.x - rock->Position.x) < R;
   }
   EXPECT_LE(o->Position.z, 680.0f);
   EXPECT_FALSE(overlapped);
@@ -212,7 +213,7 @@ TEST_F(Procs, FlyTransportDropsFourWalkersOneASecondAndTurnsBack) {
       if (d->IsBullet()) continue;
       drops.push_back(NameOf(d));
       times.push_back(game->now);
-      EXPECT_NEAR(d->Position.y, kOffMap, 1e-3f);  // on the ground
+      EXPECT_NEAR(d->Position.y, kOffMap, 1e-3f);     // on the ground
       EXPECT_FLOAT_EQ(d->Position.x, t->Position.x);  // under the transport
       EXPECT_FLOAT_EQ(d->Position.z, t->Position.z);
       EXPECT_EQ(d->isActive, 1);

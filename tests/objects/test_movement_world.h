@@ -232,7 +232,8 @@ class World : public ::testing::Test {
   // Removes every bullet from the active list.
   void ClearBullets() {
     for (int i = game->activeCount - 1; i >= 0; --i)
-      if (game->activeObjects[size_t(i)]->IsBullet()) (void)game->removeObject_helper(game->activeObjects[size_t(i)]);
+      if (game->activeObjects[size_t(i)]->IsBullet())
+        (void)game->removeObject_helper(game->activeObjects[size_t(i)]);
   }
   CVisualObject* Last() const { return game->activeObjects[size_t(game->activeCount - 1)]; }
   int IndexOf(const CVisualObject* o) const {
