@@ -36,7 +36,7 @@ float Distance3(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 int CGame::UpdateGameMode(RenderDevice* device) {
-  if (device != nullptr && pDevice == nullptr) pDevice = device;
+  (void)device;  // the game draws and projects through the device it was given (SetDevice)
   switch (gameMode) {
     case GM_RUNNING:
       UpdateGame();

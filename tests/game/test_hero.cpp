@@ -69,6 +69,28 @@ TEST_F(HeroTest, MouseMotionSteersClampedAndScaledBySensitivity) {
   EXPECT_EQ(game->lateralInput, 0);
 }
 
+TEST_F(HeroTest, TheHeroStaysOnTheScreen) {
+  StartFlying();
+  Key(VK_LEFT, true);
+  Frames(80);
+  // Its right edge (0.7 of its radius of 10) is held at the left edge of the screen.
+  const CVisualObject* hero = Hero();
+  const Vec3 edge = game->ProjectPoint(Vec3(hero->Position.x + 7.0f, hero->Position.y, hero->Position.z));
+  EXPECT_NEAR(edge.x, 0.0f, 1.0f);
+  const float x = hero->Position.x;
+  Frames(5);
+  EXPECT_NEAR(Hero()->Position.x, x, 0.5f);
+}
+
+TEST_F(HeroTest, AFailedMouseReadIsLogged) {
+  StartFlying();
+  GetMouseDevice()->AddMotion(5, 0, 0);
+  GetMouseDevice()->Unacquire();
+  Frame();
+  EXPECT_TRUE(Logged("Mouse->GetDeviceData failed!!!"));
+  EXPECT_EQ(game->lateralInput, 0);
+}
+
 TEST_F(HeroTest, BankIsLimitedAndReturnsAtOneRadianASecond) {
   StartFlying();
   Key(VK_LEFT, true);
