@@ -79,7 +79,7 @@ double OggSeconds(const std::string& relative) {
 // Every file the game opens by a fixed name.
 TEST(Content, EveryFileTheGameNamesIsThere) {
   const char* files[] = {
-      "config.ini", "language.ini", "sound.ini", "Menu/menu-main.xml", "Levels/classes.def", "Levels/effects.def",
+      "config-default.ini", "language.ini", "sound.ini", "Menu/menu-main.xml", "Levels/classes.def", "Levels/effects.def",
       "Levels/missions.txt", "Bitmaps/Common/font01.png", "Bitmaps/Common/font01a.png", "Bitmaps/Common/QL_cursor.png",
       "Bitmaps/Common/QL_GUI_Health_Empty.png", "Bitmaps/Common/QL_GUI_Health_Full.png",
       "Bitmaps/Common/QL_GUI_Icon01.png", "Bitmaps/Common/QL_GUI_Icon03.png", "Bitmaps/Common/QL_GUI_Icon04.png",
@@ -94,9 +94,9 @@ TEST(Content, EveryFileTheGameNamesIsThere) {
   // Every armour pickup raises the digit of the hero's model name; all nine looks exist.
   for (int i = 2; i <= 9; ++i) EXPECT_TRUE(Exists("Models/hero_0" + std::to_string(i) + ".x")) << i;
   // The vendor logo of the start-up screen.
-  EXPECT_TRUE(Exists(Ini("config.ini", "LOGO", "logo_vendor.name")));
+  EXPECT_TRUE(Exists(Ini("config-default.ini", "LOGO", "logo_vendor.name")));
   for (const char* key : {"cam_dheight", "cam_range", "scene_min_dz", "scene_max_dz"})
-    EXPECT_FALSE(Ini("config.ini", "CAMERA", key).empty()) << key;
+    EXPECT_FALSE(Ini("config-default.ini", "CAMERA", key).empty()) << key;
   EXPECT_GE(OggSeconds("Music/quorlash_menu.ogg"), 60.0);
 }
 
