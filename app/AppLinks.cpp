@@ -99,7 +99,11 @@ void GameLoadMenu(const char* file) {
   (void)gp_Game->menu.LoadMenu(file);
 }
 int GameMode() { return gp_Game ? gp_Game->gameMode : GM_RUNNING; }
-void GameSetCursor(int, int) {}
+void GameSetCursor(int x, int y) {
+  if (!gp_Game) return;
+  gp_Game->cursorX = x;
+  gp_Game->cursorY = y;
+}
 
 void GameSetEditMode(bool on) {
   if (gp_Game) gp_Game->editMode = on;
@@ -117,9 +121,17 @@ HRESULT GameRestoreDeviceObjects() {
 void GameUpdate(RenderDevice* device) {
   if (gp_Game) (void)gp_Game->UpdateGameMode(device);
 }
-void GameDraw(RenderDevice*) {}
-void GameSetPause(bool) {}
-void GameCheckCheatKeys(int) {}
+void GameDraw(RenderDevice* device) {
+  if (!gp_Game) return;
+  gp_Game->SetDevice(device);
+  gp_Game->DrawGame();
+}
+void GameSetPause(bool on) {
+  if (gp_Game) gp_Game->SetPause(on);
+}
+void GameCheckCheatKeys(int virtualKey) {
+  if (gp_Game) gp_Game->CheckCheatKeys(static_cast<uint32_t>(virtualKey));
+}
 const char* GameMusicName() { return gp_Game ? gp_Game->musicName : ""; }
 void GameResetMouseMovement() {
   if (gp_Game) gp_Game->ResetMouseMovement();
@@ -127,8 +139,12 @@ void GameResetMouseMovement() {
 void GameDeleteAllMeshes() {
   if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
 }
-bool GameSavedGameExists() { return false; }
-void GameStartNewGame() {}
+bool GameSavedGameExists() { return gp_Game && gp_Game->LoadGame(true) == 1; }
+void GameStartNewGame() {
+  if (!gp_Game) return;
+  gp_Game->record.mission = 1;
+  gp_Game->NewGame();
+}
 
 // --- XML main menu ---
 
@@ -157,3 +173,13 @@ void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t
 void PrepareMissionData() {}
 void PrepareOptions() {}
 void PrepareStatistics() {}
+void PreparePauseMenu() {}
+
+void EndGame() {
+  if (gp_Game && gp_Game->scores.InsertScore(static_cast<uint32_t>(gp_Game->record.totalScore), "") == 1) {
+    SwitchScreen(SCREEN_STATISTICS);
+    PrepareStatistics();
+  } else {
+    SwitchScreen(SCREEN_MAIN_MENU);
+  }
+}

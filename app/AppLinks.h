@@ -85,3 +85,8 @@ void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t
 void PrepareMissionData();
 void PrepareOptions();
 void PrepareStatistics();
+// Readies the pause menu's items before the switch to the pause screen.
+void PreparePauseMenu();
+// Leaving a game: offers the total score to the high-score table, then the statistics screen when
+// it entered the table, else the main menu.
+void EndGame();

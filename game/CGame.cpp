@@ -54,6 +54,7 @@ CGame::CGame() {
   gp_ModelCollection = pModelCollection.get();
   pEffectScene = std::make_unique<CEffectScene>();
   gp_EffectScene = pEffectScene.get();
+  InitResultsButtons();
   gameMode = GM_RUNNING;
   lastFrameTime = -1.0f;
   editMode = false;

@@ -16,8 +16,9 @@
 // start), CGame_Load.cpp (level resources and the loading screen),
 // CGame_Update.cpp (the game modes, the frame, activation, the teleporter and
 // the camera), CGame_Hero.cpp (input, hero movement, weapons, lives) and
-// CGame_Hits.cpp (pickups, ramming, bullet hits, kills, wrecks); drawing and
-// the saved game live in satellites of their own.
+// CGame_Hits.cpp (pickups, ramming, bullet hits, kills, wrecks), CGame_Draw.cpp
+// (the frame's picture and the HUD), CGame_Results.cpp (the mission-end panel)
+// and CGame_Save.cpp (the saved game, pause and cheat keys).
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include "app/CPopupMsgList.h"
+#include "app/CWidget.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
 #include "menus/CScores.h"
@@ -90,6 +92,21 @@ constexpr int WEAPON_FIRE_PRIMARY = 0;  // HeroFire: gun or plasma
 constexpr int WEAPON_FIRE_ROCKET = 1;
 constexpr int WEAPON_FIRE_BOMB = 2;
 
+// Drawing, HUD and mission results.
+constexpr float kDiagnosticSeconds = 3.0f;    // mission time between two diagnostic log lines
+constexpr float kResultsFadeRate = 0.5f;      // the statistics count up over two seconds
+constexpr float kResultsFirstFade = 0.05f;    // fade after the first frame of the panel
+constexpr float kScoreSoundStep = 0.05f;      // fade between two score ticks
+constexpr int kResultsButtonWaitMs = 200;     // after Restart or Next, before the mission starts
+constexpr const char* kSavedGameFile = "saved.ini";
+constexpr const char* kSavedGameSection = "SAVED GAMES";
+constexpr const char* kSavedGameKey = "Data";
+constexpr int kCheatHistory = 9;              // most recent key codes kept, newest last
+constexpr int kCheatShortLength = 4;
+constexpr int kCheatLongLength = 7;
+constexpr float kCheatDamageFactor = 0.0001f;
+constexpr float kNotPaused = -100.0f;         // pause start time while the game runs
+
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
 constexpr int WINDOW_NOT_BEHIND = 2;  // the object is not behind the near edge
@@ -126,6 +143,22 @@ struct MissionPlacement {
   float heading = 0;  // yaw in radians; 0 when absent or not a number
   bool twoPoints = false;
 };
+
+// What the results panel shows; fade is the results fade (0 to 1).
+struct ResultsStatistics {
+  int32_t shotsShown = 0;        // shots fired x fade
+  int32_t destroyedPercent = 0;  // of the mission's enemies, x fade
+  int32_t accuracyPercent = 0;   // hits per shot fired, x fade
+  int32_t missionScore = 0;
+  int32_t totalShown = 0;        // total score + mission score
+};
+// The panel's statistics of a record at a fade (unsigned integer divisions; 0 for nothing to divide by).
+[[nodiscard]] ResultsStatistics ComputeResultsStatistics(const SavedGameRecord& record, float fade);
+
+// The highest mission the player has reached (GAMEPLAY/LastMission), raised when a mission is completed.
+extern int32_t g_MissionsReached;
+// Enables the cheat keys; set at start-up and never cleared.
+extern bool g_CheatKeysEnabled;
 
 // Difficulty band of a mission number: 0, 1, 2 for missions 1-15, 16-30, 31-45; current otherwise.
 [[nodiscard]] int DifficultyForMission(int mission, int current);
@@ -266,6 +299,30 @@ class CGame {
   Vec3 UnprojectPoint(const Vec3& screen) const;
   [[nodiscard]] Viewport CurrentViewport() const;
 
+  // Drawing, HUD and mission results.
+  // Draws one frame of the game state on the game's device (nothing without one).
+  void DrawGame();
+  // The head-up display: mission, health, score, lives, weapons, armour.
+  void DrawHud(RenderDevice* device);
+  // The mission-end panel: box, title, statistics, buttons.
+  void DrawResults();
+  // One frame of the mission-end screen: end sound, progress, statistics, buttons.
+  void UpdateResults();
+  // Statistics and the buttons' hover states from the record, the fade and the cursor.
+  void RefreshResults();
+
+  // Saved game, pause and cheat keys.
+  // Writes the record to saved.ini, or an all-zero record when erase is set; 1, or 0 on failure.
+  int SaveGame(bool erase);
+  // 1 when a saved game of mission 2 or later exists; without peek it is also continued.
+  [[nodiscard]] int LoadGame(bool peek);
+  // A new game of the record's mission: three lives, no score, the game state, GM_START.
+  void NewGame();
+  // Enters (the pause screen, camera hold) or leaves (the mission clock skips the pause) pause.
+  void SetPause(bool on);
+  // Watches every key typed in the game state for the cheat sequences.
+  void CheckCheatKeys(uint32_t code);
+
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CLandscape* Landscape() const { return pLandscape.get(); }
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -336,7 +393,19 @@ class CGame {
   Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
   float pauseStartTime = -100.0f;
 
+  // Drawing and mission results.
+  float lastDiagnosticTime = 0.0f;   // mission time of the last diagnostic log line
+  ResultsStatistics statistics;      // refreshed every frame of the results panel
+  bool continueFlag = false;         // a completed mission that is not the last: Next works
+  float scoreSoundTime = 0.0f;       // fade at the last score tick
+  int32_t cursorX = 0, cursorY = 0;  // client pixels, from the window's mouse moves
+  CWidget restartButton, menuButton, nextButton;
+
+  // Cheat keys.
+  std::array<uint32_t, kCheatHistory> cheatHistory = {};
+
  private:
+  void InitResultsButtons();
   void ReadMissionSection(int mission);
   void HandleMissionLine(const char* line, bool* sectionEnd);
   void PlaceObject(const MissionPlacement& placement);

@@ -333,7 +333,7 @@ int CGame::startLevel() {
   gameMode = GM_RUNNING;
   resultsFade = 0.0f;
   missionStartTime = float(ClockMilliseconds()) * 0.001f;
-  // Connects to the saved game: SaveGame for missions above 1 outside edit mode ("SaveGame(): FAILED").
+  if (record.mission > 1 && !editMode) (void)SaveGame(false);
   SwitchScreen(SCREEN_GAME);
   if (record.mission == 1 && !editMode) {
     SwitchScreen(SCREEN_INSTRUCTIONS);

@@ -47,7 +47,7 @@ int CGame::UpdateGameMode(RenderDevice* device) {
     case GM_FAILED:
     case GM_GAME_COMPLETE:
     case GM_COMPLETE:
-      // Connects to the mission-end screen (UpdateResults) once it is part of the game.
+      UpdateResults();
       return 1;
     default:
       LogMessage("GameMode not defined");

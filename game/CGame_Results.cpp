@@ -1,0 +1,177 @@
+// The mission-end screen: the panel drawn over the frozen scene in the three
+// end modes, its statistics counting up with the results fade, the end sounds,
+// the progress it records (LastMission, the saved game) and its three buttons
+// Restart, Menu and Next, pressed with the left mouse button.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/AppLinks.h"
+#include "app/CMyD3DApplication.h"
+#include "app/MouseDevice.h"
+#include "foundation/Settings.h"
+#include "game/CGame.h"
+#include "media/BitmapFont.h"
+#include "media/COggManager.h"
+#include "media/CSpriteManager.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+int32_t g_MissionsReached = 1;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kTitleColour = 0xFFFF0000;
+constexpr uint32_t kPanelColour = 0xAA222222;
+constexpr float kStatsTextSize = 0.03f;
+constexpr float kLabelX = 0.25f;
+constexpr float kValueX = 0.69f;
+constexpr float kButtonX = 0.5f;
+constexpr float kButtonW = 0.3f;
+constexpr float kButtonH = 0.04f;
+
+void PlayEvent(const char* name) { g_OggManager.PlaySound(g_OggManager.FindSoundEvent(name), 0, 1.0f); }
+
+void WaitForButton() { std::this_thread::sleep_for(std::chrono::milliseconds(kResultsButtonWaitMs)); }
+
+int32_t Scaled(uint32_t value, float fade) { return int32_t(float(value) * fade); }
+
+}  // namespace
+
+ResultsStatistics ComputeResultsStatistics(const SavedGameRecord& r, float fade) {
+  ResultsStatistics s;
+  const uint32_t enemies = uint32_t(r.enemiesInMission);
+  const uint32_t shots = uint32_t(r.shotsFired);
+  s.destroyedPercent = enemies != 0 ? Scaled(uint32_t(r.enemiesDestroyed) * 100u / enemies, fade) : 0;
+  s.accuracyPercent = shots != 0 ? Scaled(uint32_t(r.hits) * 100u / shots, fade) : 0;
+  s.shotsShown = int32_t(float(r.shotsFired) * fade);
+  s.missionScore = r.missionScore;
+  s.totalShown = r.totalScore + r.missionScore;
+  return s;
+}
+
+void CGame::InitResultsButtons() {
+  restartButton.InitItem(kButtonX, 0.66f, kButtonW, kButtonH, "Restart", 0);
+  menuButton.InitItem(kButtonX, 0.70f, kButtonW, kButtonH, "Menu", 0);
+  nextButton.InitItem(kButtonX, 0.74f, kButtonW, kButtonH, "Next", 0);
+}
+
+void CGame::RefreshResults() {
+  statistics = ComputeResultsStatistics(record, resultsFade);
+  for (CWidget* button : {&restartButton, &menuButton, &nextButton})
+    button->highlighted = HitTest(button, cursorX, cursorY) ? 1 : 0;
+  nextButton.enabled = continueFlag ? 1 : 0;
+}
+
+void CGame::UpdateResults() {
+  // The update loop does not run here, so the panel keeps its own frame clock.
+  now = float(ClockMilliseconds()) * 0.001f;
+  if (lastFrameTime < 0.0f) lastFrameTime = now;
+  frameTime = now - lastFrameTime;
+  lastFrameTime = now;
+
+  cameraHold = true;
+  if (gameMode == GM_COMPLETE && record.mission == missionCount) {
+    SetMouseAcquired(false);
+    resultsFade = 0.0f;
+    gameMode = GM_GAME_COMPLETE;
+  }
+  if (resultsFade == 0.0f) {
+    resultsFade = kResultsFirstFade;
+    scoreSoundTime = 0.0f;
+    if (gameMode == GM_COMPLETE) PlayEvent("mission_complete_01");
+    else if (gameMode == GM_FAILED) PlayEvent("mission_failed_01");
+    else if (gameMode == GM_GAME_COMPLETE) PlayEvent("game_complete_01");
+    if (gameMode == GM_COMPLETE && record.mission + 1 > g_MissionsReached) {
+      g_MissionsReached = record.mission + 1;
+      char value[16];
+      std::snprintf(value, sizeof value, "%d", int(g_MissionsReached));
+      WriteSetting("GAMEPLAY", "LastMission", value);
+    }
+  }
+  continueFlag = gameMode == GM_COMPLETE && record.mission != missionCount;
+
+  resultsFade += kResultsFadeRate * frameTime;
+  if (resultsFade < 0.0f) resultsFade = 0.0f;
+  if (resultsFade > 1.0f) resultsFade = 1.0f;
+
+  RefreshResults();
+
+  const Window* keys = pInputWindow ? pInputWindow : (gp_App ? gp_App->GetWindow() : nullptr);
+  const bool leftHeld = keys != nullptr && (keys->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  if (leftHeld && restartButton.highlighted) {
+    WaitForButton();
+    SetMouseAcquired(true);
+    resultsFade = 0.0f;
+    record.lives = 3;
+    gameMode = GM_START;
+    return;
+  }
+  if (leftHeld && menuButton.highlighted) {
+    record.totalScore += record.missionScore;
+    if (continueFlag) {
+      ++record.mission;
+      (void)SaveGame(false);
+      --record.mission;
+    } else {
+      (void)SaveGame(true);
+    }
+    SetMouseAcquired(false);
+    EndGame();
+    return;
+  }
+  if (leftHeld && nextButton.highlighted && continueFlag) {
+    record.totalScore += record.missionScore;
+    if (record.mission != missionCount) {
+      WaitForButton();
+      ++record.mission;
+      SetMouseAcquired(true);
+      resultsFade = 0.0f;
+      gameMode = GM_START;
+    }
+    return;
+  }
+
+  if (resultsFade - scoreSoundTime > kScoreSoundStep) {
+    scoreSoundTime = resultsFade;
+    PlayEvent("level_score_01");
+  }
+}
+
+void CGame::DrawResults() {
+  g_SpriteManager.DrawSprite(nullptr, 0.5f, 0.52f, 0.65f, 0.55f, 0, 0, 1, 1, kPanelColour, SPR_ALPHA);
+
+  const char* title = gameMode == GM_GAME_COMPLETE ? "Game Complete"
+                      : gameMode == GM_COMPLETE    ? "Mission Complete"
+                                                   : "Mission Failed";
+  g_SpriteManager.PrintText(0.5f, 0.3f, 0.06f, kTitleColour, TXT_CENTRE, title);
+  SetFont(0, false);
+  if (gameMode == GM_COMPLETE)
+    g_SpriteManager.PrintText(0.5f, 0.77f, 0.025f, kWhite, TXT_CENTRE, "(Your game will be saved)");
+
+  struct Row {
+    const char* label;
+    const char* format;
+    int32_t value;
+    float y;
+  };
+  const Row rows[] = {
+      {"Shots fired:", "%d", statistics.shotsShown, 0.375f},
+      {"Enemies destroyed:", "%d%%", statistics.destroyedPercent, 0.42f},
+      {"Accuracy:", "%d%%", statistics.accuracyPercent, 0.465f},
+      {"Mission score:", "%d", statistics.missionScore, 0.51f},
+      {"Total score:", "%d", statistics.totalShown, 0.555f},
+  };
+  char text[32];
+  for (const Row& row : rows) {
+    g_SpriteManager.PrintText(kLabelX, row.y, kStatsTextSize, kWhite, 0, row.label);
+    std::snprintf(text, sizeof text, row.format, int(row.value));
+    g_SpriteManager.PrintText(kValueX, row.y, kStatsTextSize, kWhite, TXT_LITERAL, text);
+  }
+
+  DrawWidget(&restartButton);
+  DrawWidget(&menuButton);
+  DrawWidget(&nextButton);
+}
