@@ -157,8 +157,6 @@ struct ResultsStatistics {
 
 // The highest mission the player has reached (GAMEPLAY/LastMission), raised when a mission is completed.
 extern int32_t g_MissionsReached;
-// Enables the cheat keys; set at start-up and never cleared.
-extern bool g_CheatKeysEnabled;
 
 // Difficulty band of a mission number: 0, 1, 2 for missions 1-15, 16-30, 31-45; current otherwise.
 [[nodiscard]] int DifficultyForMission(int mission, int current);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/AppLinks.h"
+#include "app/CMyD3DApplication.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "foundation/Log.h"
@@ -15,8 +16,6 @@
 #include "game/CGame.h"
 #include "media/COggManager.h"
 #include "platform/Clock.h"
-
-bool g_CheatKeysEnabled = true;
 
 namespace {
 
@@ -105,7 +104,7 @@ void CGame::SetPause(bool on) {
 }
 
 void CGame::CheckCheatKeys(uint32_t code) {
-  if (!g_CheatKeysEnabled) return;
+  if (!g_cheatKeysEnabled) return;
   std::rotate(cheatHistory.begin(), cheatHistory.begin() + 1, cheatHistory.end());
   cheatHistory.back() = code;
 
