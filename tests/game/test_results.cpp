@@ -1,0 +1,215 @@
+// The mission-end screen: the statistics as they count up, the end sounds,
+// LastMission, and the Restart, Menu and Next buttons pressed with the left
+// mouse button over them (the cursor as the window's mouse moves give it).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ScreenState.h"
+#include "foundation/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+TEST(ResultsStatistics, CountUpWithTheFade) {
+  struct Case {
+    int enemies, destroyed, shots, hits;
+    float fade;
+    int shotsShown, destroyedPercent, accuracy;
+  };
+  const Case cases[] = {
+      {0, 0, 9, 7, 1.0f, 9, 0, 77},      // a mission without enemies shows 0%
+      {10, 3, 9, 7, 0.5f, 4, 15, 38},    // trunc(77 x 0.5)
+      {3, 3, 0, 0, 1.0f, 0, 100, 0},     // nothing fired: 0%
+      {3, 2, 1000, 999, 0.05f, 50, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SavedGameRecord r;
+    r.enemiesInMission = c.enemies;
+    r.enemiesDestroyed = c.destroyed;
+    r.shotsFired = c.shots;
+    r.hits = c.hits;
+    r.missionScore = 120;
+    r.totalScore = 3000;
+    const ResultsStatistics s = ComputeResultsStatistics(r, c.fade);
+    EXPECT_EQ(s.shotsShown, c.shotsShown);
+    EXPECT_EQ(s.destroyedPercent, c.destroyedPercent);
+    EXPECT_EQ(s.accuracyPercent, c.accuracy);
+    EXPECT_EQ(s.missionScore, 120);  // not faded
+    EXPECT_EQ(s.totalShown, 3120);
+  }
+}
+
+class ResultsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    ClockUseVirtual();
+    GameTest::SetUp();
+    ASSERT_TRUE(screen.ok());
+    game->pInputWindow = &screen.window();
+    game->missionCount = 5;
+    game->record.mission = 2;
+    game->record.lives = 1;
+    game->record.totalScore = 1000;
+    game->record.missionScore = 250;
+    game->gameMode = GM_COMPLETE;
+    game->resultsFade = 0.0f;
+    g_MissionsReached = 1;
+    g_screenState = SCREEN_GAME;
+    WriteSetting("GAMEPLAY", "LastMission", "1");
+  }
+  void TearDown() override {
+    PushMouseButtonEvent(1, false, 0, 0);
+    screen.window().PumpEvents();
+    ClockUseReal();
+  }
+  // One frame of the panel after seconds of time.
+  void Frame(float seconds) {
+    ClockAdvance(seconds);
+    game->UpdateResults();
+  }
+  // Left button held with the cursor on the centre of a button.
+  void Press(const CWidget& button) {
+    game->cursorX = int(button.x * HeadlessScreen::kWidth);
+    game->cursorY = int(button.y * HeadlessScreen::kHeight);
+    PushMouseButtonEvent(1, true, game->cursorX, game->cursorY);
+    screen.window().PumpEvents();
+    ASSERT_TRUE(screen.window().IsKeyDown(VK_LBUTTON));
+  }
+  int Count(const std::string& text) const {
+    const std::string log = dir.Log();
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+  static std::string Sound(const char* event) { return std::string("couldn't find sound event - ") + event; }
+
+  HeadlessScreen screen;
+};
+
+TEST_F(ResultsTest, CompletedMissionCountsUpOverTwoSecondsAndRaisesLastMission) {
+  game->record.shotsFired = 9;
+  game->record.hits = 7;
+  game->UpdateResults();  // the first frame: no time yet
+  EXPECT_TRUE(game->cameraHold);
+  EXPECT_FLOAT_EQ(game->resultsFade, 0.05f);
+  EXPECT_EQ(Count(Sound("mission_complete_01")), 1);
+  EXPECT_EQ(g_MissionsReached, 3);
+  EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "3");
+  EXPECT_TRUE(game->continueFlag);
+  EXPECT_EQ(game->nextButton.enabled, 1);
+
+  Frame(0.9f);  // 0.05 + 0.45
+  EXPECT_NEAR(game->resultsFade, 0.5f, 1e-4);
+  EXPECT_EQ(game->statistics.accuracyPercent, 38);
+  EXPECT_EQ(game->statistics.shotsShown, 4);
+  EXPECT_EQ(game->statistics.totalShown, 1250);
+  EXPECT_EQ(Count(Sound("level_score_01")), 1);
+  Frame(0.02f);  // 0.01 more: no score tick
+  EXPECT_EQ(Count(Sound("level_score_01")), 1);
+  Frame(5.0f);
+  EXPECT_FLOAT_EQ(game->resultsFade, 1.0f);
+  EXPECT_EQ(game->statistics.accuracyPercent, 77);
+  EXPECT_EQ(Count(Sound("level_score_01")), 2);
+  Frame(1.0f);  // at the end no more ticks
+  EXPECT_EQ(Count(Sound("level_score_01")), 2);
+  EXPECT_EQ(Count(Sound("mission_complete_01")), 1);
+
+  // A mission below the one reached leaves LastMission alone.
+  g_MissionsReached = 9;
+  game->resultsFade = 0.0f;
+  game->UpdateResults();
+  EXPECT_EQ(g_MissionsReached, 9);
+  EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "3");
+}
+
+TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextDoesNothing) {
+  game->record.mission = 5;
+  game->UpdateResults();
+  EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
+  EXPECT_EQ(Count(Sound("game_complete_01")), 1);
+  EXPECT_EQ(Count(Sound("mission_complete_01")), 0);
+  EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "1");
+  EXPECT_FALSE(game->continueFlag);
+  EXPECT_EQ(game->nextButton.enabled, 0);
+
+  Press(game->nextButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
+  EXPECT_EQ(game->record.mission, 5);
+  EXPECT_EQ(game->record.totalScore, 1000);
+  EXPECT_EQ(game->nextButton.highlighted, 1);
+}
+
+TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
+  game->gameMode = GM_FAILED;
+  game->record.lives = 0;
+  game->UpdateResults();
+  EXPECT_EQ(Count(Sound("mission_failed_01")), 1);
+  EXPECT_FALSE(game->continueFlag);
+  EXPECT_EQ(g_MissionsReached, 1);
+
+  // The cursor alone does nothing; the button held over Restart restarts.
+  game->cursorX = int(game->restartButton.x * HeadlessScreen::kWidth);
+  game->cursorY = int(game->restartButton.y * HeadlessScreen::kHeight);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_FAILED);
+  EXPECT_EQ(game->restartButton.highlighted, 1);
+  EXPECT_EQ(game->menuButton.highlighted, 0);
+  Press(game->restartButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.lives, 3);
+  EXPECT_EQ(game->record.totalScore, 1000);
+  EXPECT_EQ(game->record.mission, 2);
+  EXPECT_EQ(game->resultsFade, 0.0f);
+}
+
+TEST_F(ResultsTest, NextAddsTheMissionScoreAndAsksForTheNextMission) {
+  game->UpdateResults();
+  Press(game->nextButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.mission, 3);
+  EXPECT_EQ(game->record.totalScore, 1250);
+  EXPECT_EQ(game->resultsFade, 0.0f);
+}
+
+TEST_F(ResultsTest, MenuAfterACompletedMissionSavesTheNextOne) {
+  game->record.mission = 4;
+  game->record.lives = 2;
+  game->UpdateResults();
+  Press(game->menuButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->record.mission, 4);  // restored after the save
+  EXPECT_EQ(game->record.totalScore, 1250);
+  EXPECT_EQ(g_screenState, SCREEN_STATISTICS);  // 1250 enters the empty table
+
+  // Continuing later starts mission 5 with the stored lives and total score.
+  game->record = SavedGameRecord{};
+  EXPECT_EQ(game->LoadGame(false), 1);
+  EXPECT_EQ(game->record.mission, 5);
+  EXPECT_EQ(game->record.lives, 2);
+  EXPECT_EQ(game->record.totalScore, 1250);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+}
+
+TEST_F(ResultsTest, MenuAfterAFailedMissionErasesTheSavedGame) {
+  game->record.mission = 4;
+  ASSERT_EQ(game->SaveGame(false), 1);
+  game->gameMode = GM_FAILED;
+  game->record.totalScore = 0;
+  game->record.missionScore = 0;
+  game->UpdateResults();
+  Press(game->menuButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->LoadGame(true), 0);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);  // a score of 0 enters no table
+  EXPECT_FALSE(Logged("LoadGame(): FAILED"));  // the record is there, erased
+}
+
+}  // namespace
