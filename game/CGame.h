@@ -396,6 +396,7 @@ class CGame {
   ResultsStatistics statistics;      // refreshed every frame of the results panel
   bool continueFlag = false;         // a completed mission that is not the last: Next works
   float scoreSoundTime = 0.0f;       // fade at the last score tick
+  float resultsLastTime = -1.0f;     // clock seconds of the panel's previous frame
   int32_t cursorX = 0, cursorY = 0;  // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
 

@@ -161,13 +161,7 @@ void CGame::HeroFire(int which) {
     DropBomb(hero, this, 0);
 }
 
-void CGame::EnterPause() {
-  // What pausing does; the saved-game and pause work owns it as SetPause(on).
-  cameraHold = true;
-  pauseStartTime = now;
-  SwitchScreen(SCREEN_PAUSE);
-  LogMessage("Pause mode: ON");
-}
+void CGame::EnterPause() { SetPause(true); }
 
 int CGame::MoveHero(CVisualObject* hero, float dt) {
   const int lateralLimit = int(steeringLateral * 0.03f);

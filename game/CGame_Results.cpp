@@ -66,18 +66,18 @@ void CGame::RefreshResults() {
 }
 
 void CGame::UpdateResults() {
-  // The update loop does not run here, so the panel keeps its own frame clock.
-  now = float(ClockMilliseconds()) * 0.001f;
-  if (lastFrameTime < 0.0f) lastFrameTime = now;
-  frameTime = now - lastFrameTime;
-  lastFrameTime = now;
-
   cameraHold = true;
   if (gameMode == GM_COMPLETE && record.mission == missionCount) {
     SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_GAME_COMPLETE;
   }
+  // The game's frame clock stands still on this screen; the panel counts its own
+  // time, from 0 on its first frame.
+  const float t = float(ClockMilliseconds()) * 0.001f;
+  if (resultsFade == 0.0f || resultsLastTime < 0.0f) resultsLastTime = t;
+  const float dt = t - resultsLastTime;
+  resultsLastTime = t;
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;
     scoreSoundTime = 0.0f;
@@ -93,7 +93,7 @@ void CGame::UpdateResults() {
   }
   continueFlag = gameMode == GM_COMPLETE && record.mission != missionCount;
 
-  resultsFade += kResultsFadeRate * frameTime;
+  resultsFade += kResultsFadeRate * dt;
   if (resultsFade < 0.0f) resultsFade = 0.0f;
   if (resultsFade > 1.0f) resultsFade = 1.0f;
 

@@ -17,6 +17,7 @@ TEST_F(GameplayTest, GameModesDispatch) {
   EXPECT_EQ(game->gameMode, GM_RUNNING);
   EXPECT_TRUE(Logged("startLevel called buildLevel"));
 
+  game->missionCount = 10;  // mission 2 is not the last: a completed one stays GM_COMPLETE
   for (int mode : {GM_FAILED, GM_GAME_COMPLETE, GM_COMPLETE}) {
     game->gameMode = mode;
     const float before = game->now;
