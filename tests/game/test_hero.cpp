@@ -72,7 +72,7 @@ TEST_F(HeroTest, MouseMotionSteersClampedAndScaledBySensitivity) {
 TEST_F(HeroTest, TheHeroStaysOnTheScreen) {
   StartFlying();
   Key(VK_LEFT, true);
-  Frames(80);
+  Frames(150);  // 4 units a frame: the edge is about 100 frames away
   // Its right edge (0.7 of its radius of 10) is held at the left edge of the screen.
   const CVisualObject* hero = Hero();
   const Vec3 edge = game->ProjectPoint(Vec3(hero->Position.x + 7.0f, hero->Position.y, hero->Position.z));
@@ -84,8 +84,12 @@ TEST_F(HeroTest, TheHeroStaysOnTheScreen) {
 
 TEST_F(HeroTest, AFailedMouseReadIsLogged) {
   StartFlying();
+  // The data event is up but the records have gone by the time the game reads.
   GetMouseDevice()->AddMotion(5, 0, 0);
-  GetMouseDevice()->Unacquire();
+  MouseRecord drained[4];
+  uint32_t n = 4;
+  ASSERT_FALSE(Failed(GetMouseDevice()->GetDeviceData(drained, &n)));
+  ASSERT_EQ(n, 1u);
   Frame();
   EXPECT_TRUE(Logged("Mouse->GetDeviceData failed!!!"));
   EXPECT_EQ(game->lateralInput, 0);
