@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/CMyD3DApplication.h"
+#include "app/FrontEnd.h"
 #include "app/ScreenState.h"
 #include "game/CGame.h"
 #include "media/CSpriteManager.h"
@@ -145,6 +146,9 @@ void GameStartNewGame() {
   gp_Game->record.mission = 1;
   gp_Game->NewGame();
 }
+void GameContinueSavedGame() {
+  if (gp_Game) (void)gp_Game->LoadGame(false);
+}
 
 // --- XML main menu ---
 
@@ -161,25 +165,54 @@ void MenuHandleInput(uint32_t message, uintptr_t wParam, int pointerX, int point
 
 // --- Front-end screens ---
 
-// The screens themselves are connected here once they are part of the build;
-// until then a screen draws nothing and takes no input of its own.
-
-void FrontEndDraw(int) {}
-
-void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t) {
-  // The statistics screen gives every message to the name entry of the high-score table first.
-  if (screenState == SCREEN_STATISTICS && gp_Game) gp_Game->scores.HandleNameInput(message, wParam);
+void FrontEndDraw(int screenState) {
+  switch (screenState) {
+    case SCREEN_LOGO:
+      DrawLogoScreen();
+      break;
+    case SCREEN_MAIN_MENU:
+      DrawMenuBackground();
+      break;
+    case SCREEN_INSTRUCTIONS:
+      DrawInstructions();
+      break;
+    case SCREEN_PAUSE:
+      DrawPauseScreen(gp_App ? gp_App->GetDevice() : nullptr);
+      break;
+    case SCREEN_STATISTICS:
+      DrawStatistics();
+      break;
+    case SCREEN_OPTIONS:
+      DrawOptions();
+      break;
+    case SCREEN_CONTINUE:
+      DrawContinuePrompt();
+      break;
+    default:
+      break;
+  }
 }
-void PrepareMissionData() {}
-void PrepareOptions() {}
-void PrepareStatistics() {}
-void PreparePauseMenu() {}
 
-void EndGame() {
-  if (gp_Game && gp_Game->scores.InsertScore(static_cast<uint32_t>(gp_Game->record.totalScore), "") == 1) {
-    SwitchScreen(SCREEN_STATISTICS);
-    PrepareStatistics();
-  } else {
-    SwitchScreen(SCREEN_MAIN_MENU);
+void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (screenState) {
+    case SCREEN_INSTRUCTIONS:
+      InstructionsInput(message, wParam);
+      break;
+    case SCREEN_PAUSE:
+      PauseInput(message, wParam, lParam);
+      break;
+    case SCREEN_STATISTICS:
+      // Name typing of the high-score table sees every message first.
+      if (gp_Game) gp_Game->scores.HandleNameInput(message, wParam);
+      StatisticsInput(message, wParam, lParam);
+      break;
+    case SCREEN_OPTIONS:
+      OptionsInput(message, wParam, lParam);
+      break;
+    case SCREEN_CONTINUE:
+      ContinueInput(message, wParam, lParam);
+      break;
+    default:
+      break;
   }
 }

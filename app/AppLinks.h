@@ -71,6 +71,8 @@ void GameDeleteAllMeshes();
 bool GameSavedGameExists();
 // Starts a new game at mission 1 (switches to the game state).
 void GameStartNewGame();
+// Continues the saved game (LoadGame without peek), which switches to the game state.
+void GameContinueSavedGame();
 
 // --- XML main menu ---
 void MenuDraw();
@@ -82,8 +84,11 @@ void MenuHandleInput(uint32_t message, uintptr_t wParam, int pointerX, int point
 void FrontEndDraw(int screenState);
 // Input routine of a state (3, 5, 6, 7, 10).
 void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Before the saved-game check or the statistics screen: missions reached and the difficulty.
 void PrepareMissionData();
+// Entering the options screen: slider values from the settings, the key table reset.
 void PrepareOptions();
+// Entering the statistics screen: the Back item.
 void PrepareStatistics();
 // Readies the pause menu's items before the switch to the pause screen.
 void PreparePauseMenu();

@@ -1,0 +1,124 @@
+// The screens around the game: the logo sequence, the main menu's background
+// (the menu itself is the XML menu), the instructions picture, the pause menu,
+// the statistics and high-score screen, the options screen and the continue
+// prompt; plus the two steps the main-menu actions and the game call around a
+// game: preparing the mission data and ending a game.
+//
+// Each screen is a drawing routine and an input routine that the screen state
+// machine calls for its state; the input routines take raw window messages.
+// The widgets are process-wide objects laid out before the program runs; the
+// prepare routines attach their children on the first call (a panel without
+// children is not filled yet) and only refresh texts, values and selection
+// afterwards. Drawing needs the sprite manager's device; input needs only its
+// window (for the hit tests). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "app/CWidget.h"
+
+class RenderDevice;
+
+constexpr const char* kConfirmSound = "menu_choose_01";
+constexpr const char* kWidgetFontImage = "Bitmaps\\Common\\font01.png";
+constexpr const char* kHighlightFontImage = "Bitmaps\\Common\\font01a.png";
+constexpr const char* kMenuBackground = "Bitmaps\\Menu\\QL_Screen.jpg";
+constexpr const char* kMenuTitle = "Bitmaps\\Menu\\QL_Title02.png";
+constexpr const char* kFlameSheet = "Bitmaps\\Common\\QL_ef_flame01_4.jpg";
+constexpr const char* kOptionsBackground = "Bitmaps\\Menu\\QL_Options.jpg";
+constexpr const char* kInstructionsPicture = "Bitmaps\\Game\\QL_Instructions.jpg";
+constexpr const char* kSliderBar = "Bitmaps\\Menu\\QL_polzun01.png";
+constexpr const char* kSliderThumb = "Bitmaps\\Menu\\QL_polzun02.png";
+constexpr const char* kSoundDirectory = "Sound\\";
+
+constexpr float kLogoSeconds = 1.5f;          // the fade-in of the logo screen
+constexpr float kLogoStartBrightness = 0.3f;  // brightness of the first logo frame
+constexpr uint32_t kFlameColour = 0xBBBBBBBB;     // flames behind the title
+constexpr uint32_t kFlameOverColour = 0x44444444;  // dimmer flames over the title
+constexpr int kFlameCount = 11;
+constexpr uint32_t kPauseBoxColour = 0xAA222222;
+
+// Option defaults that "Reset" restores.
+constexpr float kDefaultBrightness = 0.5f;
+constexpr float kResetSfxVolume = 0.75f;
+constexpr float kResetMusicVolume = 0.8f;
+constexpr float kResetMouseSensitivity = 0.5f;
+
+// Children of the options list, in attachment order.
+enum OptionsChild : int {
+  OPT_GAMMA = 0,
+  OPT_SFX = 1,
+  OPT_MUSIC = 2,
+  OPT_MOUSE = 3,
+  OPT_VIDEO_LABEL = 4,
+  OPT_GAMMA_LABEL = 5,
+  OPT_SOUND_LABEL = 6,
+  OPT_SFX_LABEL = 7,
+  OPT_MUSIC_LABEL = 8,
+  OPT_CONTROLS_LABEL = 9,
+  OPT_MOUSE_LABEL = 10,
+  OPT_BACK = 11,
+  OPT_RESET = 12,
+  OPT_COUNT = 13,
+};
+constexpr int kPauseItems = 2;
+constexpr int kContinueButtons = 3;
+
+// The widget instances of the screens, laid out at program start.
+extern CWidget g_pauseScreen, g_pauseList, g_pauseItems[kPauseItems];
+extern CWidget g_statisticsScreen, g_statisticsList, g_statisticsBack;
+extern CWidget g_optionsScreen, g_optionsList, g_optionsChildren[OPT_COUNT];
+extern CWidget g_continueButtons[kContinueButtons];
+
+// The logo sequence's state: started on its first frame, done once the sounds are loaded.
+extern bool g_logoStarted;
+extern float g_logoStartTime;         // seconds
+extern float g_logoTargetBrightness;  // the brightness the fade ends at
+extern bool g_logoDone;
+
+// Lays every widget out again and forgets the logo sequence and the mission data (as at program
+// start); for tests, which run many screens in one process.
+void ResetFrontEnd();
+
+// Reads GAMEPLAY/LastMission on the first call of the run and GAMEPLAY/Difficultly on every call.
+void PrepareMissionData();
+
+// State 0: fades the logos in over 1.5 s, then loads the sounds; the frame after, the main menu.
+void DrawLogoScreen();
+// State 1, before the menu: background, flames and title (reloads the font after a level's release).
+void DrawMenuBackground();
+// Eleven animated flames in an arch, colour pulsing with the clock.
+void DrawFlames(uint32_t colour);
+// Each 8-bit channel of colour times the pulse of the flames at time t (seconds).
+[[nodiscard]] uint32_t FlameColour(uint32_t colour, float t);
+
+// State 3.
+void DrawInstructions();
+// Enter, Esc, Space or a mouse button: back to the menu, or into the game when shown before a mission.
+void InstructionsInput(uint32_t message, uintptr_t wParam);
+
+// State 5: fills the pause items and selects "Resume" (called by the game before it switches).
+void PreparePauseMenu();
+// The frozen game scene under the pause box.
+void DrawPauseScreen(RenderDevice* device);
+void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Leaving a game: the total score to the high-score table; the statistics screen when it entered, else the menu.
+void EndGame();
+
+// State 6.
+void PrepareStatistics();
+void DrawStatistics();
+// Back (Esc, right click, a click on Back) ends name entry and returns to the menu.
+void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// State 7 (called after the switch): slider values from the current settings, the key table reset.
+void PrepareOptions();
+void DrawOptions();
+// A slider click applies and saves its value at once; Back saves the key table; Reset restores defaults.
+void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// State 10: continue the saved game, start a new one, or back; mouse only.
+void DrawContinuePrompt();
+void ContinueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The line under the question: "(Mission: m, Score: s)" with the translated words.
+void ContinuePromptLine(char* out, int outSize, int mission, int score);

@@ -1,0 +1,245 @@
+// The code-built front-end screens: pause menu, statistics and high scores,
+// options and the continue prompt.
+#include <cstdio>
+
+#include "app/AppLinks.h"
+#include "app/FrontEnd.h"
+#include "app/KeyBindings.h"
+#include "app/MouseDevice.h"
+#include "app/ScreenState.h"
+#include "foundation/Settings.h"
+#include "game/CGame.h"
+#include "media/BitmapFont.h"
+#include "media/COggManager.h"
+#include "media/CSpriteManager.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+void PlayConfirmSound() { g_OggManager.PlaySound(g_OggManager.FindSoundEvent(kConfirmSound), 0, 1.0f); }
+
+void DrawBackground(const char* image, uint32_t flags) {
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(image), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1, 1, kWhite,
+                             flags);
+}
+
+void PrintCentred(float x, float y, float size, const char* key) {
+  g_SpriteManager.PrintText(x, y, size, kWhite, TXT_CENTRE, key);
+}
+
+void WriteFloatSetting(const char* section, const char* key, float value) {
+  char text[64];
+  snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  WriteSetting(section, key, text);
+}
+
+void SaveBrightness() { WriteFloatSetting("VIDEO", "Brightness", g_SpriteManager.GetBrightness()); }
+void SaveSfxVolume() { WriteFloatSetting("OPTIONS", "SfxVolume", g_OggManager.GetSfxVolume()); }
+void SaveMusicVolume() { WriteFloatSetting("OPTIONS", "MusicVolume", g_OggManager.GetMusicVolume()); }
+void SaveMouseSensitivity() { WriteFloatSetting("CONTROLS", "MouseSensitivity", GetMouseSensitivity()); }
+
+void SetOptionSliders() {
+  g_optionsChildren[OPT_GAMMA].value = g_SpriteManager.GetBrightness();
+  g_optionsChildren[OPT_SFX].value = g_OggManager.GetSfxVolume();
+  g_optionsChildren[OPT_MUSIC].value = g_OggManager.GetMusicVolume();
+  g_optionsChildren[OPT_MOUSE].value = GetMouseSensitivity();
+}
+
+// Makes child index of list the selected and highlighted one.
+void SelectChild(CWidget* list, int index) {
+  for (CWidget* child : list->children) child->highlighted = 0;
+  list->selected = index;
+  if (index >= 0 && index < list->childCount) list->children[static_cast<size_t>(index)]->highlighted = 1;
+}
+
+}  // namespace
+
+// --- Pause menu ---
+
+void PreparePauseMenu() {
+  g_pauseItems[0].SetText(GetLanguageText("Resume"));
+  g_pauseItems[1].SetText(GetLanguageText("Exit"));
+  if (g_pauseList.childCount == 0) {
+    for (CWidget& item : g_pauseItems) AttachChild(&g_pauseList, &item);
+    AttachChild(&g_pauseScreen, &g_pauseList);
+  }
+  SelectChild(&g_pauseList, 0);
+  g_pauseList.highlighted = 1;
+  g_pauseScreen.highlighted = 1;
+}
+
+void DrawPauseScreen(RenderDevice* device) {
+  GameDraw(device);
+  SetFont(0, false);
+  g_SpriteManager.DrawSprite(nullptr, 0.5f, 0.45f, 0.38f, 0.32f, 0, 0, 1, 1, kPauseBoxColour, SPR_ALPHA);
+  PrintCentred(0.5f, 0.35f, 0.052f, "PAUSE");
+  DrawWidget(&g_pauseScreen);
+  PrintCentred(0.5f, 0.58f, 0.028f, "(Your game will be saved)");
+}
+
+void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  const int r = HandleInput(&g_pauseScreen, message, wParam, lParam);
+  if (r == WIDGET_CONFIRM || r == VK_SPACE) {
+    if (g_pauseList.selected == 1)
+      EndGame();
+    else if (g_pauseList.selected == 0)
+      GameSetPause(false);
+  } else if (r == WIDGET_BACK) {
+    GameSetPause(false);
+  }
+}
+
+void EndGame() {
+  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->record.totalScore) : 0;
+  if (gp_Game && gp_Game->scores.InsertScore(score, "") == 1) {
+    SwitchScreen(SCREEN_STATISTICS);
+    PrepareStatistics();
+  } else {
+    SwitchScreen(SCREEN_MAIN_MENU);
+  }
+}
+
+// --- Statistics and high scores ---
+
+void PrepareStatistics() {
+  g_statisticsBack.SetText(GetLanguageText("Back"));
+  if (g_statisticsList.childCount == 0) {
+    AttachChild(&g_statisticsList, &g_statisticsBack);
+    AttachChild(&g_statisticsScreen, &g_statisticsList);
+  }
+  g_statisticsList.highlighted = 1;
+  g_statisticsScreen.highlighted = 1;
+}
+
+void DrawStatistics() {
+  DrawBackground(kOptionsBackground, SPR_ALPHA);
+  SetFont(0, false);
+  PrintCentred(0.5f, 0.14f, 0.052f, "Statistics(Header)");
+  DrawWidget(&g_statisticsScreen);
+  SetFont(0, false);
+  if (gp_Game) {
+    gp_Game->scores.SelectTable(0);
+    gp_Game->scores.DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
+  }
+}
+
+void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  int r = HandleInput(&g_statisticsList, message, wParam, lParam);
+  if (message == WM_RBUTTONDOWN ||
+      (message == WM_LBUTTONDOWN && HitTest(&g_statisticsBack, MouseLParamX(lParam), MouseLParamY(lParam))))
+    r = WIDGET_BACK;
+  if (message == WM_KEYDOWN) r = static_cast<int>(wParam);
+  if (r != WIDGET_BACK) return;
+  PlayConfirmSound();
+  if (gp_Game) gp_Game->scores.entering = 0;
+  SwitchScreen(SCREEN_MAIN_MENU);
+}
+
+// --- Options ---
+
+void PrepareOptions() {
+  SetOptionSliders();
+  ResetKeyBindings();
+  for (int i = OPT_GAMMA; i <= OPT_MOUSE; ++i) g_optionsChildren[i].SetText("");
+  if (g_optionsList.childCount == 0) {
+    for (CWidget& child : g_optionsChildren) AttachChild(&g_optionsList, &child);
+    AttachChild(&g_optionsScreen, &g_optionsList);
+  }
+  SelectChild(&g_optionsList, OPT_BACK);
+  g_optionsList.highlighted = 1;
+  g_optionsScreen.highlighted = 1;
+}
+
+void DrawOptions() {
+  DrawBackground(kOptionsBackground, 0);
+  SetFont(0, false);
+  PrintCentred(0.5f, 0.14f, 0.052f, "Options");
+  DrawWidget(&g_optionsScreen);
+}
+
+void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  const int r = HandleInput(&g_optionsScreen, message, wParam, lParam);
+  if (r == WIDGET_BACK) {
+    PlayConfirmSound();
+    SwitchScreen(SCREEN_MAIN_MENU);
+    return;
+  }
+  if (r != WIDGET_CONFIRM && r != VK_SPACE) return;
+  PlayConfirmSound();
+  CWidget* o = g_optionsChildren;
+  if (g_optionsList.selected == OPT_BACK) {
+    SaveKeyBindings();
+    SwitchScreen(SCREEN_MAIN_MENU);
+  } else if (o[OPT_GAMMA].highlighted) {
+    g_SpriteManager.SetBrightness(o[OPT_GAMMA].value);
+    SaveBrightness();
+  } else if (o[OPT_SFX].highlighted) {
+    g_OggManager.SetSfxVolume(o[OPT_SFX].value);
+    SaveSfxVolume();
+  } else if (o[OPT_MUSIC].highlighted) {
+    g_OggManager.SetMusicVolume(o[OPT_MUSIC].value);
+    SaveMusicVolume();
+  } else if (o[OPT_MOUSE].highlighted) {
+    SetMouseSensitivity(o[OPT_MOUSE].value);
+    SaveMouseSensitivity();
+  }
+  if (g_optionsList.selected == OPT_RESET) {
+    g_SpriteManager.SetBrightness(kDefaultBrightness);
+    g_OggManager.SetSfxVolume(kResetSfxVolume);
+    g_OggManager.SetMusicVolume(kResetMusicVolume);
+    SetMouseSensitivity(kResetMouseSensitivity);
+    SaveBrightness();
+    SaveSfxVolume();
+    SaveMusicVolume();
+    SaveMouseSensitivity();
+    SetOptionSliders();
+    ResetKeyBindings();
+  }
+}
+
+// --- Continue prompt ---
+
+void ContinuePromptLine(char* out, int outSize, int mission, int score) {
+  if (out == nullptr || outSize <= 0) return;
+  char missionPart[kSettingTextSize + 16];
+  char scorePart[kSettingTextSize + 16];
+  snprintf(missionPart, sizeof missionPart, "%s: %d", GetLanguageText("Mission"), mission);
+  snprintf(scorePart, sizeof scorePart, "%s: %d", GetLanguageText("Score"), score);
+  snprintf(out, static_cast<size_t>(outSize), "(%s, %s)", missionPart, scorePart);
+}
+
+void DrawContinuePrompt() {
+  DrawBackground(kOptionsBackground, 0);
+  PrintCentred(0.5f, 0.15f, 0.04f, "Would you like to continue");
+  PrintCentred(0.5f, 0.20f, 0.04f, "from your last saved game?");
+  char line[2 * kSettingTextSize + 48];
+  ContinuePromptLine(line, sizeof line, gp_Game ? gp_Game->record.mission : 0,
+                     gp_Game ? gp_Game->record.totalScore : 0);
+  PrintCentred(0.5f, 0.25f, 0.03f, line);
+  for (const CWidget& button : g_continueButtons) {
+    g_SpriteManager.LoadSymbolWidths(button.highlighted ? kHighlightFontImage : kWidgetFontImage);
+    PrintCentred(button.x, button.y, button.h, button.text);
+  }
+  g_SpriteManager.LoadSymbolWidths(kWidgetFontImage);
+}
+
+void ContinueInput(uint32_t message, uintptr_t, intptr_t lParam) {
+  const int px = MouseLParamX(lParam), py = MouseLParamY(lParam);
+  for (int i = 0; i < kContinueButtons; ++i) {
+    CWidget& button = g_continueButtons[i];
+    if (message == WM_MOUSEMOVE) {
+      button.highlighted = HitTest(&button, px, py) ? 1 : 0;
+    } else if (message == WM_LBUTTONDOWN && button.highlighted) {
+      if (i == 0) {
+        GameContinueSavedGame();
+      } else if (i == 1) {
+        if (gp_Game) gp_Game->record.mission = 1;
+        GameStartNewGame();
+      } else {
+        SwitchScreen(SCREEN_MAIN_MENU);
+      }
+    }
+  }
+}
