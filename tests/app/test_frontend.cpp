@@ -1,0 +1,413 @@
+// The front-end screens driven by injected window messages on an 800 x 600
+// headless window (no render device: input, settings and state only), with a
+// game object for the high-score table and the saved-game record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/AppLinks.h"
+#include "app/FrontEnd.h"
+#include "app/KeyBindings.h"
+#include "app/MouseDevice.h"
+#include "app/ScreenState.h"
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+#include "game/CGame.h"
+#include "media/COggManager.h"
+#include "media/CSpriteManager.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kLanguage =
+    "[ENGLISH]\n"
+    "Resume=RESUME\nExit=EXIT\nBack=BACK\nMission=Mission\nScore=Score\n"
+    "Left=Left\nRight=Right\nForward=Forward\nBackward=Backward\nPrimary=Primary\nSecondary=Secondary\n"
+    "Bomb=Bomb\nZoom in=Zoom in\nZoom out=Zoom out\nCamera left=Camera left\nCamera right=Camera right\n";
+
+// Centre of a widget in client pixels of the 800 x 600 test window.
+intptr_t At(const CWidget& w) {
+  return MakeMouseLParam(static_cast<int>(w.x * HeadlessScreen::kWidth),
+                         static_cast<int>(w.y * HeadlessScreen::kHeight));
+}
+
+class FrontEndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen.ok());
+    memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
+    strcpy(g_LanguageName, "ENGLISH");
+    dir.Write("language.ini", kLanguage);
+    game = std::make_unique<CGame>();
+    ResetFrontEnd();
+    g_MissionsReached = 1;
+    g_screenState = g_prevScreenState = SCREEN_MAIN_MENU;
+    g_SpriteManager.SetBrightness(0.5f);
+    g_OggManager.SetSfxVolume(kDefaultSfxVolume);
+    g_OggManager.SetMusicVolume(kDefaultMusicVolume);
+    SetMouseSensitivity(0.5f);
+    ResetKeyBindings();
+    g_OggManager.eventCount = 0;  // every sound lookup logs its name
+  }
+  void TearDown() override {
+    game.reset();
+    ResetFrontEnd();
+    memcpy(g_LanguageName, savedLanguage, sizeof savedLanguage);
+    ClockUseReal();
+  }
+
+  // One message to the input routine of the current screen, as the application dispatches it.
+  void Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) { ScreenInput(message, wParam, lParam); }
+  void Key(int vk) { Send(WM_KEYDOWN, static_cast<uintptr_t>(vk)); }
+  // Hover, then click: what a player's click delivers.
+  void Click(const CWidget& w) {
+    Send(WM_MOUSEMOVE, 0, At(w));
+    Send(WM_LBUTTONDOWN, 1, At(w));
+  }
+  void ClickAt(int px, int py) {
+    Send(WM_MOUSEMOVE, 0, MakeMouseLParam(px, py));
+    Send(WM_LBUTTONDOWN, 1, MakeMouseLParam(px, py));
+  }
+  // How often the confirm sound was asked for (no sound device: each lookup logs a warning).
+  int ConfirmSounds() const {
+    const std::string log = ReadFile("applog.htm");
+    int n = 0;
+    for (size_t at = log.find("menu_choose_01"); at != std::string::npos; at = log.find("menu_choose_01", at + 1))
+      ++n;
+    return n;
+  }
+  std::string Setting(const char* section, const char* key) const {
+    char out[kSettingTextSize] = {};
+    return ReadSetting(section, key, out) ? out : "";
+  }
+  static std::string ReadFile(const char* name) {
+    FILE* f = fopen(name, "rb");
+    if (!f) return "";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+  }
+
+  TempDir dir;
+  HeadlessScreen screen;
+  std::unique_ptr<CGame> game;
+  char savedLanguage[sizeof g_LanguageName] = {};
+};
+
+}  // namespace
+
+TEST_F(FrontEndTest, MissionDataReadsLastMissionOnceAndTheDifficultyEveryTime) {
+  // Absent keys are written with the current values.
+  PrepareMissionData();
+  EXPECT_EQ(Setting("GAMEPLAY", "LastMission"), "1");
+  EXPECT_EQ(Setting("GAMEPLAY", "Difficultly"), "1");
+  EXPECT_EQ(game->record.difficulty, 1);
+
+  WriteSetting("GAMEPLAY", "LastMission", "7.9");
+  WriteSetting("GAMEPLAY", "Difficultly", "2.7");
+  PrepareMissionData();
+  EXPECT_EQ(g_MissionsReached, 1) << "LastMission is read on the first call only";
+  EXPECT_EQ(game->record.difficulty, 2) << "truncated toward zero";
+
+  ResetFrontEnd();  // a new run of the program
+  WriteSetting("GAMEPLAY", "Difficultly", "3");
+  PrepareMissionData();
+  EXPECT_EQ(g_MissionsReached, 7);
+  EXPECT_EQ(game->record.difficulty, 3);
+}
+
+TEST_F(FrontEndTest, InstructionsLeaveOnEnterEscSpaceOrAButton) {
+  // Keys and messages that do nothing.
+  SwitchScreen(SCREEN_INSTRUCTIONS);
+  for (uint32_t m : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_CHAR, WM_KEYUP}) Send(m, VK_RETURN, 0);
+  for (int vk : {int('A'), VK_TAB, VK_UP}) Key(vk);
+  EXPECT_EQ(g_screenState, SCREEN_INSTRUCTIONS);
+
+  struct Case {
+    uint32_t message;
+    int key;
+  } cases[] = {{WM_KEYDOWN, VK_RETURN}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_SPACE},
+               {WM_LBUTTONDOWN, 0},     {WM_RBUTTONDOWN, 0}};
+  for (const Case& c : cases) {
+    // From the main menu it returns there.
+    g_screenState = SCREEN_MAIN_MENU;
+    SwitchScreen(SCREEN_INSTRUCTIONS);
+    const int sounds = ConfirmSounds();
+    Send(c.message, static_cast<uintptr_t>(c.key));
+    EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU) << c.message << " " << c.key;
+    EXPECT_EQ(ConfirmSounds(), sounds + 1);
+
+    // Before the first mission it goes on into the game and the mission clock starts now.
+    ClockUseVirtual(5000);
+    g_screenState = SCREEN_GAME;
+    SwitchScreen(SCREEN_INSTRUCTIONS);
+    game->missionStartTime = 0;
+    ClockAdvance(2.5);
+    Send(c.message, static_cast<uintptr_t>(c.key));
+    EXPECT_EQ(g_screenState, SCREEN_GAME);
+    EXPECT_FLOAT_EQ(game->missionStartTime, 7.5f);
+    ClockUseReal();
+  }
+}
+
+TEST_F(FrontEndTest, PauseMenuExitWithoutAHighScoreReturnsToTheMenuWithItsMusic) {
+  g_screenState = SCREEN_GAME;
+  PreparePauseMenu();
+  SwitchScreen(SCREEN_PAUSE);
+  EXPECT_STREQ(g_pauseItems[0].text, "RESUME");
+  EXPECT_STREQ(g_pauseItems[1].text, "EXIT");
+  EXPECT_EQ(g_pauseList.selected, 0);
+  EXPECT_TRUE(g_pauseItems[0].highlighted);
+  // A second pause refreshes without attaching again.
+  PreparePauseMenu();
+  EXPECT_EQ(g_pauseList.childCount, 2);
+  EXPECT_EQ(g_pauseScreen.childCount, 1);
+
+  // Down moves to "Exit"; a table already full of better scores does not take a score of 0.
+  for (int i = 0; i < kScoresPerTable; ++i) game->scores.Entry(0, i).score = 1000;
+  game->record.totalScore = 0;
+  Key(VK_DOWN);
+  EXPECT_EQ(g_pauseList.selected, 1);
+  const int starts = SoundMusicStarts();
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_EQ(SoundMusicStarts(), starts + 1);
+  EXPECT_STREQ(SoundLastMusic(), kMenuMusic);
+}
+
+TEST_F(FrontEndTest, PauseMenuExitWithAHighScoreOpensNameEntryOnTheStatistics) {
+  g_screenState = SCREEN_GAME;
+  PreparePauseMenu();
+  SwitchScreen(SCREEN_PAUSE);
+  game->record.totalScore = 4200;
+  Click(g_pauseItems[1]);  // hover selects, the click confirms
+  ASSERT_EQ(g_screenState, SCREEN_STATISTICS);
+  EXPECT_STREQ(g_statisticsBack.text, "BACK");
+  EXPECT_EQ(game->scores.entering, 1);
+  EXPECT_EQ(game->scores.rank, 0);
+
+  // The name is typed through the statistics screen's input; Backspace and Enter reach the table.
+  for (char c : std::string("ACEX")) Send(WM_CHAR, static_cast<uintptr_t>(c));
+  Key(VK_BACK);
+  Key(VK_RETURN);
+  EXPECT_EQ(game->scores.entering, 0);
+  EXPECT_EQ(g_screenState, SCREEN_STATISTICS) << "Enter saves the name and stays";
+  EXPECT_STREQ(game->scores.Entry(0, 0).name, "ACE");
+  CScores stored;
+  ASSERT_EQ(stored.LoadScores(), 1);
+  EXPECT_STREQ(stored.Entry(0, 0).name, "ACE");
+  EXPECT_EQ(stored.Entry(0, 0).score, 4200u);
+
+  // Esc leaves with the confirm sound.
+  const int sounds = ConfirmSounds();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_EQ(ConfirmSounds(), sounds + 1);
+}
+
+TEST_F(FrontEndTest, StatisticsBackByEscRightClickOrBackItemEndsNameEntry) {
+  enum { kEsc, kRight, kBack, kOther } ways[] = {kEsc, kRight, kBack, kOther};
+  for (auto way : ways) {
+    ASSERT_EQ(game->scores.LoadScores(), 0);  // nothing stored: an empty table
+    PrepareStatistics();
+    SwitchScreen(SCREEN_STATISTICS);
+    ASSERT_EQ(game->scores.InsertScore(300, ""), 1);
+    Send(WM_CHAR, 'Z');
+    switch (way) {
+      case kEsc:
+        Key(VK_ESCAPE);
+        break;
+      case kRight:
+        Send(WM_RBUTTONDOWN, 2, MakeMouseLParam(10, 10));
+        break;
+      case kBack:
+        Click(g_statisticsBack);
+        break;
+      case kOther:
+        ClickAt(400, 300);  // over the table, not the Back item
+        Send(WM_CHAR, 'Q');
+        Key('Q');  // a key press is not a typed character
+        break;
+    }
+    if (way == kOther) {
+      EXPECT_EQ(g_screenState, SCREEN_STATISTICS);
+      EXPECT_EQ(game->scores.entering, 1);
+      EXPECT_STREQ(game->scores.Entry(0, 0).name, "ZQ") << "typing goes on";
+    } else {
+      EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU) << way;
+      EXPECT_EQ(game->scores.entering, 0) << way;
+    }
+    game->scores.entering = 0;
+  }
+  // Leaving never wrote the unfinished entry.
+  EXPECT_EQ(ReadFile("scores.ini"), "");
+}
+
+TEST_F(FrontEndTest, OptionsSliderClickAppliesAndSavesAtOnceAndEscKeepsIt) {
+  g_SpriteManager.SetBrightness(0.25f);
+  g_OggManager.SetMusicVolume(0.6f);
+  SetMouseSensitivity(0.57f);  // stored in hundredths: 0.56
+  SwitchScreen(SCREEN_OPTIONS);
+  PrepareOptions();
+  CWidget* o = g_optionsChildren;
+  EXPECT_FLOAT_EQ(o[OPT_GAMMA].value, 0.25f);
+  EXPECT_FLOAT_EQ(o[OPT_SFX].value, kDefaultSfxVolume);
+  EXPECT_FLOAT_EQ(o[OPT_MUSIC].value, 0.6f);
+  EXPECT_FLOAT_EQ(o[OPT_MOUSE].value, 0.56f);
+  EXPECT_EQ(g_optionsList.selected, OPT_BACK);
+  EXPECT_EQ(g_optionsList.childCount, OPT_COUNT);
+  for (int i = OPT_GAMMA; i <= OPT_MOUSE; ++i) EXPECT_STREQ(o[i].text, "");
+
+  // Each slider: a click in the bar sets the value from the pointer, applies it and writes "%f".
+  // The bar runs from 0.395 to 0.905 of 800 px, its end zones one bar height (0.024) long.
+  struct Case {
+    int child;
+    const char* section;
+    const char* key;
+    float (*get)();
+  } cases[] = {
+      {OPT_GAMMA, "VIDEO", "Brightness", [] { return g_SpriteManager.GetBrightness(); }},
+      {OPT_SFX, "OPTIONS", "SfxVolume", [] { return g_OggManager.GetSfxVolume(); }},
+      {OPT_MUSIC, "OPTIONS", "MusicVolume", [] { return g_OggManager.GetMusicVolume(); }},
+      {OPT_MOUSE, "CONTROLS", "MouseSensitivity", [] { return GetMouseSensitivity(); }},
+  };
+  for (const Case& c : cases) {
+    const int px = 500, py = static_cast<int>(o[c.child].y * 600);
+    const float expected = (500.0f / 800.0f - 0.395f - 0.024f) / (0.51f - 0.048f);
+    ClickAt(px, py);
+    EXPECT_NEAR(o[c.child].value, expected, 1e-5) << c.key;
+    const float applied = c.get();
+    EXPECT_NEAR(applied, expected, 0.01f) << c.key;  // the mouse keeps hundredths
+    char text[32];
+    snprintf(text, sizeof text, "%f", static_cast<double>(applied));
+    EXPECT_EQ(Setting(c.section, c.key), text) << c.key;
+    EXPECT_EQ(g_screenState, SCREEN_OPTIONS);
+  }
+  // The right end zone steps by 0.1.
+  o[OPT_GAMMA].value = 0.95f;
+  ClickAt(static_cast<int>(0.9f * 800), static_cast<int>(0.36f * 600));
+  EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 1.0f);
+  EXPECT_EQ(Setting("VIDEO", "Brightness"), "1.000000");
+
+  // Esc leaves without saving anything more; the clicked value stays.
+  const std::string before = ReadFile("config.ini");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_EQ(ReadFile("config.ini"), before);
+  EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 1.0f);
+}
+
+TEST_F(FrontEndTest, OptionsResetRestoresDefaultsAndStays) {
+  SwitchScreen(SCREEN_OPTIONS);
+  PrepareOptions();
+  g_SpriteManager.SetBrightness(0.9f);
+  g_OggManager.SetSfxVolume(0.1f);
+  g_OggManager.SetMusicVolume(0.2f);
+  SetMouseSensitivity(0.3f);
+  g_keyBindings[0].code = 'Q';
+  Click(g_optionsChildren[OPT_RESET]);
+  EXPECT_EQ(g_screenState, SCREEN_OPTIONS);
+  EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 0.5f);
+  EXPECT_FLOAT_EQ(g_OggManager.GetSfxVolume(), 0.75f);
+  EXPECT_FLOAT_EQ(g_OggManager.GetMusicVolume(), 0.8f);
+  EXPECT_FLOAT_EQ(GetMouseSensitivity(), 0.5f);
+  EXPECT_EQ(Setting("VIDEO", "Brightness"), "0.500000");
+  EXPECT_EQ(Setting("OPTIONS", "SfxVolume"), "0.750000");
+  EXPECT_EQ(Setting("OPTIONS", "MusicVolume"), "0.800000");
+  EXPECT_EQ(Setting("CONTROLS", "MouseSensitivity"), "0.500000");
+  EXPECT_FLOAT_EQ(g_optionsChildren[OPT_SFX].value, 0.75f);
+  EXPECT_FLOAT_EQ(g_optionsChildren[OPT_MUSIC].value, 0.8f);
+  EXPECT_EQ(g_keyBindings[0].code, 37) << "the key table is back to its defaults";
+  EXPECT_EQ(Setting("CONTROLS", "Left"), "") << "Reset does not save the key table";
+}
+
+TEST_F(FrontEndTest, OptionsBackSavesTheKeyTableOnly) {
+  SwitchScreen(SCREEN_OPTIONS);
+  PrepareOptions();
+  // The keyboard reaches Back too: Up from Back moves to the mouse label, Down returns.
+  Key(VK_UP);
+  EXPECT_EQ(g_optionsList.selected, OPT_BACK - 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(g_optionsList.selected, OPT_BACK);
+  const int sounds = ConfirmSounds();
+  Key(VK_SPACE);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_EQ(ConfirmSounds(), sounds + 1);
+  EXPECT_EQ(Setting("CONTROLS", "Left"), "37");
+  EXPECT_EQ(Setting("CONTROLS", "Camera right"), "67");
+  EXPECT_EQ(Setting("VIDEO", "Brightness"), "");
+  EXPECT_EQ(Setting("OPTIONS", "SfxVolume"), "");
+
+  // The second visit attaches nothing again and selects Back afresh.
+  SwitchScreen(SCREEN_OPTIONS);
+  PrepareOptions();
+  EXPECT_EQ(g_optionsList.childCount, OPT_COUNT);
+  EXPECT_EQ(g_optionsScreen.childCount, 1);
+  EXPECT_EQ(g_optionsList.selected, OPT_BACK);
+}
+
+TEST_F(FrontEndTest, ContinuePromptTakesTheMouseOnly) {
+  SwitchScreen(SCREEN_CONTINUE);
+  const int sounds = ConfirmSounds();
+  for (int vk : {VK_RETURN, VK_ESCAPE, VK_SPACE, VK_DOWN}) Key(vk);
+  EXPECT_EQ(g_screenState, SCREEN_CONTINUE);
+
+  // A click without a highlighted button does nothing; hovering highlights exactly one.
+  Send(WM_LBUTTONDOWN, 1, At(g_continueButtons[2]));
+  EXPECT_EQ(g_screenState, SCREEN_CONTINUE);
+  Send(WM_MOUSEMOVE, 0, At(g_continueButtons[1]));
+  EXPECT_FALSE(g_continueButtons[0].highlighted);
+  EXPECT_TRUE(g_continueButtons[1].highlighted);
+  EXPECT_FALSE(g_continueButtons[2].highlighted);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_CONTINUE);
+
+  Click(g_continueButtons[2]);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_EQ(ConfirmSounds(), sounds) << "no sound on this screen";
+
+  char line[128];
+  ContinuePromptLine(line, sizeof line, 4, 1200);
+  EXPECT_STREQ(line, "(Mission: 4, Score: 1200)");
+  ContinuePromptLine(line, 12, 4, 1200);
+  EXPECT_STREQ(line, "(Mission: 4");  // cut, never overrun
+}
+
+TEST_F(FrontEndTest, LogoFadesInOverOneAndAHalfSecondsThenTheMenu) {
+  ClockUseVirtual(0);
+  g_screenState = g_prevScreenState = SCREEN_LOGO;
+  g_SpriteManager.SetBrightness(0.5f);
+  // A fixed step of 0.02 s per frame, as the scripted runs use.
+  int frame = 0;
+  float firstBrightness = -1, halfway = -1;
+  while (g_screenState == SCREEN_LOGO && frame < 200) {
+    DrawScreen(nullptr);
+    if (frame == 0) firstBrightness = g_SpriteManager.GetBrightness();
+    if (frame == 37) halfway = g_SpriteManager.GetBrightness();  // t = 0.74 s
+    ClockAdvance(0.02);
+    ++frame;
+  }
+  EXPECT_FLOAT_EQ(firstBrightness, 0.3f);
+  EXPECT_NEAR(halfway, 0.3f + 0.2f * 0.74f / 1.5f, 1e-4);
+  // Frames at t = 0 .. 1.48 fade, the frame at 1.5 s loads the sounds, the next one switches.
+  EXPECT_EQ(frame, 77);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_TRUE(g_logoDone);
+  EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 0.5f);
+}
+
+TEST(FrontEndFlames, ColourPulsesWithTheClock) {
+  EXPECT_EQ(FlameColour(0xBBBBBBBB, 0.0f), 0x8C8C8C8Cu);  // k = 0.75: trunc(187 * 0.75) = 140
+  EXPECT_EQ(FlameColour(0xBBBBBBBB, kPi / 2), 0xBBBBBBBBu);  // k = 1
+  EXPECT_EQ(FlameColour(0x44444444, -kPi / 2), 0x22222222u);  // k = 0.5
+  EXPECT_EQ(FlameColour(0xFF000080, -kPi / 2), 0x7F000040u);  // each channel on its own
+}
