@@ -159,6 +159,24 @@ TEST_F(FrontEndTest, InstructionsLeaveOnEnterEscSpaceOrAButton) {
   }
 }
 
+TEST_F(FrontEndTest, PauseResumesOnResumeEscOrRightClick) {
+  struct Case {
+    uint32_t message;
+    int key;
+  } cases[] = {{WM_KEYDOWN, VK_RETURN}, {WM_KEYDOWN, VK_SPACE}, {WM_KEYDOWN, VK_ESCAPE}, {WM_RBUTTONDOWN, 0}};
+  for (const Case& c : cases) {
+    g_screenState = SCREEN_GAME;
+    game->SetPause(true);  // the game prepares the menu and switches
+    ASSERT_EQ(g_screenState, SCREEN_PAUSE);
+    EXPECT_EQ(g_pauseList.selected, 0) << "Resume is selected first";
+    Send(WM_KEYDOWN, 'X');  // other keys do nothing
+    ASSERT_EQ(g_screenState, SCREEN_PAUSE);
+    Send(c.message, static_cast<uintptr_t>(c.key), MakeMouseLParam(5, 5));
+    EXPECT_EQ(g_screenState, SCREEN_GAME) << c.message << " " << c.key;
+    EXPECT_FLOAT_EQ(game->pauseStartTime, kNotPaused);
+  }
+}
+
 TEST_F(FrontEndTest, PauseMenuExitWithoutAHighScoreReturnsToTheMenuWithItsMusic) {
   g_screenState = SCREEN_GAME;
   PreparePauseMenu();
@@ -380,6 +398,34 @@ TEST_F(FrontEndTest, ContinuePromptTakesTheMouseOnly) {
   EXPECT_STREQ(line, "(Mission: 4, Score: 1200)");
   ContinuePromptLine(line, 12, 4, 1200);
   EXPECT_STREQ(line, "(Mission: 4");  // cut, never overrun
+}
+
+TEST_F(FrontEndTest, ContinuePromptContinuesTheSavedGameOrStartsAnew) {
+  game->record.mission = 5;
+  game->record.lives = 2;
+  game->record.totalScore = 900;
+  ASSERT_EQ(game->SaveGame(false), 1);
+  game->record = SavedGameRecord{};
+  // procStart: the saved game is offered with its mission and score.
+  ASSERT_TRUE(RunMainMenuAction("procStart"));
+  ASSERT_EQ(g_screenState, SCREEN_CONTINUE);
+  char line[128];
+  ContinuePromptLine(line, sizeof line, game->record.mission, game->record.totalScore);
+  EXPECT_STREQ(line, "(Mission: 5, Score: 900)");
+
+  Click(g_continueButtons[0]);
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.mission, 5);
+  EXPECT_EQ(game->record.lives, 2);
+  EXPECT_EQ(game->record.totalScore, 900);
+
+  SwitchScreen(SCREEN_CONTINUE);
+  Click(g_continueButtons[1]);
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->record.mission, 1);
+  EXPECT_EQ(game->record.lives, 3);
+  EXPECT_EQ(game->record.totalScore, 0);
 }
 
 TEST_F(FrontEndTest, LogoFadesInOverOneAndAHalfSecondsThenTheMenu) {
