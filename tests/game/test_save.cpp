@@ -151,6 +151,33 @@ TEST_F(SaveTest, NewGameStartsWithThreeLivesAndNoScore) {
   EXPECT_EQ(g_screenState, SCREEN_GAME);
 }
 
+TEST_F(SaveTest, MissionsAfterTheFirstAreSavedAsTheyStart) {
+  std::string text;
+  for (int n = 1; n <= 3; ++n)
+    text += "LEVEL (" + std::to_string(n) + ")\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\n}\n";
+  Missions(text);
+  game->record = Sample();
+  game->record.mission = 1;
+  ASSERT_EQ(game->startLevel(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("saved.ini")));
+
+  game->editMode = true;  // trying out missions in the editor saves nothing
+  game->record.mission = 2;
+  ASSERT_EQ(game->startLevel(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("saved.ini")));
+
+  game->editMode = false;
+  game->record.mission = 3;
+  game->record.lives = 2;
+  ASSERT_EQ(game->startLevel(), 1);
+  const SavedGameRecord s = Stored();
+  EXPECT_EQ(s.mission, 3);
+  EXPECT_EQ(s.lives, 2);
+  EXPECT_EQ(s.totalScore, 4321);
+  EXPECT_EQ(s.missionScore, 0);  // the working values as the mission starts
+  EXPECT_FLOAT_EQ(s.damageFactor, 0.4f);
+}
+
 TEST_F(SaveTest, DifficultyGivesTheDamageFactor) {
   const struct {
     int difficulty;
