@@ -4,6 +4,7 @@
 // colour it can only have from one element.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -174,6 +175,61 @@ TEST_F(DrawTest, DiagnosticLineEveryThreeSecondsOfMissionTime) {
     game->missionTime = s.missionTime;
     (void)GameFrame();
     EXPECT_EQ(count(), s.expected) << s.missionTime;
+  }
+}
+
+// Two laid-on strips on the same ground: whichever has the higher LaidOn_Layer is
+// drawn later and covers the other, whatever their order in the active list.
+TEST_F(DrawTest, LaidOnObjectsAreDrawnLayerByLayer) {
+  game.reset();
+  dir.Write("Levels/classes.def",
+            "[Template]\nMeshFilename = jib01.x\nStrength = 10\n\n"
+            "[Hero]\nMeshFilename = hero_01.x\nisFlying = true\nOrientation = horizontal\n\n"
+            "[StripRed]\nMeshFilename = red.png\nisLaidOn = true\nisLong = true\nisLongTextured = true\n\n"
+            "[StripGreen]\nMeshFilename = green.png\nisLaidOn = true\nisLong = true\nisLongTextured = true\n");
+  std::filesystem::create_directories(dir.File("Bitmaps/Game"));
+  ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/red.png").c_str(), 16, 16, kRed));
+  ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/green.png").c_str(), 16, 16, kGreen));
+  Missions("LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (-20, 0, 0)\n"
+           "StripRed (-20, 0, 10)-(-20, 0, 60)\nStripGreen (-20, 0, 10)-(-20, 0, 60)\n}\n");
+  game = std::make_unique<CGame>();
+  game->SetDevice(screen.device());
+  ASSERT_EQ(game->buildLevel(1), 1);
+  game->gameMode = GM_RUNNING;
+  game->ActivateObjects();
+  CVisualObject* red = nullptr;
+  CVisualObject* green = nullptr;
+  for (int i = 0; i < game->activeCount; ++i) {
+    CVisualObject* o = game->activeObjects[size_t(i)];
+    if (o->isLaidOn && !red) red = o;
+    else if (o->isLaidOn) green = o;
+  }
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(green, nullptr);
+  if (std::strstr(red->MeshFilename, "green")) std::swap(red, green);
+
+  // Pixels below the HUD (whose full health bar is green) where red or green clearly dominate.
+  auto count = [](const Image& frame, int shiftA, int shiftB) {
+    int n = 0;
+    for (int y = frame.Height() / 5; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x) {
+        const uint32_t c = frame.GetPixel(x, y);
+        if (Channel(c, shiftA) > 80 && Channel(c, shiftA) > 3 * Channel(c, shiftB)) ++n;
+      }
+    return n;
+  };
+  for (const int redLayer : {1, 0}) {
+    red->LaidOn_Layer = int16_t(redLayer);
+    green->LaidOn_Layer = int16_t(1 - redLayer);
+    const Image frame = GameFrame();
+    const int reds = count(frame, 16, 8), greens = count(frame, 8, 16);
+    if (redLayer == 1) {
+      EXPECT_GT(reds, 500) << "the strip is on screen";
+      EXPECT_LT(greens, reds / 50) << "green lies below";
+    } else {
+      EXPECT_GT(greens, 500);
+      EXPECT_LT(reds, greens / 50) << "red lies below";
+    }
   }
 }
 
