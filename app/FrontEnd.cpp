@@ -32,7 +32,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 bool s_missionDataRead = false;  // LastMission is read once per run
 
-float Now() { return static_cast<float>(ClockMilliseconds()) * 0.001f; }
+float Now() {
+  return static_cast<float>(ClockMilliseconds()) * 0.001f;
+}
 
 void LayOutWidgets() {
   g_pauseScreen.InitPanel();
@@ -182,29 +184,29 @@ void DrawMenuBackground() {
     GameDeleteAllMeshes();
     g_SpriteManager.LoadSymbolWidths(kWidgetFontImage);
   }
-  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kMenuBackground), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1, 1,
-                             kWhite, 0);
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kMenuBackground), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1,
+                             1, kWhite, 0);
   DrawFlames(kFlameColour);
   Texture* title = g_SpriteManager.GetTexture(kMenuTitle);
   int tw = 0, th = 0;
   CSpriteManager::GetTextureSize(title, &tw, &th);
   if (title != nullptr && th > 0)
-    g_SpriteManager.DrawSprite(title, 0.39f, 0.18f, static_cast<float>(tw) * 0.25f / static_cast<float>(th), 0.25f,
-                               0, 0.01f, 1, 1, kWhite, SPR_ALPHA);
+    g_SpriteManager.DrawSprite(title, 0.39f, 0.18f, static_cast<float>(tw) * 0.25f / static_cast<float>(th),
+                               0.25f, 0, 0.01f, 1, 1, kWhite, SPR_ALPHA);
   DrawFlames(kFlameOverColour);
   SetFont(0, false);
 }
 
 void DrawInstructions() {
-  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kInstructionsPicture), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 1, 1,
-                             kWhite, 0);
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kInstructionsPicture), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0,
+                             1, 1, kWhite, 0);
   g_SpriteManager.PrintText(0.5f, 0.95f, 0.04f, kWhite, TXT_CENTRE, "Click to continue");
 }
 
 void InstructionsInput(uint32_t message, uintptr_t wParam) {
   const bool key = message == WM_KEYDOWN && (wParam == static_cast<uintptr_t>(VK_RETURN) ||
-                                              wParam == static_cast<uintptr_t>(VK_ESCAPE) ||
-                                              wParam == static_cast<uintptr_t>(VK_SPACE));
+                                             wParam == static_cast<uintptr_t>(VK_ESCAPE) ||
+                                             wParam == static_cast<uintptr_t>(VK_SPACE));
   if (!key && message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return;
   g_OggManager.PlaySound(g_OggManager.FindSoundEvent(kConfirmSound), 0, 1.0f);
   if (GetPrevScreenState() == SCREEN_MAIN_MENU) {

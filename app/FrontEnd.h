@@ -31,9 +31,9 @@ constexpr const char* kSliderBar = "Bitmaps\\Menu\\QL_polzun01.png";
 constexpr const char* kSliderThumb = "Bitmaps\\Menu\\QL_polzun02.png";
 constexpr const char* kSoundDirectory = "Sound\\";
 
-constexpr float kLogoSeconds = 1.5f;          // the fade-in of the logo screen
-constexpr float kLogoStartBrightness = 0.3f;  // brightness of the first logo frame
-constexpr uint32_t kFlameColour = 0xBBBBBBBB;     // flames behind the title
+constexpr float kLogoSeconds = 1.5f;               // the fade-in of the logo screen
+constexpr float kLogoStartBrightness = 0.3f;       // brightness of the first logo frame
+constexpr uint32_t kFlameColour = 0xBBBBBBBB;      // flames behind the title
 constexpr uint32_t kFlameOverColour = 0x44444444;  // dimmer flames over the title
 constexpr int kFlameCount = 11;
 constexpr uint32_t kPauseBoxColour = 0xAA222222;
@@ -102,7 +102,8 @@ void PreparePauseMenu();
 // The frozen game scene under the pause box.
 void DrawPauseScreen(RenderDevice* device);
 void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Leaving a game: the total score to the high-score table; the statistics screen when it entered, else the menu.
+// Leaving a game: the total score to the high-score table; the statistics screen when it entered, else the
+// menu.
 void EndGame();
 
 // State 6.

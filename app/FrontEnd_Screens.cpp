@@ -18,11 +18,13 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-void PlayConfirmSound() { g_OggManager.PlaySound(g_OggManager.FindSoundEvent(kConfirmSound), 0, 1.0f); }
+void PlayConfirmSound() {
+  g_OggManager.PlaySound(g_OggManager.FindSoundEvent(kConfirmSound), 0, 1.0f);
+}
 
 void DrawBackground(const char* image, uint32_t flags) {
-  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(image), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1, 1, kWhite,
-                             flags);
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(image), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1, 1,
+                             kWhite, flags);
 }
 
 void PrintCentred(float x, float y, float size, const char* key) {
@@ -35,10 +37,18 @@ void WriteFloatSetting(const char* section, const char* key, float value) {
   WriteSetting(section, key, text);
 }
 
-void SaveBrightness() { WriteFloatSetting("VIDEO", "Brightness", g_SpriteManager.GetBrightness()); }
-void SaveSfxVolume() { WriteFloatSetting("OPTIONS", "SfxVolume", g_OggManager.GetSfxVolume()); }
-void SaveMusicVolume() { WriteFloatSetting("OPTIONS", "MusicVolume", g_OggManager.GetMusicVolume()); }
-void SaveMouseSensitivity() { WriteFloatSetting("CONTROLS", "MouseSensitivity", GetMouseSensitivity()); }
+void SaveBrightness() {
+  WriteFloatSetting("VIDEO", "Brightness", g_SpriteManager.GetBrightness());
+}
+void SaveSfxVolume() {
+  WriteFloatSetting("OPTIONS", "SfxVolume", g_OggManager.GetSfxVolume());
+}
+void SaveMusicVolume() {
+  WriteFloatSetting("OPTIONS", "MusicVolume", g_OggManager.GetMusicVolume());
+}
+void SaveMouseSensitivity() {
+  WriteFloatSetting("CONTROLS", "MouseSensitivity", GetMouseSensitivity());
+}
 
 void SetOptionSliders() {
   g_optionsChildren[OPT_GAMMA].value = g_SpriteManager.GetBrightness();

@@ -63,7 +63,9 @@ class FrontEndTest : public testing::Test {
   }
 
   // One message to the input routine of the current screen, as the application dispatches it.
-  void Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) { ScreenInput(message, wParam, lParam); }
+  void Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) {
+    ScreenInput(message, wParam, lParam);
+  }
   void Key(int vk) { Send(WM_KEYDOWN, static_cast<uintptr_t>(vk)); }
   // Hover, then click: what a player's click delivers.
   void Click(const CWidget& w) {
@@ -78,7 +80,8 @@ class FrontEndTest : public testing::Test {
   int ConfirmSounds() const {
     const std::string log = ReadFile("applog.htm");
     int n = 0;
-    for (size_t at = log.find("menu_choose_01"); at != std::string::npos; at = log.find("menu_choose_01", at + 1))
+    for (size_t at = log.find("menu_choose_01"); at != std::string::npos;
+         at = log.find("menu_choose_01", at + 1))
       ++n;
     return n;
   }
@@ -135,8 +138,11 @@ TEST_F(FrontEndTest, InstructionsLeaveOnEnterEscSpaceOrAButton) {
   struct Case {
     uint32_t message;
     int key;
-  } cases[] = {{WM_KEYDOWN, VK_RETURN}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_SPACE},
-               {WM_LBUTTONDOWN, 0},     {WM_RBUTTONDOWN, 0}};
+  } cases[] = {{WM_KEYDOWN, VK_RETURN},
+               {WM_KEYDOWN, VK_ESCAPE},
+               {WM_KEYDOWN, VK_SPACE},
+               {WM_LBUTTONDOWN, 0},
+               {WM_RBUTTONDOWN, 0}};
   for (const Case& c : cases) {
     // From the main menu it returns there.
     g_screenState = SCREEN_MAIN_MENU;
@@ -452,8 +458,8 @@ TEST_F(FrontEndTest, LogoFadesInOverOneAndAHalfSecondsThenTheMenu) {
 }
 
 TEST(FrontEndFlames, ColourPulsesWithTheClock) {
-  EXPECT_EQ(FlameColour(0xBBBBBBBB, 0.0f), 0x8C8C8C8Cu);  // k = 0.75: trunc(187 * 0.75) = 140
-  EXPECT_EQ(FlameColour(0xBBBBBBBB, kPi / 2), 0xBBBBBBBBu);  // k = 1
+  EXPECT_EQ(FlameColour(0xBBBBBBBB, 0.0f), 0x8C8C8C8Cu);      // k = 0.75: trunc(187 * 0.75) = 140
+  EXPECT_EQ(FlameColour(0xBBBBBBBB, kPi / 2), 0xBBBBBBBBu);   // k = 1
   EXPECT_EQ(FlameColour(0x44444444, -kPi / 2), 0x22222222u);  // k = 0.5
   EXPECT_EQ(FlameColour(0xFF000080, -kPi / 2), 0x7F000040u);  // each channel on its own
 }

@@ -22,9 +22,15 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kBlue = 0xFF0000FF,
                    kBlack = 0xFF000000;
 
-int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+int Red(uint32_t c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
+int Green(uint32_t c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+int Blue(uint32_t c) {
+  return static_cast<int>(c & 0xFF);
+}
 
 class FrontEndDraw : public testing::Test {
  protected:
@@ -110,7 +116,8 @@ TEST_F(FrontEndDraw, PauseBoxDarkensTheFrozenScene) {
 TEST_F(FrontEndDraw, MenuBackgroundTitleAndFontReloadAfterALevel) {
   ASSERT_TRUE(WriteSolidPng("Bitmaps/Menu/QL_Screen.jpg", 8, 8, kBlue));
   ASSERT_TRUE(WriteSolidPng("Bitmaps/Menu/QL_Title02.png", 200, 100, kRed));
-  ASSERT_TRUE(WriteSolidPng("Bitmaps/Common/QL_ef_flame01_4.jpg", 8, 8, kBlack));  // additive black: no flames
+  ASSERT_TRUE(
+      WriteSolidPng("Bitmaps/Common/QL_ef_flame01_4.jpg", 8, 8, kBlack));  // additive black: no flames
   ASSERT_EQ(g_SpriteManager.GetTextureCount(), 0u);
   Image frame = Draw([] { DrawMenuBackground(); });
   EXPECT_STREQ(g_SpriteManager.GetFontFile(), kWidgetFontImage);
