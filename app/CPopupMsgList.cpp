@@ -50,15 +50,7 @@ void CPopupMsgList::Update(float dt) {
 
 void CPopupMsgList::Draw(RenderDevice* device) {
   if (device == nullptr) return;
-  device->SetRenderState(RS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-  device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+  SetAlphaBlendTextureTimesDiffuse(device);
 
   int W = 0, H = 0;
   g_SpriteManager.GetScreenSize(&W, &H);

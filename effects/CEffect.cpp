@@ -308,15 +308,7 @@ void CEffect::DrawModels(RenderDevice* device) {
     MatScaling(&scale, s, s, s);
     MatTranslation(&move, p.worldX, p.worldY, p.worldZ);
     device->SetTransform(TS_WORLD, rx * rz * scale * move);
-    device->SetRenderState(RS_ALPHABLENDENABLE, 1);
-    device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-    device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-    device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-    device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-    device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
-    device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
-    device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    SetAlphaBlendTextureTimesDiffuse(device);
     (void)pMeshObject->RenderObject(a);
     device->SetRenderState(RS_ALPHABLENDENABLE, 0);
   }
@@ -357,12 +349,7 @@ void CEffect::DrawImages(RenderDevice* device) {
   } else {
     device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
     device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-    device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-    device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-    device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
-    device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
-    device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    SetStage0TextureTimesDiffuse(device);
   }
 
   const bool linked = MoveProc == &EffectMove_link2host;

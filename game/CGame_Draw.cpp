@@ -36,19 +36,6 @@ constexpr const char* kPlasmaIcon = "Bitmaps\\Common\\QL_GUI_Icon05.png";
 constexpr const char* kRocketIcon = "Bitmaps\\Common\\QL_GUI_Icon06.png";
 constexpr const char* kBombIcon = "Bitmaps\\Common\\QL_GUI_Icon07.png";
 
-// Blending source alpha over the target, stage 0 colour and alpha = texture x diffuse.
-void SetAlphaBlend(RenderDevice* device) {
-  device->SetRenderState(RS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-  device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
-}
-
 void HudIcon(const char* file, float x) {
   g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(file), x, kHudIconY, kHudIconW, kHudIconH, 0, 0, 1, 1,
                              kWhite, SPR_ALPHA);
@@ -88,7 +75,7 @@ void CGame::DrawGame() {
 
   device->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
   device->SetRenderState(RS_LIGHTING, 0);
-  SetAlphaBlend(device);
+  SetAlphaBlendTextureTimesDiffuse(device);
   int topLayer = -1;
   for (int i = 0; i < activeCount; ++i) {
     const CVisualObject* o = activeObjects[size_t(i)];
@@ -112,7 +99,7 @@ void CGame::DrawGame() {
     if (!o->isTransparent && sceneObject(o)) o->DrawObject(device, pLandscape.get(), now);
   }
   device->SetRenderState(RS_LIGHTING, 1);
-  SetAlphaBlend(device);
+  SetAlphaBlendTextureTimesDiffuse(device);
   for (int i = 0; i < activeCount; ++i) {
     CVisualObject* o = activeObjects[size_t(i)];
     if (o->isTransparent && sceneObject(o)) o->DrawObject(device, pLandscape.get(), now);

@@ -190,17 +190,7 @@ void CSpriteManager::GetTextureSize(const Texture* texture, int* width, int* hei
   if (height != nullptr) *height = h;
 }
 
-void CSpriteManager::SetAlphaBlending() {
-  device->SetRenderState(RS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-  device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
-}
+void CSpriteManager::SetAlphaBlending() { SetAlphaBlendTextureTimesDiffuse(device); }
 
 HRESULT CSpriteManager::DrawSprite(Texture* texture, float x, float y, float w, float h, float tu0, float tv0,
                                    float tu1, float tv1, uint32_t colour, uint32_t flags) {

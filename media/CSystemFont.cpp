@@ -175,12 +175,7 @@ HRESULT CSystemFont::RestoreDeviceObjects() {
     device->SetRenderState(RS_VERTEXBLEND, VBF_DISABLE);
     device->SetRenderState(RS_INDEXEDVERTEXBLENDENABLE, 0);
     device->SetRenderState(RS_FOGENABLE, 0);
-    device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-    device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-    device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
-    device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
-    device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    SetStage0TextureTimesDiffuse(device);
     device->SetTextureStageState(0, TSS_MINFILTER, TEXF_POINT);
     device->SetTextureStageState(0, TSS_MAGFILTER, TEXF_POINT);
     device->SetTextureStageState(0, TSS_MIPFILTER, TEXF_NONE);

@@ -125,6 +125,22 @@ ColorValue ColorFromArgb(uint32_t argb) {
           ((argb >> 24) & 0xFF) / 255.0f};
 }
 
+void SetStage0TextureTimesDiffuse(RenderDevice* device) {
+  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+  device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+  device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+}
+
+void SetAlphaBlendTextureTimesDiffuse(RenderDevice* device) {
+  device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+  SetStage0TextureTimesDiffuse(device);
+}
+
 // ---------------------------------------------------------------------------------------------
 // State blocks
 

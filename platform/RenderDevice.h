@@ -472,3 +472,8 @@ uint32_t FloatBits(float value);
 float BitsFloat(uint32_t bits);
 // ARGB colour to a ColorValue and back.
 ColorValue ColorFromArgb(uint32_t argb);
+
+// Stage 0 colour and alpha = texture x diffuse (the usual textured, vertex-tinted draw).
+void SetStage0TextureTimesDiffuse(RenderDevice* device);
+// Alpha blending on (source alpha over the target) with stage 0 = texture x diffuse.
+void SetAlphaBlendTextureTimesDiffuse(RenderDevice* device);
