@@ -121,6 +121,27 @@ const char* CDefReader::ValueStart() const {
   return eq + 2;
 }
 
+bool CDefReader::SectionsFull(int count, int max, const char* what) {
+  if (count < max) return false;
+  Problem("too many %s at line %d", what, lineNumber_);
+  Stop();
+  return true;
+}
+
+const char* CDefReader::KeyValue(bool inSection, const char* what) {
+  const char* start = ValueStart();
+  if (!start) {
+    Problem("wrong classes description format #%d", lineNumber_);
+    Stop();
+    return nullptr;
+  }
+  if (!inSection) {
+    Problem("WARNING: key line before the first %s ignored, #%d", what, lineNumber_);
+    return nullptr;
+  }
+  return start;
+}
+
 void CDefReader::Problem(const char* format, ...) {
   char text[1024];
   va_list args;

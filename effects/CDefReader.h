@@ -45,6 +45,17 @@ class CDefReader {
   // Text two characters after the first '=' at or after the key word; nullptr when the line has no '='.
   [[nodiscard]] const char* ValueStart() const;
 
+  // Opens dir + name and reads it to the end or to a Stop(), calling onSection() for each
+  // "[name]" line and onKey() for each key line (comments and blank lines skipped); closes
+  // the file after. A file that cannot be opened is reported and counts as stopped.
+  template <class OnSection, class OnKey>
+  void ReadAll(const char* dir, const char* name, OnSection onSection, OnKey onKey);
+  // True, with "too many <what> at line N" reported and reading stopped, once count has reached max.
+  [[nodiscard]] bool SectionsFull(int count, int max, const char* what);
+  // Start of the current key line's value. Nullptr when the line has no '=' (reported, reading
+  // stops) or when no section has begun yet (reported as ignored, reading goes on).
+  [[nodiscard]] const char* KeyValue(bool inSection, const char* what);
+
   // Logs the message (printf style) and keeps it with the current line number.
   void Problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Marks that reading stopped before the end of the file.
@@ -66,6 +77,28 @@ class CDefReader {
   int problemCount_ = 0;
   DefProblem problems_[kMaxKeptProblems];
 };
+
+template <class OnSection, class OnKey>
+void CDefReader::ReadAll(const char* dir, const char* name, OnSection onSection, OnKey onKey) {
+  if (!Open(dir, name)) {
+    Problem("file not found '%s'", name);
+    Stop();
+    return;
+  }
+  while (!Stopped() && Next()) {
+    switch (Kind()) {
+      case DefLineKind::Skip:
+        break;
+      case DefLineKind::Section:
+        onSection();
+        break;
+      case DefLineKind::Key:
+        onKey();
+        break;
+    }
+  }
+  Close();
+}
 
 // Value helpers shared by both readers.
 bool IsDefBlank(char c);                            // space, tab, CR, LF, VT, FF

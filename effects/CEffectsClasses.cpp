@@ -29,54 +29,29 @@ void CEffectsClasses::Load(const char* dir) {
   for (auto& c : classes_) c.reset();
   count_ = 0;
   LogMessage("Loading effects...", LOG_NOBREAK);
-  if (!reader_.Open(dir, kEffectsFile)) {
-    reader_.Problem("file not found '%s'", kEffectsFile);
-    reader_.Stop();
-    return;
-  }
-  while (!reader_.Stopped() && reader_.Next()) {
-    switch (reader_.Kind()) {
-      case DefLineKind::Skip:
-        break;
-      case DefLineKind::Section: {
-        if (count_ >= kMaxEffectClasses) {
-          reader_.Problem("too many effects classes at line %d", reader_.LineNumber());
-          reader_.Stop();
-          break;
-        }
+  reader_.ReadAll(
+      dir, kEffectsFile,
+      [this] {
+        if (reader_.SectionsFull(count_, kMaxEffectClasses, "effects classes")) return;
         char name[kDefLineSize];
         if (reader_.SectionName(name, sizeof name) >= static_cast<size_t>(kEffectNameSize)) {
           reader_.Problem("WARNING: effect class name too long '%s' at line %d", name, reader_.LineNumber());
           reader_.Stop();
-          break;
+          return;
         }
         CopyCut(name, names_[count_], sizeof names_[count_]);
         classes_[count_] = std::make_unique<CEffectClass>();
         if (count_ > 0) CopyEffectAttrs(classes_[count_].get(), classes_[0].get());
         ++count_;
-        break;
-      }
-      case DefLineKind::Key:
-        KeyLine(count_ > 0 ? classes_[count_ - 1].get() : nullptr);
-        break;
-    }
-  }
-  reader_.Close();
+      },
+      [this] { KeyLine(count_ > 0 ? classes_[count_ - 1].get() : nullptr); });
   if (!reader_.Stopped()) LogMessagef(0, "%d effects parsed", count_);
 }
 
 void CEffectsClasses::KeyLine(CEffectClass* cls) {
   const int line = reader_.LineNumber();
-  const char* start = reader_.ValueStart();
-  if (!start) {
-    reader_.Problem("wrong classes description format #%d", line);
-    reader_.Stop();
-    return;
-  }
-  if (!cls) {
-    reader_.Problem("WARNING: key line before the first effect class ignored, #%d", line);
-    return;
-  }
+  const char* start = reader_.KeyValue(cls != nullptr, "effect class");
+  if (!start) return;
   char key[kDefLineSize];
   reader_.KeyWord(key, sizeof key);
   char text[kDefLineSize];

@@ -134,21 +134,10 @@ void CVOClasses::Load(const char* dir) {
   effects_ = std::make_unique<CEffectsClasses>();
   effects_->Load(dir);
   LogMessage("Loading objects...", LOG_NOBREAK);
-  if (!reader_.Open(dir, kClassesFile)) {
-    reader_.Problem("file not found '%s'", kClassesFile);
-    reader_.Stop();
-    return;
-  }
-  while (!reader_.Stopped() && reader_.Next()) {
-    switch (reader_.Kind()) {
-      case DefLineKind::Skip:
-        break;
-      case DefLineKind::Section: {
-        if (count_ >= kMaxClasses) {
-          reader_.Problem("too many classes at line %d", reader_.LineNumber());
-          reader_.Stop();
-          break;
-        }
+  reader_.ReadAll(
+      dir, kClassesFile,
+      [this] {
+        if (reader_.SectionsFull(count_, kMaxClasses, "classes")) return;
         char name[kDefLineSize];
         if (reader_.SectionName(name, sizeof name) >= static_cast<size_t>(kClassNameSize))
           reader_.Problem("WARNING: class name too long, cut to %d characters - %s", kClassNameSize - 1, name);
@@ -160,14 +149,8 @@ void CVOClasses::Load(const char* dir) {
         ++count_;
         if (index > 0) CopyDistinctAttrs(cls, classes_[0].get());
         cls->ClassID = static_cast<int16_t>(index);
-        break;
-      }
-      case DefLineKind::Key:
-        KeyLine(count_ - 1);
-        break;
-    }
-  }
-  reader_.Close();
+      },
+      [this] { KeyLine(count_ - 1); });
   if (!reader_.Stopped()) LogMessagef(0, "%d objects parsed", count_);
 }
 
@@ -191,16 +174,8 @@ int CVOClasses::getClassID(const char* name) {
 
 bool CVOClasses::KeyLine(int index) {
   const int line = reader_.LineNumber();
-  const char* start = reader_.ValueStart();
-  if (!start) {
-    reader_.Problem("wrong classes description format #%d", line);
-    reader_.Stop();
-    return false;
-  }
-  if (index < 0) {
-    reader_.Problem("WARNING: key line before the first class ignored, #%d", line);
-    return true;
-  }
+  const char* start = reader_.KeyValue(index >= 0, "class");
+  if (!start) return !reader_.Stopped();  // false only for a malformed line, which stops reading
   CVisualObject* cls = classes_[index].get();
   char key[kDefLineSize];
   reader_.KeyWord(key, sizeof key);
