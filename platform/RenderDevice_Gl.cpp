@@ -149,6 +149,27 @@ void ExpandIndices(PrimitiveType t, uint32_t n, const uint32_t* in, std::vector<
   }
 }
 
+// Writes bytes into a streaming buffer (bound to target) at offset, behind what earlier draws use,
+// through an unsynchronised map, so no write waits for the rasteriser; when they do not fit, the
+// buffer is orphaned (grown if need be) and written from the start. Returns the offset written at.
+uint32_t StreamWrite(GLenum target, GLuint buffer, uint32_t* size, uint32_t offset, const void* data,
+                     uint32_t bytes) {
+  glBindBuffer(target, buffer);
+  if (offset + bytes > *size) {
+    *size = std::max(*size, bytes);
+    glBufferData(target, *size, nullptr, GL_STREAM_DRAW);
+    offset = 0;
+  }
+  if (void* dst = glMapBufferRange(target, offset, bytes,
+                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+    std::memcpy(dst, data, bytes);
+    glUnmapBuffer(target);
+  } else {
+    glBufferSubData(target, offset, bytes, data);
+  }
+  return offset;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1032,38 +1053,13 @@ void RenderDevice::FlushDraws() {
   uint32_t ibytes = static_cast<uint32_t>(p.indices.size() * sizeof(uint32_t));
   if (vbytes == 0 || ibytes == 0) return;
   BindVertexLayout(d.streamVbo, p.state.fvf, p.stride);
-  // Vertices start on a whole vertex, so the draw can address them by a base vertex. Data is appended
-  // behind what earlier draws use, through unsynchronised maps, so no write waits for the rasteriser;
-  // a full buffer is orphaned and started again.
-  uint32_t voff = (d.streamVboOffset + p.stride - 1) / p.stride * p.stride;
-  glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
-  if (voff + vbytes > d.streamVboSize) {
-    d.streamVboSize = std::max(d.streamVboSize, vbytes);
-    glBufferData(GL_ARRAY_BUFFER, d.streamVboSize, nullptr, GL_STREAM_DRAW);
-    voff = 0;
-  }
-  if (void* dst = glMapBufferRange(GL_ARRAY_BUFFER, voff, vbytes,
-                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
-    std::memcpy(dst, p.vertices.data(), vbytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, voff, vbytes, p.vertices.data());
-  }
+  // Vertices start on a whole vertex, so the draw can address them by a base vertex.
+  const uint32_t vstart = (d.streamVboOffset + p.stride - 1) / p.stride * p.stride;
+  const uint32_t voff =
+      StreamWrite(GL_ARRAY_BUFFER, d.streamVbo, &d.streamVboSize, vstart, p.vertices.data(), vbytes);
   d.streamVboOffset = voff + vbytes;
-  uint32_t ioff = d.streamIboOffset;
-  glBindBuffer(GL_COPY_WRITE_BUFFER, d.streamIbo);
-  if (ioff + ibytes > d.streamIboSize) {
-    d.streamIboSize = std::max(d.streamIboSize, ibytes);
-    glBufferData(GL_COPY_WRITE_BUFFER, d.streamIboSize, nullptr, GL_STREAM_DRAW);
-    ioff = 0;
-  }
-  if (void* dst = glMapBufferRange(GL_COPY_WRITE_BUFFER, ioff, ibytes,
-                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
-    std::memcpy(dst, p.indices.data(), ibytes);
-    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
-  } else {
-    glBufferSubData(GL_COPY_WRITE_BUFFER, ioff, ibytes, p.indices.data());
-  }
+  const uint32_t ioff =
+      StreamWrite(GL_COPY_WRITE_BUFFER, d.streamIbo, &d.streamIboSize, d.streamIboOffset, p.indices.data(), ibytes);
   d.streamIboOffset = ioff + ibytes;
   glDrawElementsBaseVertex(p.mode, static_cast<GLsizei>(p.indices.size()), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)), static_cast<GLint>(voff / p.stride));
