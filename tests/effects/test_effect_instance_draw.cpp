@@ -15,27 +15,12 @@
 #include "media/CModelCollection.h"
 #include "objects/CVisualObject.h"
 #include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/PixelCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 constexpr uint32_t kBlue = 0xFF0000FF;
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb At(const Image& image, int x, int y) {
-  const uint32_t p = image.GetPixel(x, y);
-  return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-}
-
-void ExpectRgb(const Image& image, int x, int y, Rgb want, int tolerance = 2) {
-  const Rgb got = At(image, x, y);
-  EXPECT_NEAR(got.r, want.r, tolerance) << "red at " << x << "," << y;
-  EXPECT_NEAR(got.g, want.g, tolerance) << "green at " << x << "," << y;
-  EXPECT_NEAR(got.b, want.b, tolerance) << "blue at " << x << "," << y;
-}
 
 class EffectDrawTest : public ::testing::Test {
  protected:

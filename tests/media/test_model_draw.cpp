@@ -15,25 +15,10 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
+#include "tests/support/PixelCheck.h"
 #include "test_xfile_writer.h"
 
 namespace {
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb At(const Image& image, int x, int y) {
-  const uint32_t p = image.GetPixel(x, y);
-  return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-}
-
-void ExpectRgb(const Image& image, int x, int y, Rgb want, int tolerance = 2) {
-  const Rgb got = At(image, x, y);
-  EXPECT_NEAR(got.r, want.r, tolerance) << "red at " << x << "," << y;
-  EXPECT_NEAR(got.g, want.g, tolerance) << "green at " << x << "," << y;
-  EXPECT_NEAR(got.b, want.b, tolerance) << "blue at " << x << "," << y;
-}
 
 // A unit square in the z = 0 plane facing a viewer at -z (clockwise as seen), with a given diffuse
 // colour, placed by its frame at x.

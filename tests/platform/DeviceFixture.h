@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
+#include "tests/support/PixelCheck.h"
 
 // One pre-transformed vertex: XYZRHW | DIFFUSE | SPECULAR | TEX1, 32 bytes, as the sprite quads use.
 struct ScreenVertex {
@@ -19,10 +20,6 @@ struct ScreenVertex {
   float u, v;
 };
 constexpr uint32_t kScreenFvf = FVF_XYZRHW | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEX1;
-
-struct Rgb {
-  int r, g, b;
-};
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -69,11 +66,7 @@ class DeviceTest : public ::testing::Test {
     return img;
   }
 
-  static Rgb At(const Image& img, int x, int y) {
-    uint32_t p = img.GetPixel(x, y);
-    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-  }
-
+  // Stricter than the shared check (default tolerance 1) and prints both values.
   static void ExpectRgb(const Image& img, int x, int y, Rgb want, int tolerance = 1) {
     Rgb got = At(img, x, y);
     EXPECT_LE(std::abs(got.r - want.r), tolerance) << "red at " << x << "," << y << ": " << got.r << " vs " << want.r;
