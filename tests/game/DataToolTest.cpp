@@ -1,30 +1,15 @@
 // kelvaran-data's map and mission verbs and the missions checker, run as the tool itself.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include "tests/game/GameFixture.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
-struct ToolRun {
-  int code = -1;
-  std::string out;
-};
+using ToolRun = ShellRun;
 
 ToolRun RunTool(const std::string& args) {
-  ToolRun run;
-  const std::string command =
-      std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + args + " 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-  const int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunShell(std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + args + " 2>/dev/null");
 }
 
 bool Has(const std::string& text, const std::string& part) {

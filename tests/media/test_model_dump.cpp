@@ -1,25 +1,20 @@
 // kelvaran-data dump model: the JSON of a loaded model, posed with --at, and the
 // exit code and log lines of a file that does not load.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "test_xfile_writer.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
 int RunDataTool(const std::string& arguments, std::string* out) {
-  const std::string command =
-      std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  out->clear();
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out->append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ShellRun run =
+      RunShell(std::string(KELVARAN_BINARY_DIR) + "/tools/kelvaran-data " + arguments + " 2>/dev/null");
+  *out = std::move(run.out);
+  return run.code;
 }
 
 // The text of the JSON array that follows key, from the first '[' to its ']' (no nesting needed here).

@@ -3,7 +3,6 @@
 // and make a complete campaign, and the generators repeat their bytes. The
 // data are read with the game's own readers through kelvaran-data.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "foundation/IniFile.h"
 #include "menus/CMenu.h"
 #include "tests/objects/DefTestDir.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
@@ -38,15 +38,9 @@ bool Exists(const std::string& relative) { return fs::is_regular_file(kData + Na
 
 // Runs a command in the current (temporary) directory; its standard output, or "" on failure.
 std::string RunCommand(const std::string& command, int* code = nullptr) {
-  std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buf[8192];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  ShellRun run = RunShell(command + " 2>/dev/null");
+  if (code) *code = run.code;
+  return std::move(run.out);
 }
 
 json Dump(const std::string& args) {

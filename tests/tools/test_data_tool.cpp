@@ -1,35 +1,22 @@
 // kelvaran-data run as a program on hand-written data files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/objects/DefTestDir.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
 const std::string kTool = KELVARAN_BINARY_DIR "/tools/kelvaran-data";
 const std::string kData = KELVARAN_FIXTURES "/data-tool";
 
-struct ToolRun {
-  std::string out;
-  int code = -1;
-};
+using ToolRun = ShellRun;
 
 // Runs the tool in a fresh directory (the session log lands there).
 ToolRun RunTool(const DefTestDir& dir, const std::string& args) {
-  ToolRun r;
-  const std::string command = "cd '" + dir.Path() + "' && '" + kTool + "' " + args + " 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunShell("cd '" + dir.Path() + "' && '" + kTool + "' " + args + " 2>/dev/null");
 }
 
 nlohmann::json ByName(const nlohmann::json& array, const char* name) {
