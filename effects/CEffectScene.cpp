@@ -34,16 +34,22 @@ int CEffectScene::ChooseSlot() {
   return nextSlot;
 }
 
-CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow,
-                                   const Vec3& rotationOffset, const Vec3& positionOffset, int playSound) {
+CEffect* CEffectScene::TakeSlot(const CEffectClass* tmpl) {
   if (tmpl == nullptr) return nullptr;
   const int slot = ChooseSlot();
   if (slot < 0) return nullptr;
   CEffect& e = effects[slot];
   CopyEffectAttrs(&e, tmpl);
   ++nextSlot;
-  e.playSound = playSound;
-  return e.Start1(host, follow, rotationOffset, positionOffset) ? &e : nullptr;
+  return &e;
+}
+
+CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow,
+                                   const Vec3& rotationOffset, const Vec3& positionOffset, int playSound) {
+  CEffect* e = TakeSlot(tmpl);
+  if (e == nullptr) return nullptr;
+  e->playSound = playSound;
+  return e->Start1(host, follow, rotationOffset, positionOffset) ? e : nullptr;
 }
 
 int CEffectScene::StartEffects(const EffectSlot* slots, CVisualObject* host, int follow, const Vec3& rotationOffset,
@@ -62,14 +68,10 @@ void CEffectScene::StartLifeEffects(CVisualObject* object) {
 }
 
 CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle) {
-  if (tmpl == nullptr) return nullptr;
-  const int slot = ChooseSlot();
-  if (slot < 0) return nullptr;
-  CEffect& e = effects[slot];
-  CopyEffectAttrs(&e, tmpl);
-  ++nextSlot;
-  e.playSound = 1;
-  return e.Start2(hostParticle) ? &e : nullptr;
+  CEffect* e = TakeSlot(tmpl);
+  if (e == nullptr) return nullptr;
+  e->playSound = 1;
+  return e->Start2(hostParticle) ? e : nullptr;
 }
 
 void CEffectScene::DetachParticleEffects(const EffectParticle* particle) {

@@ -65,6 +65,8 @@ class CEffectScene {
  private:
   // Index of the record the next start uses, or -1 (warned) when every record is active.
   int ChooseSlot();
+  // The record of the next start, filled from tmpl; nullptr when there is no template or no free record.
+  CEffect* TakeSlot(const CEffectClass* tmpl);
 
   uint16_t nextSlot = 0;
   std::unique_ptr<CEffect[]> effects;
