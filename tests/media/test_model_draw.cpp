@@ -15,6 +15,7 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
+#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
 #include "test_xfile_writer.h"
 
@@ -39,20 +40,10 @@ class ModelDrawTest : public ::testing::Test {
   static constexpr int kHeight = 240;
 
   void SetUp() override {
-    ASSERT_TRUE(m_Window.Create("model test", kWidth, kHeight, false));
-    PresentParameters pp;
-    pp.backBufferWidth = kWidth;
-    pp.backBufferHeight = kHeight;
-    ASSERT_GE(RenderDevice::Create(&m_Window, pp, &m_Device), 0);
-    g_SpriteManager.SetDevice(&m_Window, m_Device.get());
+    ASSERT_TRUE(m_Screen.ok());
+    ASSERT_NE(m_Screen.device(), nullptr);
+    m_Device = m_Screen.device();
     std::filesystem::create_directory(m_Dir.File("Models"));
-  }
-
-  void TearDown() override {
-    g_SpriteManager.DeleteAllTextures();
-    g_SpriteManager.SetDevice(nullptr, nullptr);
-    m_Device.reset();
-    m_Window.Destroy();
   }
 
   Image Back() {
@@ -62,8 +53,8 @@ class ModelDrawTest : public ::testing::Test {
   }
 
   ScratchDir m_Dir;
-  Window m_Window;
-  std::unique_ptr<RenderDevice> m_Device;
+  HeadlessScreen m_Screen{true, kWidth, kHeight};  // window and device, bound to the sprite manager
+  RenderDevice* m_Device = nullptr;
 };
 
 }  // namespace
@@ -75,12 +66,12 @@ TEST_F(ModelDrawTest, MaterialRuleWhiteUnlitGreyAdditiveOthersLit) {
                                                 Square("Grey", 0.0f, "0.5;0.5;0.5") +
                                                 Square("Brown", 1.5f, "0.8;0.2;0.2"));
   CModelCollection models;
-  models.SetDevice(m_Device.get());
+  models.SetDevice(m_Device);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("squares.x");
   ASSERT_NE(model, nullptr);
 
-  RenderDevice* dev = m_Device.get();
+  RenderDevice* dev = m_Device;
   Mat4 view, projection, world;
   MatOrthoOffCenterLH(&projection, -2.25f, 2.25f, -1.6875f, 1.6875f, -10.0f, 10.0f);  // 4.5 x 3.375 units
   dev->SetTransform(TS_VIEW, view);
@@ -117,11 +108,11 @@ TEST_F(ModelDrawTest, SkinnedStripFollowsItsBonesOnScreen) {
   // skin2.x at position 0.75: the top pair of vertices (y = 4) swings to the right of the joint.
   std::filesystem::copy_file(Fixture("skin2.x"), m_Dir.File("Models/skin2.x"));
   CModelCollection models;
-  models.SetDevice(m_Device.get());
+  models.SetDevice(m_Device);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("skin2.x");
   ASSERT_NE(model, nullptr);
-  RenderDevice* dev = m_Device.get();
+  RenderDevice* dev = m_Device;
   Mat4 identity, projection;
   MatOrthoOffCenterLH(&projection, -4.0f, 6.0f, -1.5f, 6.0f, -10.0f,
                       10.0f);  // 10 x 7.5 units, 32 px per unit
@@ -157,7 +148,7 @@ TEST_F(ModelDrawTest, LitTexturedAnimatedCrateScreenshot) {
   std::filesystem::create_directory(m_Dir.File("Models/skins"));
   std::filesystem::copy_file(Fixture("skins/crate.png"), m_Dir.File("Models/skins/crate.png"));
   CModelCollection models;
-  models.SetDevice(m_Device.get());
+  models.SetDevice(m_Device);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("crate.x");
   ASSERT_NE(model, nullptr);
@@ -166,7 +157,7 @@ TEST_F(ModelDrawTest, LitTexturedAnimatedCrateScreenshot) {
   ASSERT_NE(box.textures[0], nullptr);
   EXPECT_EQ(box.textures[1], nullptr);
 
-  RenderDevice* dev = m_Device.get();
+  RenderDevice* dev = m_Device;
   Mat4 view, projection, world;
   const Vec3 eye(0, 3.5f, -6.5f), at(0, 0.6f, 0), up(0, 1, 0);
   MatLookAtLH(&view, &eye, &at, &up);
@@ -248,12 +239,12 @@ TEST_F(ModelDrawTest, MeshBeyondSixteenBitIndicesStillDraws) {
   text += "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 0.0; 0;0;0;; 0;0;0;; } }\n}\n";
   WriteText(m_Dir.File("Models/big.x"), text);
   CModelCollection models;
-  models.SetDevice(m_Device.get());
+  models.SetDevice(m_Device);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("big.x");
   ASSERT_NE(model, nullptr);
   ASSERT_TRUE(model->Root()->meshes[0]->indices16.empty());
-  RenderDevice* dev = m_Device.get();
+  RenderDevice* dev = m_Device;
   Mat4 identity;
   dev->SetTransform(TS_VIEW, identity);
   dev->SetTransform(TS_PROJECTION, identity);
