@@ -47,6 +47,15 @@ double Fbm(double x, double y, int px, int py, int octaves, double gain, uint64_
     return sum / norm;
 }
 
+bool DataDirArgument(int argc, char** argv, std::string* dataDir) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
+        return false;
+    }
+    if (dataDir) *dataDir = argv[1];
+    return true;
+}
+
 std::string OutPath(const std::string& dataDir, const std::string& rel) {
     std::filesystem::path p = std::filesystem::path(dataDir) / rel;
     std::error_code ec;

@@ -42,6 +42,10 @@ double ValueNoise(double x, double y, int px, int py, uint64_t seed);
 // Sum of octaves of periodic value noise (period doubles per octave); result in [0, 1].
 double Fbm(double x, double y, int px, int py, int octaves, double gain, uint64_t seed);
 
+// Reads the command line of a generator, "<program> <data directory>", into dataDir (when not
+// null). Prints the usage line and returns false for any other command line (exit with 2 then).
+bool DataDirArgument(int argc, char** argv, std::string* dataDir);
+
 // Joins the data directory and a relative path, creating the parent directories.
 std::string OutPath(const std::string& dataDir, const std::string& rel);
 

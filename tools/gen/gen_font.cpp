@@ -342,11 +342,7 @@ void Pictures(TrueTypeFace* bold, TrueTypeFace* regular) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
-        return 2;
-    }
-    g_data = argv[1];
+    if (!DataDirArgument(argc, argv, &g_data)) return 2;
     // Opened by file, not by family: the family name also matches the GPL-licensed
     // Liberation 1.x, and the same file always gives the same glyphs.
     const char* kBoldFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";

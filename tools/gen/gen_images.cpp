@@ -457,11 +457,7 @@ void MenuImages() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
-        return 2;
-    }
-    g_data = argv[1];
+    if (!DataDirArgument(argc, argv, &g_data)) return 2;
     EffectImages();
     HudImages();
     TerrainImages();

@@ -96,10 +96,7 @@ std::vector<uint8_t> BuildMap(const MapSpec& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
-        return 2;
-    }
+    if (!DataDirArgument(argc, argv, nullptr)) return 2;
     bool ok = true;
     for (const MapSpec& m : Maps()) {
         std::vector<uint8_t> rows = BuildMap(m);

@@ -746,11 +746,7 @@ void ModelTextures() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
-        return 2;
-    }
-    g_data = argv[1];
+    if (!DataDirArgument(argc, argv, &g_data)) return 2;
     ModelTextures();
 
     Hero("hero_01.x", 0, false);

@@ -90,11 +90,7 @@ void Tones(const std::string& name, const std::vector<std::pair<double, double>>
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
-        return 2;
-    }
-    g_data = argv[1];
+    if (!DataDirArgument(argc, argv, &g_data)) return 2;
 
     // Menu and results.
     Tones("menu_over_01", {{84, 0}}, 0.0, 0.03, 0.08);
