@@ -10,6 +10,7 @@
 #include "effects/EffectProcTables.h"
 #include "effects/EffectProcs.h"
 #include "tests/objects/DefTestDir.h"
+#include "tests/support/ProcTableCheck.h"
 
 namespace {
 
@@ -249,19 +250,9 @@ TEST(EffectsClasses, EffectAmongItsOwnChildrenCopiesWithoutEnd) {
 }
 
 TEST(EffectsClasses, ProcedureTablesHoldDistinctProcedures) {
-  // A stored procedure is turned back into its word, so no two words may share one.
-  auto distinct = [](const auto& table) {
-    for (const auto& a : table) {
-      for (const auto& b : table) {
-        if (&a != &b) {
-          EXPECT_NE(a.fn, b.fn) << a.word << " " << b.word;
-        }
-      }
-    }
-  };
-  distinct(kEffectCreateProcs);
-  distinct(kEffectMoveProcs);
-  distinct(kEffectAlphaProcs);
+  ExpectDistinctProcedures(kEffectCreateProcs);
+  ExpectDistinctProcedures(kEffectMoveProcs);
+  ExpectDistinctProcedures(kEffectAlphaProcs);
   EXPECT_STREQ(ProcWord(kEffectAlphaProcs, &EffectAlpha_blinkrandom), "blinkrandom");
 }
 

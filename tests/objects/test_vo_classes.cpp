@@ -10,6 +10,7 @@
 #include "objects/CVOClasses.h"
 #include "objects/ObjectProcTables.h"
 #include "tests/objects/DefTestDir.h"
+#include "tests/support/ProcTableCheck.h"
 
 namespace {
 
@@ -338,17 +339,8 @@ TEST(VOClasses, SetDistinctAttrsMakesAnObjectOfTheClass) {
 }
 
 TEST(VOClasses, ProcedureTablesHoldDistinctProcedures) {
-  auto distinct = [](const auto& table) {
-    for (const auto& a : table) {
-      for (const auto& b : table) {
-        if (&a != &b) {
-          EXPECT_NE(a.fn, b.fn) << a.word << " " << b.word;
-        }
-      }
-    }
-  };
-  distinct(kMovementProcs);
-  distinct(kBulletsCreateProcs);
+  ExpectDistinctProcedures(kMovementProcs);
+  ExpectDistinctProcedures(kBulletsCreateProcs);
   EXPECT_STREQ(ProcWord(kMovementProcs, &Movement_rot_Y_hero), "rot_Y_hero");
 }
 
