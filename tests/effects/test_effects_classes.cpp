@@ -10,7 +10,7 @@
 #include "effects/EffectProcTables.h"
 #include "effects/EffectProcs.h"
 #include "tests/objects/DefTestDir.h"
-#include "tests/support/ProcTableCheck.h"
+#include "tests/support/DefReaderChecks.h"
 
 namespace {
 
@@ -22,12 +22,7 @@ struct Loaded {
     table.Load(dir.Prefix().c_str());
   }
   const CEffectClass* Get(const char* name) const { return table.getClass(name); }
-  bool Logged(const char* text) const {
-    const CDefReader& r = table.Reader();
-    for (int i = 0; i < r.KeptProblemCount(); ++i)
-      if (strcmp(r.KeptProblem(i).text, text) == 0) return true;
-    return false;
-  }
+  bool Logged(const char* text) const { return HasKeptProblem(table.Reader(), text); }
 };
 
 TEST(EffectsClasses, TemplateGivesDefaultsAndAnimationSpeedFollowsMovementSpeed) {

@@ -10,7 +10,7 @@
 #include "objects/CVOClasses.h"
 #include "objects/ObjectProcTables.h"
 #include "tests/objects/DefTestDir.h"
-#include "tests/support/ProcTableCheck.h"
+#include "tests/support/DefReaderChecks.h"
 
 namespace {
 
@@ -34,12 +34,7 @@ struct Classes {
     return id < 0 ? nullptr : table->Class(id);
   }
   const CEffectClass* Effect(const char* name) const { return table->Effects()->getClass(name); }
-  bool Logged(const char* text) const {
-    const CDefReader& r = table->Reader();
-    for (int i = 0; i < r.KeptProblemCount(); ++i)
-      if (strcmp(r.KeptProblem(i).text, text) == 0) return true;
-    return false;
-  }
+  bool Logged(const char* text) const { return HasKeptProblem(table->Reader(), text); }
 };
 
 TEST(VOClasses, TemplateStrengthDamageAndAnimationSpeed) {
