@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "app/CWidget.h"
+#include "menus/CWidget.h"
 
 class RenderDevice;
 

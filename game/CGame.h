@@ -26,11 +26,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/CPopupMsgList.h"
-#include "app/CWidget.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
+#include "menus/CPopupMsgList.h"
 #include "menus/CScores.h"
+#include "menus/CWidget.h"
 #include "objects/CVisualObject.h"
 #include "platform/Math.h"
 

@@ -20,7 +20,7 @@
 #include "media/CSpriteManager.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {

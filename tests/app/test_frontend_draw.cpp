@@ -14,7 +14,7 @@
 #include "game/CGame.h"
 #include "media/CSpriteManager.h"
 #include "platform/Clock.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {

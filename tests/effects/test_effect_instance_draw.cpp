@@ -14,7 +14,7 @@
 #include "effects/EffectProcs.h"
 #include "media/CModelCollection.h"
 #include "objects/CVisualObject.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/TempDir.h"
 

@@ -5,8 +5,8 @@
 
 #include "media/CModelCollection.h"
 #include "objects/CLaidOnGrid.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

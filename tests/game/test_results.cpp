@@ -9,8 +9,8 @@
 #include "foundation/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

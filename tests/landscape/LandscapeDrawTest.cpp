@@ -6,7 +6,7 @@
 #include "landscape/CLandscape.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
 #include "tests/fixtures/levels/ScratchDir.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

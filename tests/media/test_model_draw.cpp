@@ -15,9 +15,9 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
-#include "tests/support/PixelCheck.h"
 #include "test_xfile_writer.h"
+#include "tests/support/HeadlessScreen.h"
+#include "tests/support/PixelCheck.h"
 
 namespace {
 

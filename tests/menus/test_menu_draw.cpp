@@ -9,8 +9,8 @@
 #include "menus/CMenu.h"
 #include "menus/CScores.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/menus/MenuTestSupport.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

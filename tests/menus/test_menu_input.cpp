@@ -10,8 +10,8 @@
 #include "media/CSpriteManager.h"
 #include "menus/CMenu.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/menus/MenuTestSupport.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

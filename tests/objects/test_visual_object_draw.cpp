@@ -10,8 +10,8 @@
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
 #include "objects/CVisualObject.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/objects/DefTestDir.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 

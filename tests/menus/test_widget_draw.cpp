@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/CWidget.h"
 #include "foundation/Settings.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "menus/CWidget.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {

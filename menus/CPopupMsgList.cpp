@@ -1,4 +1,4 @@
-#include "app/CPopupMsgList.h"
+#include "menus/CPopupMsgList.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/CPopupMsgList.h"
 #include "media/CSystemFont.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "menus/CPopupMsgList.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {

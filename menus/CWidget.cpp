@@ -1,4 +1,4 @@
-#include "app/CWidget.h"
+#include "menus/CWidget.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/CWidget.h"
+#include "menus/CWidget.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {
