@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effects/CDefReader.h"
+#include "foundation/CDefReader.h"
 #include "landscape/CLandscape.h"
 #include "media/CSpriteManager.h"
 #include "objects/CVisualObject.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "effects/CDefReader.h"
 #include "effects/CEffectsClasses.h"
+#include "foundation/CDefReader.h"
 #include "objects/CVisualObject.h"
 
 constexpr int kMaxClasses = 450;

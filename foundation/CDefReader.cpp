@@ -1,4 +1,4 @@
-#include "effects/CDefReader.h"
+#include "foundation/CDefReader.h"
 
 #include <cerrno>
 #include <cmath>
