@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/IniFile.h"
+#include "tests/support/IniFaults.h"
 #include "tests/support/TempDir.h"
 
 TEST(IniFile, RewriteKeepsCommentsBlankLinesAndOtherSections) {
