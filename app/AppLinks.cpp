@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AppGameHost.h"
 #include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
 #include "app/ScreenState.h"
@@ -83,7 +84,7 @@ void SystemFontPrint(int x, int y, uint32_t colour, const char* text, uint32_t f
 // build; until then they do nothing.
 
 bool GameCreate() {
-  if (!gp_Game) new CGame();  // lives until the process ends; sets gp_Game
+  if (!gp_Game) new CGame(&g_AppGameHost);  // lives until the process ends; sets gp_Game
   return gp_Game != nullptr;
 }
 
@@ -120,7 +121,7 @@ HRESULT GameRestoreDeviceObjects() {
 }
 
 void GameUpdate(RenderDevice* device) {
-  if (gp_Game) (void)gp_Game->UpdateGameMode(device);
+  if (gp_Game) (void)gp_Game->UpdateGameMode(device, GameClockNow());
 }
 void GameDraw(RenderDevice* device) {
   if (!gp_Game) return;

@@ -7,18 +7,10 @@
 
 #include <cstdint>
 
-#include "game/CGame.h"  // the game modes (GM_*) the cursor rule looks at
+#include "game/CGame.h"     // the game modes (GM_*) the cursor rule looks at
+#include "game/GameHost.h"  // the screen numbers (SCREEN_*)
 
 class RenderDevice;
-
-constexpr int SCREEN_LOGO = 0;
-constexpr int SCREEN_MAIN_MENU = 1;
-constexpr int SCREEN_INSTRUCTIONS = 3;
-constexpr int SCREEN_GAME = 4;
-constexpr int SCREEN_PAUSE = 5;
-constexpr int SCREEN_STATISTICS = 6;
-constexpr int SCREEN_OPTIONS = 7;
-constexpr int SCREEN_CONTINUE = 10;
 
 constexpr const char* kCursorImage = "Bitmaps\\Common\\QL_cursor.png";
 constexpr int kCursorPixels = 32;

@@ -28,12 +28,28 @@ float CameraSetting(const char* key, float fallback, bool required) {
   return value;
 }
 
+// The host of a game made without a shell: no screens, no mouse, no keys.
+class HeadlessHost final : public GameHost {
+ public:
+  void SwitchScreen(int) override {}
+  void PreparePauseMenu() override {}
+  void EndGame() override {}
+  void SetMouseAcquired(bool) override {}
+  Mouse* MouseDevice() const override { return nullptr; }
+  int MouseSensitivity() const override { return 0; }
+  const Window* KeyWindow() const override { return nullptr; }
+  float FramesPerSecond() const override { return 0.0f; }
+  bool CheatKeysEnabled() const override { return false; }
+};
+
+HeadlessHost g_headlessHost;
+
 // The hero's part of the motion step belongs to the game that owns the hero.
 int MoveGameHero(CVisualObject* hero, float dt, CLandscape*, bool) { return gp_Game ? gp_Game->MoveHero(hero, dt) : 1; }
 
 }  // namespace
 
-CGame::CGame() {
+CGame::CGame(GameHost* host) : pHost(host ? host : &g_headlessHost) {
   DestroyLevel();
   camDHeight = CameraSetting("cam_dheight", kDefaultCamDHeight, false);
   camRange = CameraSetting("cam_range", kDefaultCamRange, false);

@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/GameClock.h"
+#include "game/GameHost.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
 #include "menus/CPopupMsgList.h"
@@ -170,7 +172,8 @@ bool ReadMissionLine(FILE* file, char* buf, bool* cut);
 
 class CGame {
  public:
-  CGame();
+  // host: the shell the game asks for screens, the mouse and the keys; nullptr runs headless.
+  explicit CGame(GameHost* host = nullptr);
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
@@ -220,10 +223,11 @@ class CGame {
   void RestoreDeviceObjects();
 
   // Game update.
-  // One frame of the game mode: start a mission, run it, or run the mission-end screen; 0 for an unknown mode.
-  int UpdateGameMode(RenderDevice* device);
-  // One frame of a running mission; 1.
-  int UpdateGame();
+  // One frame of the game mode at game time `time`: start a mission, run it, or run the mission-end
+  // screen; 0 for an unknown mode.
+  int UpdateGameMode(RenderDevice* device, GameSeconds time);
+  // One frame of a running mission at game time `time`; 1.
+  int UpdateGame(GameSeconds time);
   // Activation, motion step and procedure of every active object.
   void UpdateObjects();
   // Range check and procedure call of active entry index; the number of entries removed.
@@ -304,8 +308,8 @@ class CGame {
   void DrawHud(RenderDevice* device);
   // The mission-end panel: box, title, statistics, buttons.
   void DrawResults();
-  // One frame of the mission-end screen: end sound, progress, statistics, buttons.
-  void UpdateResults();
+  // One frame of the mission-end screen at game time `time`: end sound, progress, statistics, buttons.
+  void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
 
@@ -360,10 +364,10 @@ class CGame {
   float camAngle = kCameraAngle; // radians
   float sceneDepthBefore = 0.2f; // CAMERA/scene_min_dz, thousands of world units
   float sceneDepthAfter = 1.2f;  // CAMERA/scene_max_dz
-  float lastFrameTime = -1.0f;   // negative: no previous frame
-  float now = 0.0f;              // game time of the running frame, seconds
+  GameSeconds lastFrameTime = -1.0f;  // negative: no previous frame
+  GameSeconds now = 0.0f;             // game time of the running frame
   float frameTime = 0.0f;        // dt: seconds since the previous frame
-  float missionStartTime = 0.0f;
+  GameSeconds missionStartTime = 0.0f;
   float resultsFade = 0.0f;
   Mat4 projection;               // set with the device objects
 
@@ -389,14 +393,14 @@ class CGame {
   float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
   bool pauseKeyArmed = true;
   Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
-  float pauseStartTime = -100.0f;
+  GameSeconds pauseStartTime = -100.0f;
 
   // Drawing and mission results.
   float lastDiagnosticTime = 0.0f;   // mission time of the last diagnostic log line
   ResultsStatistics statistics;      // refreshed every frame of the results panel
   bool continueFlag = false;         // a completed mission that is not the last: Next works
   float scoreSoundTime = 0.0f;       // fade at the last score tick
-  float resultsLastTime = -1.0f;     // clock seconds of the panel's previous frame
+  GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
   int32_t cursorX = 0, cursorY = 0;  // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
 
@@ -414,6 +418,7 @@ class CGame {
   void ReleaseActiveOnly();
   void LoadObjectMeshes(CVisualObject* object);
 
+  GameHost* pHost;  // never null: the shell's, or a headless one
   RenderDevice* pDevice = nullptr;
   std::unique_ptr<CLandscape> pLandscape;
   std::unique_ptr<CVOClasses> pVOClasses;

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/CMyD3DApplication.h"
 #include "effects/CEffectScene.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
@@ -139,7 +138,7 @@ void CGame::DrawGame() {
     for (int i = 0; i < activeCount; ++i)
       if (activeObjects[size_t(i)]->isLaidOn) ++laidOn;
     LogMessagef(0, "//------- [Visual Objects = %d (LainOn = %d / Meshes = %d)], [Effects = %d], [FPS=%d]", activeCount,
-                laidOn, activeCount - laidOn, pEffectScene ? pEffectScene->ActiveCount() : 0, int(g_fps));
+                laidOn, activeCount - laidOn, pEffectScene ? pEffectScene->ActiveCount() : 0, int(pHost->FramesPerSecond()));
   }
 }
 

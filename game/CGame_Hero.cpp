@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/CMyD3DApplication.h"
-#include "app/MouseDevice.h"
-#include "app/ScreenState.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
 #include "objects/CVOClasses.h"
@@ -93,7 +90,7 @@ void CGame::HandleGameInput() {
   if (now - lastLateralMotionTime > kInputHold) lateralInput = 0;
   if (now - lastForwardMotionTime > kInputHold) forwardInput = 0;
 
-  Mouse* mouse = GetMouseDevice();
+  Mouse* mouse = pHost->MouseDevice();
   if ((editMode || hero->Strength > 0.0f) && mouse != nullptr && mouse->PollDataEvent()) {
     MouseRecord records[kMouseReadCount];
     uint32_t count = kMouseReadCount;
@@ -101,7 +98,7 @@ void CGame::HandleGameInput() {
     if (Failed(hr) || count == 0) {
       LogMessage("Mouse->GetDeviceData failed!!!");
     } else {
-      const int sensitivity = GetMouseSensitivityHundredths();
+      const int sensitivity = pHost->MouseSensitivity();
       lateralInput = 0;
       forwardInput = 0;
       for (uint32_t k = 0; k < count; ++k) {
@@ -120,7 +117,7 @@ void CGame::HandleGameInput() {
     }
   }
 
-  const Window* keys = pInputWindow ? pInputWindow : (gp_App ? gp_App->GetWindow() : nullptr);
+  const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
   const bool pauseKey = KeyHeld(keys, VK_ESCAPE) || KeyHeld(keys, 'P');
   const bool up = KeyHeld(keys, VK_UP);
   const bool down = KeyHeld(keys, VK_DOWN);
@@ -145,7 +142,7 @@ void CGame::HandleGameInput() {
   if (pauseKeyArmed) {
     fireFlags[0] = false;
     fireFlags[1] = false;
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     EnterPause();
     pauseKeyArmed = false;
   }
@@ -286,7 +283,7 @@ void CGame::UpdateHeroLife() {
   if (record.lives == 0) {
     hero->isActive = 1;
     hero->DeathTimer = 0.0f;
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_FAILED;
     return;

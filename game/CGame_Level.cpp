@@ -6,16 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ScreenState.h"
 #include "effects/CEffectScene.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
-#include "media/COggManager.h"
 #include "media/CModelCollection.h"
+#include "media/COggManager.h"
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -332,11 +330,11 @@ int CGame::startLevel() {
 
   gameMode = GM_RUNNING;
   resultsFade = 0.0f;
-  missionStartTime = float(ClockMilliseconds()) * 0.001f;
+  missionStartTime = GameClockNow();  // after the loading: it does not count
   if (record.mission > 1 && !editMode) (void)SaveGame(false);
-  SwitchScreen(SCREEN_GAME);
+  pHost->SwitchScreen(SCREEN_GAME);
   if (record.mission == 1 && !editMode) {
-    SwitchScreen(SCREEN_INSTRUCTIONS);
+    pHost->SwitchScreen(SCREEN_INSTRUCTIONS);
   } else {
     g_OggManager.StopAllSounds();
     g_OggManager.PlaySound(g_OggManager.GetStream(musicName), 1, 1.0f);

@@ -7,15 +7,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/AppLinks.h"
-#include "app/CMyD3DApplication.h"
-#include "app/MouseDevice.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
 #include "media/BitmapFont.h"
 #include "media/COggManager.h"
 #include "media/CSpriteManager.h"
-#include "platform/Clock.h"
 #include "platform/Window.h"
 
 int32_t g_MissionsReached = 1;
@@ -65,16 +61,16 @@ void CGame::RefreshResults() {
   nextButton.enabled = continueFlag ? 1 : 0;
 }
 
-void CGame::UpdateResults() {
+void CGame::UpdateResults(GameSeconds time) {
   cameraHold = true;
   if (gameMode == GM_COMPLETE && record.mission == missionCount) {
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_GAME_COMPLETE;
   }
   // The game's frame clock stands still on this screen; the panel counts its own
   // time, from 0 on its first frame.
-  const float t = float(ClockMilliseconds()) * 0.001f;
+  const GameSeconds t = time;
   if (resultsFade == 0.0f || resultsLastTime < 0.0f) resultsLastTime = t;
   const float dt = t - resultsLastTime;
   resultsLastTime = t;
@@ -99,11 +95,11 @@ void CGame::UpdateResults() {
 
   RefreshResults();
 
-  const Window* keys = pInputWindow ? pInputWindow : (gp_App ? gp_App->GetWindow() : nullptr);
+  const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
   const bool leftHeld = keys != nullptr && (keys->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
   if (leftHeld && restartButton.highlighted) {
     WaitForButton();
-    SetMouseAcquired(true);
+    pHost->SetMouseAcquired(true);
     resultsFade = 0.0f;
     record.lives = 3;
     gameMode = GM_START;
@@ -118,8 +114,8 @@ void CGame::UpdateResults() {
     } else {
       (void)SaveGame(true);
     }
-    SetMouseAcquired(false);
-    EndGame();
+    pHost->SetMouseAcquired(false);
+    pHost->EndGame();
     return;
   }
   if (leftHeld && nextButton.highlighted && continueFlag) {
@@ -127,7 +123,7 @@ void CGame::UpdateResults() {
     if (record.mission != missionCount) {
       WaitForButton();
       ++record.mission;
-      SetMouseAcquired(true);
+      pHost->SetMouseAcquired(true);
       resultsFade = 0.0f;
       gameMode = GM_START;
     }

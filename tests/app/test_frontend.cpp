@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppGameHost.h"
 #include "app/AppLinks.h"
 #include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
@@ -44,7 +45,7 @@ class FrontEndTest : public testing::Test {
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "ENGLISH");
     dir.Write("language.ini", kLanguage);
-    game = std::make_unique<CGame>();
+    game = std::make_unique<CGame>(&g_AppGameHost);
     ResetFrontEnd();
     g_MissionsReached = 1;
     g_screenState = g_prevScreenState = SCREEN_MAIN_MENU;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AppGameHost.h"
 #include "app/FrontEnd.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
@@ -46,7 +47,7 @@ class FrontEndDraw : public testing::Test {
               "BACK=A\n");
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "English");
-    game = std::make_unique<CGame>();
+    game = std::make_unique<CGame>(&g_AppGameHost);
     ResetFrontEnd();
     g_screenState = g_prevScreenState = SCREEN_MAIN_MENU;
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppGameHost.h"
 #include "game/CGame.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
 #include "tests/fixtures/levels/ScratchDir.h"
@@ -27,7 +28,7 @@ class GameTest : public ::testing::Test {
       fs::copy_file(std::string(KELVARAN_FIXTURES) + "/levels/Levels/" + f,
                     dir.File(std::string("Levels/") + f));
     ASSERT_TRUE(WriteHeightMap(dir.File("Levels/map32.bmp"), 32, 128, FixtureHeight));
-    game = std::make_unique<CGame>();
+    game = std::make_unique<CGame>(&g_AppGameHost);
   }
 
   // Writes Levels/missions.txt.

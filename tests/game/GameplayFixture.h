@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppGameHost.h"
 #include "game/CGame.h"
 #include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
@@ -173,7 +174,7 @@ class GameplayTest : public ::testing::Test {
     const std::string x = kRadiusTenModel;
     ASSERT_EQ(mesh->ReadXFileMemory(reinterpret_cast<const uint8_t*>(x.data()), x.size()), S_OK);
     ASSERT_FLOAT_EQ(mesh->SphereRadius(), 10.0f);
-    game = std::make_unique<CGame>();
+    game = std::make_unique<CGame>(&g_AppGameHost);
     for (int i = 0; i < gp_VOClasses->Count(); ++i) {
       CVisualObject* cls = gp_VOClasses->Class(i);
       cls->pMesh = mesh.get();
@@ -202,7 +203,7 @@ class GameplayTest : public ::testing::Test {
   // One frame at the fixed step: the game update, then the camera as the drawing moves it.
   void Frame() {
     ClockAdvance(kStep);
-    (void)game->UpdateGameMode(nullptr);
+    (void)game->UpdateGameMode(nullptr, GameClockNow());
     game->UpdateCamera(nullptr, 0);
   }
   void Frames(int n) {

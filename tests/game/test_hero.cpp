@@ -31,7 +31,7 @@ class HeroTest : public GameplayTest {
   }
   void StartFlying() {
     Start("");
-    (void)game->UpdateGameMode(nullptr);  // the first frame, without elapsed time
+    (void)game->UpdateGameMode(nullptr, GameClockNow());  // the first frame, without elapsed time
   }
 
   Window window;
@@ -188,8 +188,8 @@ TEST_F(HeroTest, DeathInAFrameWithoutElapsedTimeCostsOneLife) {
   StartFlying();
   Hero()->Strength = -3.0f;
   game->lastFrameTime = -1.0f;  // as after a pause
-  (void)game->UpdateGameMode(nullptr);
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   EXPECT_EQ(game->record.lives, 2);
 }
 

@@ -14,7 +14,7 @@ class HitsTest : public GameplayTest {
   void SetUp() override {
     GameplayTest::SetUp();
     Start("");
-    (void)game->UpdateGameMode(nullptr);
+    (void)game->UpdateGameMode(nullptr, GameClockNow());
     game->frameTime = kStep;
   }
   // Resolves the entry of object o as the frame's resolution loop does; the number removed.
@@ -261,7 +261,7 @@ TEST_F(HitsTest, BombsTipAsTheyFallAndBurstOnTheGround) {
 
 TEST_F(HitsTest, OneFrameResolvesEveryEntryThroughRemovals) {
   Start("Tower (-40, 0, 40)\n");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   game->frameTime = kStep;
   CVisualObject* tower = Active("Tower");
   CVisualObject* turret = Active("TurretGun");

@@ -212,10 +212,10 @@ class GameMessagesTest : public SaveTest {
 };
 
 TEST_F(GameMessagesTest, PauseLeavesTheMissionTimeAndTheFirstFrameAfterItHasNoTime) {
-  game->UpdateGame();  // no level: only the frame clock runs
+  game->UpdateGame(GameClockNow());  // no level: only the frame clock runs
   ClockAdvance(4.0);
   game->missionStartTime = game->now - 10.0f;
-  game->UpdateGame();
+  game->UpdateGame(GameClockNow());
   const float missionTime = game->missionTime;
   EXPECT_NEAR(missionTime, 14.0f, 1e-3);
 
@@ -229,7 +229,7 @@ TEST_F(GameMessagesTest, PauseLeavesTheMissionTimeAndTheFirstFrameAfterItHasNoTi
   EXPECT_FALSE(game->cameraHold);
   EXPECT_EQ(game->pauseStartTime, -100.0f);
   EXPECT_TRUE(Logged("Pause mode: OFF"));
-  game->UpdateGame();
+  game->UpdateGame(GameClockNow());
   EXPECT_EQ(game->frameTime, 0.0f);
   EXPECT_NEAR(game->missionTime, missionTime, 1e-3);
 
