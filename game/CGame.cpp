@@ -70,6 +70,7 @@ CGame::CGame(GameHost* host) : pHost(host ? host : &g_headlessHost) {
   gp_ModelCollection = pModelCollection.get();
   pEffectScene = std::make_unique<CEffectScene>();
   gp_EffectScene = pEffectScene.get();
+  gp_ObjectWorld = this;
   InitResultsButtons();
   gameMode = GM_RUNNING;
   lastFrameTime = -1.0f;
@@ -82,5 +83,6 @@ CGame::~CGame() {
   if (gp_VOClasses == pVOClasses.get()) gp_VOClasses = nullptr;
   if (gp_ModelCollection == pModelCollection.get()) gp_ModelCollection = nullptr;
   if (gp_EffectScene == pEffectScene.get()) gp_EffectScene = nullptr;
+  if (gp_ObjectWorld == this) gp_ObjectWorld = nullptr;
   if (gp_Game == this) gp_Game = nullptr;
 }

@@ -34,6 +34,7 @@
 #include "menus/CScores.h"
 #include "menus/CWidget.h"
 #include "objects/CVisualObject.h"
+#include "objects/ObjectWorld.h"
 #include "platform/Math.h"
 
 class CVOClasses;
@@ -43,7 +44,6 @@ class EffectSlot;
 class Window;
 class RenderDevice;
 
-constexpr int kMaxLevelObjects = 1024;   // level table and active list
 constexpr int kMaxInstructions = 10;
 constexpr int kInstructionSize = 255;    // 254 characters and the terminator
 constexpr int kMusicNameSize = 256;      // 255 characters and the terminator
@@ -51,7 +51,6 @@ constexpr int kMissionLineSize = 255;    // a mission-file line holds at most 25
 constexpr float kFlyingHeight = 246.6146f;  // placement height of horizontally flying classes
 constexpr float kLevelScale = 5.0f;         // world units per level unit
 constexpr float kLevelOrigin = 500.0f;      // world x and z of level (0, 0)
-constexpr float kCameraAngle = 1.5707964f;  // the camera looks along +z
 constexpr const char* kMissionPath = "Levels\\missions.txt";
 constexpr const char* kLevelDirectory = "Levels\\";
 
@@ -170,7 +169,7 @@ bool ReadMissionLine(FILE* file, char* buf, bool* cut);
 // Parses a placement line; false when it has fewer than four fields of the one-point form.
 [[nodiscard]] bool ParseMissionPlacement(const char* line, MissionPlacement* out);
 
-class CGame {
+class CGame : public ObjectWorld {
  public:
   // host: the shell the game asks for screens, the mouse and the keys; nullptr runs headless.
   explicit CGame(GameHost* host = nullptr);
@@ -200,12 +199,11 @@ class CGame {
   int addLevelObject_helper(CVisualObject* parent, int classIndex);
   // Appends one object of the class to the active list; 1, or 0 when full or unknown.
   int AddActiveObject(uint32_t type, const char* className);
+  CVisualObject* AppendActiveObject(uint32_t type, const char* className) override;
   // Moves level objects that entered the scene window to the active list, in file order.
   void ActivateObjects();
   // Range test against the scene window; tests: WINDOW_NOT_AHEAD | WINDOW_NOT_BEHIND.
   [[nodiscard]] bool InWindow(const CVisualObject* object, int tests) const;
-  // Sets isActive of the object and its whole child chain.
-  static void SetChainActive(CVisualObject* object, int value);
   // Removes the object and its chain from the active list; the number of entries removed.
   // An object that only the active list held (bullet, dropped bonus) is destroyed: do not use it afterwards.
   int removeObject_helper(CVisualObject* object);
@@ -325,8 +323,16 @@ class CGame {
   // Watches every key typed in the game state for the cheat sequences.
   void CheckCheatKeys(uint32_t code);
 
+  // The world the object procedures act in.
+  [[nodiscard]] int ActiveCount() const override { return activeCount; }
+  [[nodiscard]] CVisualObject* ActiveObject(int index) const override { return activeObjects[size_t(index)]; }
+  [[nodiscard]] float Now() const override { return now; }
+  [[nodiscard]] float FrameTime() const override { return frameTime; }
+  [[nodiscard]] float CameraAngle() const override { return camAngle; }
+  [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
+  void CountShotsFired(int count) override { record.shotsFired += count; }
+
   // Access for the other parts of the game and for tools.
-  [[nodiscard]] CLandscape* Landscape() const { return pLandscape.get(); }
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
   [[nodiscard]] CVisualObject* LevelObject(int slot) const;
   [[nodiscard]] int LevelSlotOf(const CVisualObject* object) const;  // -1 when not a level object

@@ -124,6 +124,10 @@ int CGame::AddActiveObject(uint32_t type, const char* className) {
   return 1;
 }
 
+CVisualObject* CGame::AppendActiveObject(uint32_t type, const char* className) {
+  return AddActiveObject(type, className) ? activeObjects[size_t(activeCount - 1)] : nullptr;
+}
+
 bool CGame::InWindow(const CVisualObject* o, int tests) const {
   float r = o->MeshRadius() * o->ScaleFactor;
   if (o->isLaidOn) r = 7.5f * float(int16_t(int(o->ScaleFactor + 1.0f)));
@@ -163,10 +167,6 @@ void CGame::ActivateObjects() {
     nextLevelIndex += 1 + chain;
     skip -= chain;
   }
-}
-
-void CGame::SetChainActive(CVisualObject* object, int value) {
-  for (int n = 0; object != nullptr && n < kChainLimit; object = object->pChild, ++n) object->isActive = value;
 }
 
 int CGame::removeObject_helper(CVisualObject* object) {

@@ -8,6 +8,7 @@
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "objects/ObjectWorld.h"
 #include "platform/RenderDevice.h"
 
 namespace {
@@ -223,4 +224,9 @@ void CVisualObject::DrawHealthBar(RenderDevice* device, const CVOClasses& classe
   (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, missing, sizeof(BarColourVertex));
 
   device->SetRenderState(RS_LIGHTING, lighting);
+}
+
+void SetChainActive(CVisualObject* object, int value) {
+  // A chain never holds more objects than a table; the bound also stops a looped chain.
+  for (int n = 0; object != nullptr && n < kMaxLevelObjects; object = object->pChild, ++n) object->isActive = value;
 }

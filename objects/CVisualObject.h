@@ -193,3 +193,6 @@ class CVisualObject {
  private:
   void DrawHealthBar(RenderDevice* device, const CVOClasses& classes) const;
 };
+
+// Sets isActive of the object and its whole child chain.
+void SetChainActive(CVisualObject* object, int value);

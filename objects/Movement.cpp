@@ -4,20 +4,22 @@
 
 #include "effects/CEffectClass.h"
 #include "effects/CEffectScene.h"
-#include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "media/CModelCollection.h"
 #include "objects/CVisualObject.h"
+#include "objects/ObjectWorld.h"
+
+ObjectWorld* gp_ObjectWorld = nullptr;
 
 namespace {
 
 HeroMotionFn g_HeroMotion = nullptr;
 
 float GameNow() {
-  return gp_Game ? gp_Game->now : 0.0f;
+  return gp_ObjectWorld ? gp_ObjectWorld->Now() : 0.0f;
 }
 float CameraAngle() {
-  return gp_Game ? gp_Game->camAngle : kCameraAngle;
+  return gp_ObjectWorld ? gp_ObjectWorld->CameraAngle() : kCameraAngle;
 }
 
 float Ground(const CLandscape* landscape, float x, float z) {

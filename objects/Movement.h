@@ -5,17 +5,17 @@
 // (ObjectProcs.h) raises new ones. A command therefore takes effect one frame
 // after it was raised, and lives for exactly one MoveObject call.
 //
-// Caller rules: MoveObject reads the game time and the camera angle from gp_Game
-// (0 and pi/2 without one). The hero's own displacement comes from the hero
-// control, which installs it with SetHeroMotion; MoveObject then finishes the
-// hero's step (animation phase, commands, life effects) like any other object's.
+// Caller rules: MoveObject reads the game time and the camera angle from
+// gp_ObjectWorld (0 and pi/2 without one). The hero's own displacement comes
+// from the hero control, which installs it with SetHeroMotion; MoveObject then
+// finishes the hero's step (animation phase, commands, life effects) like any
+// other object's.
 // Main thread only.
 #pragma once
 
 #include "platform/Math.h"
 
 struct CEffectClass;
-class CGame;
 class CLandscape;
 class CModelCollection;
 class CVisualObject;
