@@ -90,25 +90,24 @@ bool GameCreate() {
 
 void GameLoadScores() {
   if (!gp_Game) return;
-  if (gp_Game->scores.LoadScores() == 0) gp_Game->scores.SaveScores();
-  gp_Game->scores.SelectTable(0);
+  if (gp_Game->Scores().LoadScores() == 0) gp_Game->Scores().SaveScores();
+  gp_Game->Scores().SelectTable(0);
 }
 
 void GameLoadMenu(const char* file) {
   if (!gp_Game) return;
   // Sliders follow the left button while it is held in this window.
-  gp_Game->menu.SetKeyStateWindow(gp_App ? gp_App->GetWindow() : nullptr);
-  (void)gp_Game->menu.LoadMenu(file);
+  gp_Game->Menu().SetKeyStateWindow(gp_App ? gp_App->GetWindow() : nullptr);
+  (void)gp_Game->Menu().LoadMenu(file);
 }
-int GameMode() { return gp_Game ? gp_Game->gameMode : GM_RUNNING; }
+int GameMode() { return gp_Game ? gp_Game->Mode() : GM_RUNNING; }
 void GameSetCursor(int x, int y) {
   if (!gp_Game) return;
-  gp_Game->cursorX = x;
-  gp_Game->cursorY = y;
+  gp_Game->SetCursor(x, y);
 }
 
 void GameSetEditMode(bool on) {
-  if (gp_Game) gp_Game->editMode = on;
+  if (gp_Game) gp_Game->SetEditMode(on);
 }
 
 void GameSetDevice(RenderDevice* device) {
@@ -134,7 +133,7 @@ void GameSetPause(bool on) {
 void GameCheckCheatKeys(int virtualKey) {
   if (gp_Game) gp_Game->CheckCheatKeys(static_cast<uint32_t>(virtualKey));
 }
-const char* GameMusicName() { return gp_Game ? gp_Game->musicName : ""; }
+const char* GameMusicName() { return gp_Game ? gp_Game->MusicName() : ""; }
 void GameResetMouseMovement() {
   if (gp_Game) gp_Game->ResetMouseMovement();
 }
@@ -144,7 +143,7 @@ void GameDeleteAllMeshes() {
 bool GameSavedGameExists() { return gp_Game && gp_Game->LoadGame(true) == 1; }
 void GameStartNewGame() {
   if (!gp_Game) return;
-  gp_Game->record.mission = 1;
+  gp_Game->SetMission(1);
   gp_Game->NewGame();
 }
 void GameContinueSavedGame() {
@@ -154,14 +153,14 @@ void GameContinueSavedGame() {
 // --- XML main menu ---
 
 void MenuDraw() {
-  if (gp_Game) gp_Game->menu.DrawMenu();
+  if (gp_Game) gp_Game->Menu().DrawMenu();
 }
 
 void MenuHandleInput(uint32_t message, uintptr_t wParam, int pointerX, int pointerY, char* action,
                      size_t actionSize) {
   if (actionSize == 0) return;
   action[0] = '\0';
-  if (gp_Game) snprintf(action, actionSize, "%s", gp_Game->menu.HandleMenuInput(message, wParam, pointerX, pointerY));
+  if (gp_Game) snprintf(action, actionSize, "%s", gp_Game->Menu().HandleMenuInput(message, wParam, pointerX, pointerY));
 }
 
 // --- Front-end screens ---
@@ -204,7 +203,7 @@ void FrontEndInput(int screenState, uint32_t message, uintptr_t wParam, intptr_t
       break;
     case SCREEN_STATISTICS:
       // Name typing of the high-score table sees every message first.
-      if (gp_Game) gp_Game->scores.HandleNameInput(message, wParam);
+      if (gp_Game) gp_Game->Scores().HandleNameInput(message, wParam);
       StatisticsInput(message, wParam, lParam);
       break;
     case SCREEN_OPTIONS:

@@ -115,13 +115,13 @@ void PrepareMissionData() {
     }
   }
   if (gp_Game == nullptr) return;
-  gp_Game->record.difficulty = 1;
+  gp_Game->SetDifficulty(1);
   int difficulty = 0;
   if (ReadSettingInt("GAMEPLAY", "Difficultly", &difficulty)) {
-    gp_Game->record.difficulty = difficulty;
+    gp_Game->SetDifficulty(difficulty);
   } else {
     char value[32];
-    snprintf(value, sizeof value, "%d", static_cast<int>(gp_Game->record.difficulty));
+    snprintf(value, sizeof value, "%d", static_cast<int>(gp_Game->Record().difficulty));
     WriteSetting("GAMEPLAY", "Difficultly", value);
   }
 }
@@ -214,6 +214,6 @@ void InstructionsInput(uint32_t message, uintptr_t wParam) {
     return;
   }
   // Shown before the first mission: its clock starts now.
-  if (gp_Game) gp_Game->missionStartTime = Now();
+  if (gp_Game) gp_Game->RestartMissionClock();
   SwitchScreen(SCREEN_GAME);
 }

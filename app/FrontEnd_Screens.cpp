@@ -102,8 +102,8 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void EndGame() {
-  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->record.totalScore) : 0;
-  if (gp_Game && gp_Game->scores.InsertScore(score, "") == 1) {
+  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->Record().totalScore) : 0;
+  if (gp_Game && gp_Game->Scores().InsertScore(score, "") == 1) {
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();
   } else {
@@ -130,8 +130,8 @@ void DrawStatistics() {
   DrawWidget(&g_statisticsScreen);
   SetFont(0, false);
   if (gp_Game) {
-    gp_Game->scores.SelectTable(0);
-    gp_Game->scores.DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
+    gp_Game->Scores().SelectTable(0);
+    gp_Game->Scores().DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
   }
 }
 
@@ -143,7 +143,7 @@ void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == WM_KEYDOWN) r = static_cast<int>(wParam);
   if (r != WIDGET_BACK) return;
   PlayConfirmSound();
-  if (gp_Game) gp_Game->scores.entering = 0;
+  if (gp_Game) gp_Game->Scores().entering = 0;
   SwitchScreen(SCREEN_MAIN_MENU);
 }
 
@@ -225,8 +225,8 @@ void DrawContinuePrompt() {
   PrintCentred(0.5f, 0.15f, 0.04f, "Would you like to continue");
   PrintCentred(0.5f, 0.20f, 0.04f, "from your last saved game?");
   char line[2 * kSettingTextSize + 48];
-  ContinuePromptLine(line, sizeof line, gp_Game ? gp_Game->record.mission : 0,
-                     gp_Game ? gp_Game->record.totalScore : 0);
+  ContinuePromptLine(line, sizeof line, gp_Game ? gp_Game->Record().mission : 0,
+                     gp_Game ? gp_Game->Record().totalScore : 0);
   PrintCentred(0.5f, 0.25f, 0.03f, line);
   for (const CWidget& button : g_continueButtons) {
     g_SpriteManager.LoadSymbolWidths(button.highlighted ? kHighlightFontImage : kWidgetFontImage);
@@ -245,7 +245,7 @@ void ContinueInput(uint32_t message, uintptr_t, intptr_t lParam) {
       if (i == 0) {
         GameContinueSavedGame();
       } else if (i == 1) {
-        if (gp_Game) gp_Game->record.mission = 1;
+        if (gp_Game) gp_Game->SetMission(1);
         GameStartNewGame();
       } else {
         SwitchScreen(SCREEN_MAIN_MENU);

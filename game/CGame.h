@@ -338,6 +338,32 @@ class CGame : public ObjectWorld {
   [[nodiscard]] int LevelSlotOf(const CVisualObject* object) const;  // -1 when not a level object
   [[nodiscard]] CVisualObject* HeroRecord() const { return pHeroRecord.get(); }
   [[nodiscard]] const char* Instruction(int n) const { return instructions[n]; }
+  [[nodiscard]] int32_t InstructionCount() const { return instructionCount; }
+  [[nodiscard]] int32_t LevelObjectCount() const { return levelObjectCount; }
+  [[nodiscard]] int32_t MissionCount() const { return missionCount; }  // of the mission file, once counted
+  [[nodiscard]] const char* MusicName() const { return musicName; }    // of the mission last read
+
+  // What the shell and the front end read and set.
+  [[nodiscard]] CMenu& Menu() { return menu; }
+  [[nodiscard]] CScores& Scores() { return scores; }
+  [[nodiscard]] int32_t Mode() const { return gameMode; }  // GM_*
+  [[nodiscard]] bool EditMode() const { return editMode; }
+  void SetEditMode(bool on) { editMode = on; }
+  // The cursor in client pixels, from the window's mouse moves (the results buttons follow it).
+  void SetCursor(int x, int y) {
+    cursorX = x;
+    cursorY = y;
+  }
+  [[nodiscard]] const SavedGameRecord& Record() const { return record; }
+  // The mission the next start or new game builds.
+  void SetMission(int32_t mission) { record.mission = mission; }
+  void SetDifficulty(int32_t difficulty) { record.difficulty = difficulty; }
+  // The mission clock starts again now (the instructions shown before the first mission are left).
+  void RestartMissionClock() { missionStartTime = GameClockNow(); }
+
+ protected:
+  // The running game's state: the game's own parts work on it directly; it is no part of the
+  // interface (the game's tests reach it through a subclass).
 
   // Created first, in this order: the main menu, the high-score table, the popup messages.
   CMenu menu;

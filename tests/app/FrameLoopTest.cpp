@@ -129,7 +129,7 @@ TEST_F(FrameLoopTest, MainMenuClicksRunTheirActions) {
     app->HandleMessage(w, WM_MOUSEMOVE, 0, MakeMouseLParam(x, y));
     app->HandleMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MakeMouseLParam(x, y));
   };
-  ASSERT_EQ(gp_Game->menu.buttonCount, 2);
+  ASSERT_EQ(gp_Game->Menu().buttonCount, 2);
   SwitchScreen(SCREEN_MAIN_MENU);
   click(512, 300);  // between the buttons: nothing
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);

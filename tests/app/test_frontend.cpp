@@ -16,13 +16,13 @@
 #include "app/ScreenState.h"
 #include "foundation/IniFile.h"
 #include "foundation/Settings.h"
-#include "game/CGame.h"
 #include "media/COggManager.h"
 #include "media/CSpriteManager.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class FrontEndTest : public testing::Test {
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "ENGLISH");
     dir.Write("language.ini", kLanguage);
-    game = std::make_unique<CGame>(&g_AppGameHost);
+    game = std::make_unique<TestGame>(&g_AppGameHost);
     ResetFrontEnd();
     g_MissionsReached = 1;
     g_screenState = g_prevScreenState = SCREEN_MAIN_MENU;
@@ -103,7 +103,7 @@ class FrontEndTest : public testing::Test {
 
   TempDir dir;
   HeadlessScreen screen;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
   char savedLanguage[sizeof g_LanguageName] = {};
 };
 

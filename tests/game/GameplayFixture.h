@@ -13,12 +13,12 @@
 #include <string>
 
 #include "app/AppGameHost.h"
-#include "game/CGame.h"
 #include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
 #include "platform/Clock.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
 #include "tests/fixtures/levels/ScratchDir.h"
+#include "tests/support/TestGame.h"
 
 inline const char* const kGameplayClasses = R"(; Classes of the gameplay tests.
 [Template]
@@ -174,7 +174,7 @@ class GameplayTest : public ::testing::Test {
     const std::string x = kRadiusTenModel;
     ASSERT_EQ(mesh->ReadXFileMemory(reinterpret_cast<const uint8_t*>(x.data()), x.size()), S_OK);
     ASSERT_FLOAT_EQ(mesh->SphereRadius(), 10.0f);
-    game = std::make_unique<CGame>(&g_AppGameHost);
+    game = std::make_unique<TestGame>(&g_AppGameHost);
     for (int i = 0; i < gp_VOClasses->Count(); ++i) {
       CVisualObject* cls = gp_VOClasses->Class(i);
       cls->pMesh = mesh.get();
@@ -240,5 +240,5 @@ class GameplayTest : public ::testing::Test {
 
   ScratchDir dir;
   std::unique_ptr<CSkinnedMesh> mesh;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
 };

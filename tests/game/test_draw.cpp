@@ -193,7 +193,7 @@ TEST_F(DrawTest, LaidOnObjectsAreDrawnLayerByLayer) {
   ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/green.png").c_str(), 16, 16, kGreen));
   Missions("LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (-20, 0, 0)\n"
            "StripRed (-20, 0, 10)-(-20, 0, 60)\nStripGreen (-20, 0, 10)-(-20, 0, 60)\n}\n");
-  game = std::make_unique<CGame>(&g_AppGameHost);
+  game = std::make_unique<TestGame>(&g_AppGameHost);
   game->SetDevice(screen.device());
   ASSERT_EQ(game->buildLevel(1), 1);
   game->gameMode = GM_RUNNING;

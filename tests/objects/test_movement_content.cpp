@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "objects/CVOClasses.h"
 #include "objects/ObjectProcs.h"
 #include "tests/fixtures/levels/ScratchDir.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -26,11 +26,11 @@ class ShippedClasses : public ::testing::Test {
     for (const char* f : {"classes.def", "effects.def"})
       fs::copy_file(std::string(KELVARAN_SOURCE_DIR) + "/data/Levels/" + f,
                     dir.File(std::string("Levels/") + f));
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>();
     ASSERT_NE(gp_VOClasses, nullptr);
   }
   ScratchDir dir;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
 };
 
 TEST_F(ShippedClasses, SpawnedClassesExistAndEveryWeaponCanFire) {

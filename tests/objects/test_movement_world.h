@@ -12,13 +12,13 @@
 #include <string>
 
 #include "effects/CEffectScene.h"
-#include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
 #include "objects/CVisualObject.h"
 #include "objects/Movement.h"
 #include "tests/fixtures/levels/ScratchDir.h"
+#include "tests/support/TestGame.h"
 
 namespace movement_world {
 
@@ -170,7 +170,7 @@ class World : public ::testing::Test {
   void SetUp() override {
     dir.Write("Levels/classes.def", kClasses);
     dir.Write("Levels/effects.def", kEffects);
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>();
     ASSERT_NE(gp_VOClasses, nullptr);
     ASSERT_GE(sphere.LoadXFile(KELVARAN_FIXTURES "/models/sphere.x"), 0);
     g_NearZ = 0.0f;
@@ -245,7 +245,7 @@ class World : public ::testing::Test {
   int Effects() const { return gp_EffectScene ? gp_EffectScene->ActiveCount() : -1; }
 
   ScratchDir dir;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
   CSkinnedMesh sphere{nullptr};
   CLandscape* landscape = nullptr;  // no map: the off-map height everywhere
 };
