@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "app/AppLinks.h"
+#include "app/AppGameHost.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -13,6 +14,9 @@
 #include "foundation/Settings.h"
 #include "foundation/Shortcut.h"
 #include "game/CGame.h"
+#include "media/CModelCollection.h"
+#include "media/COggManager.h"
+#include "media/CSpriteManager.h"
 #include "media/CSystemFont.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -21,6 +25,28 @@ CMyD3DApplication* gp_App = nullptr;
 float g_fps = 0.0f;
 bool g_showFps = false;
 bool g_cheatKeysEnabled = false;
+
+namespace {
+
+// Invalidates, deletes and destroys gp_SystemFont; it becomes null.
+void ReleaseSystemFont() {
+  if (!gp_SystemFont) return;
+  gp_SystemFont->InvalidateDeviceObjects();
+  gp_SystemFont->DeleteDeviceObjects();
+  delete gp_SystemFont;
+  gp_SystemFont = nullptr;
+}
+
+// Makes gp_SystemFont with the face and pixel height and readies it on the device. Without the
+// face (or the atlas) the font still exists and draws nothing.
+void CreateSystemFont(const char* face, int height, RenderDevice* device) {
+  ReleaseSystemFont();
+  auto font = std::make_unique<CSystemFont>(face, static_cast<uint32_t>(height > 0 ? height : 1), 0);
+  if (Succeeded(font->InitDeviceObjects(device))) (void)font->RestoreDeviceObjects();
+  gp_SystemFont = font.release();
+}
+
+}  // namespace
 
 CMyD3DApplication::CMyD3DApplication() {
   // Every run starts a fresh log.
@@ -66,17 +92,20 @@ HRESULT CMyD3DApplication::InitOnce() {
   }
 
   SwitchScreen(SCREEN_LOGO);
-  GameCreate();
-  GameLoadScores();
+  if (!gp_Game) new CGame(&g_AppGameHost);  // lives until the process ends; sets gp_Game
+  if (gp_Game->Scores().LoadScores() == 0) gp_Game->Scores().SaveScores();
+  gp_Game->Scores().SelectTable(0);
   ResetKeyBindings();
   char menuFile[kSettingTextSize];
   snprintf(menuFile, sizeof menuFile, "Menu\\%s", kMainMenuFile);
-  GameLoadMenu(menuFile);
+  // Sliders follow the left button while it is held in this window.
+  gp_Game->Menu().SetKeyStateWindow(GetWindow());
+  (void)gp_Game->Menu().LoadMenu(menuFile);
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::InitDeviceObjects() {
-  SpritesSetDevice(window.get(), device.get());
+  g_SpriteManager.SetDevice(window.get(), device.get());
   float sensitivity = 0;
   if (ReadSettingFloat("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
 
@@ -85,7 +114,7 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
     snprintf(brightness, sizeof brightness, "%1.7f", 0.5);
     WriteSetting("VIDEO", "Brightness", brightness);
   }
-  SpritesSetBrightness(static_cast<float>(atof(brightness)));
+  g_SpriteManager.SetBrightness(static_cast<float>(atof(brightness)));
   return S_OK;
 }
 
@@ -112,9 +141,9 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
     device->SetTextureStageState(stage, TSS_MAXANISOTROPY, caps.maxAnisotropy);
   }
 
-  GameSetDevice(device.get());
-  SpritesSetDevice(window.get(), device.get());
-  SpritesSetupLights(1.0f);
+  if (gp_Game) gp_Game->SetDevice(device.get());
+  g_SpriteManager.SetDevice(window.get(), device.get());
+  g_SpriteManager.SetupLights(1.0f);
 
   if (!firstRestoreMarker) {
     char mode[kSettingTextSize] = {};
@@ -123,18 +152,18 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
     // The screen stays black while loading goes on.
     (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     (void)device->Present();
-    FontLoadSymbolWidths(kFontImage);
-    SpritesSetForce32(true);
+    g_SpriteManager.LoadSymbolWidths(kFontImage);
+    g_SpriteManager.force32 = 1;
     firstRestoreMarker = window.get();
-    SoundInit();
-    SoundPlayMusic(kMenuMusic);
+    g_OggManager.InitSound();
+    StartMusic(kMenuMusic);
   }
 
-  GameRestoreDeviceObjects();
+  if (gp_Game) gp_Game->RestoreDeviceObjects();
 
   int width = 0, height = 0;
-  SpritesScreenSize(&width, &height);
-  SystemFontCreate("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device.get());
+  g_SpriteManager.GetScreenSize(&width, &height);
+  CreateSystemFont("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device.get());
 
   // The screens draw their own cursor.
   window->ShowCursor(false);
@@ -144,13 +173,13 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
 
 HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
   LogMessage("Invalidate Device Objects...");
-  SystemFontRelease();
+  ReleaseSystemFont();
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::UpdateFrame() {
   g_fps = MeasureFps();
-  if (g_screenState == SCREEN_GAME && gp_Game) GameUpdate(device.get());
+  UpdateScreen(device.get());
   return S_OK;
 }
 
@@ -166,7 +195,7 @@ HRESULT CMyD3DApplication::DrawFrame() {
     snprintf(label, sizeof label, "%s", GetLanguageText("FPS"));
     char line[kSettingTextSize + 32];
     snprintf(line, sizeof line, "%s: %d", label, static_cast<int>(g_fps));
-    SystemFontPrint(2, 2, 0xFFFFFFFF, line, 0);
+    if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
   DrawScreenCursor();
   (void)device->EndScene();
@@ -174,10 +203,10 @@ HRESULT CMyD3DApplication::DrawFrame() {
 }
 
 HRESULT CMyD3DApplication::FinalCleanup() {
-  SpritesDeleteAllTextures();
-  GameDeleteAllMeshes();
+  g_SpriteManager.DeleteAllTextures();
+  if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
   FreeDirectInput();
-  SoundFree();
+  g_OggManager.FreeMusicManager();
   LogMessage("FinalCleanup(): Opening URL if defined...");
   OpenShortcut("play.url");
   LogMessage("*** Session finished ***", LOG_BANNER);
@@ -195,7 +224,7 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
       break;
     case WM_SIZE:
       LogMessage("WM_SIZE command");
-      if (g_screenState == SCREEN_GAME && GameMode() == GM_RUNNING) GameSetPause(true);
+      ScreenResized();
       break;
     case WM_SETFOCUS:
       LogMessage("WM_SETFOCUS command");
@@ -203,22 +232,15 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
     case WM_ACTIVATE:
       return 0;
     case WM_MOUSEMOVE:
-      if (gp_Game) GameSetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
+      if (gp_Game) gp_Game->SetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
       break;
     default:
       break;
   }
 
   if (active && ready) {
-    bool dispatch = true;
-    if (message == WM_KEYDOWN) {
-      if (wParam == static_cast<uintptr_t>(VK_F1)) g_showFps = !g_showFps;
-      if (gp_Game && g_screenState == SCREEN_GAME) {
-        GameCheckCheatKeys(static_cast<int>(wParam));
-        dispatch = false;
-      }
-    }
-    if (dispatch) ScreenInput(message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == static_cast<uintptr_t>(VK_F1)) g_showFps = !g_showFps;
+    ScreenInput(message, wParam, lParam);
   }
   return CD3DApplication::HandleMessage(w, message, wParam, lParam);
 }

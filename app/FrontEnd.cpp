@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppLinks.h"
 #include "app/CMyD3DApplication.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
@@ -181,7 +180,7 @@ void DrawMenuBackground() {
       (void)device->Present();
     }
     g_SpriteManager.DeleteAllTextures();
-    GameDeleteAllMeshes();
+    if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
     g_SpriteManager.LoadSymbolWidths(kWidgetFontImage);
   }
   g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kMenuBackground), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1,

@@ -82,6 +82,10 @@ void ResetFrontEnd();
 
 // Reads GAMEPLAY/LastMission on the first call of the run and GAMEPLAY/Difficultly on every call.
 void PrepareMissionData();
+// A new game from mission 1 (the game switches to the game screen); nothing without a game.
+void StartNewGame();
+// The game's picture on device, in the game state and under the pause box; nothing without a game.
+void DrawGameScene(RenderDevice* device);
 
 // State 0: fades the logos in over 1.5 s, then loads the sounds; the frame after, the main menu.
 void DrawLogoScreen();

@@ -2,12 +2,12 @@
 // options and the continue prompt.
 #include <cstdio>
 
-#include "app/AppLinks.h"
 #include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
+#include "game/CGame.h"
 #include "game/CGame.h"
 #include "media/BitmapFont.h"
 #include "media/COggManager.h"
@@ -66,6 +66,20 @@ void SelectChild(CWidget* list, int index) {
 
 }  // namespace
 
+// --- The game ---
+
+void StartNewGame() {
+  if (!gp_Game) return;
+  gp_Game->SetMission(1);
+  gp_Game->NewGame();
+}
+
+void DrawGameScene(RenderDevice* device) {
+  if (!gp_Game) return;
+  gp_Game->SetDevice(device);
+  gp_Game->DrawGame();
+}
+
 // --- Pause menu ---
 
 void PreparePauseMenu() {
@@ -81,7 +95,7 @@ void PreparePauseMenu() {
 }
 
 void DrawPauseScreen(RenderDevice* device) {
-  GameDraw(device);
+  DrawGameScene(device);
   SetFont(0, false);
   g_SpriteManager.DrawSprite(nullptr, 0.5f, 0.45f, 0.38f, 0.32f, 0, 0, 1, 1, kPauseBoxColour, SPR_ALPHA);
   PrintCentred(0.5f, 0.35f, 0.052f, "PAUSE");
@@ -94,10 +108,10 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (r == WIDGET_CONFIRM || r == VK_SPACE) {
     if (g_pauseList.selected == 1)
       EndGame();
-    else if (g_pauseList.selected == 0)
-      GameSetPause(false);
-  } else if (r == WIDGET_BACK) {
-    GameSetPause(false);
+    else if (g_pauseList.selected == 0 && gp_Game)
+      gp_Game->SetPause(false);
+  } else if (r == WIDGET_BACK && gp_Game) {
+    gp_Game->SetPause(false);
   }
 }
 
@@ -243,10 +257,9 @@ void ContinueInput(uint32_t message, uintptr_t, intptr_t lParam) {
       button.highlighted = HitTest(&button, px, py) ? 1 : 0;
     } else if (message == WM_LBUTTONDOWN && button.highlighted) {
       if (i == 0) {
-        GameContinueSavedGame();
+        if (gp_Game) (void)gp_Game->LoadGame(false);
       } else if (i == 1) {
-        if (gp_Game) gp_Game->SetMission(1);
-        GameStartNewGame();
+        StartNewGame();
       } else {
         SwitchScreen(SCREEN_MAIN_MENU);
       }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/AppLinks.h"
 #include "foundation/Log.h"
+#include "game/CGame.h"
 #include "platform/Mouse.h"
 
 namespace {
@@ -29,7 +29,7 @@ int SetMouseAcquired(bool on) {
   else
     g_mouse->Unacquire();
   // Movement gathered under the other mode must not steer the hero.
-  GameResetMouseMovement();
+  if (gp_Game) gp_Game->ResetMouseMovement();
   return 0;
 }
 

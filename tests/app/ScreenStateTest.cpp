@@ -3,7 +3,6 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "app/AppLinks.h"
 #include "app/CMyD3DApplication.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -59,7 +58,7 @@ TEST_F(ScreenStateTest, MouseModeAndMusicFollowEveryTransition) {
     bool musicStarts;      // a new music was started by this switch
     const char* music;     // which one (when started)
   };
-  const std::string mission = GameMusicName();
+  const std::string mission = gp_Game ? gp_Game->MusicName() : "";
   // start 0 -> 1 -> 3 (from the menu) -> 1 -> game -> pause -> game -> pause -> statistics -> 1
   // -> options -> 1 -> continue -> game (new) -> instructions of mission 1 -> game -> results -> 1
   const Step steps[] = {
@@ -75,12 +74,12 @@ TEST_F(ScreenStateTest, MouseModeAndMusicFollowEveryTransition) {
   };
   int from = g_screenState;
   for (const Step& s : steps) {
-    const int startsBefore = SoundMusicStarts();
+    const int startsBefore = MusicStartCount();
     SwitchScreen(s.to);
     EXPECT_EQ(Acquired(), s.acquired) << from << " -> " << s.to;
-    EXPECT_EQ(SoundMusicStarts() != startsBefore, s.musicStarts) << from << " -> " << s.to;
+    EXPECT_EQ(MusicStartCount() != startsBefore, s.musicStarts) << from << " -> " << s.to;
     if (s.musicStarts) {
-      EXPECT_STREQ(SoundLastMusic(), s.music) << from << " -> " << s.to;
+      EXPECT_STREQ(LastStartedMusic(), s.music) << from << " -> " << s.to;
     }
     from = s.to;
   }

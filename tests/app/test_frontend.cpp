@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/AppGameHost.h"
-#include "app/AppLinks.h"
 #include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
@@ -202,11 +201,11 @@ TEST_F(FrontEndTest, PauseMenuExitWithoutAHighScoreReturnsToTheMenuWithItsMusic)
   game->record.totalScore = 0;
   Key(VK_DOWN);
   EXPECT_EQ(g_pauseList.selected, 1);
-  const int starts = SoundMusicStarts();
+  const int starts = MusicStartCount();
   Key(VK_RETURN);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
-  EXPECT_EQ(SoundMusicStarts(), starts + 1);
-  EXPECT_STREQ(SoundLastMusic(), kMenuMusic);
+  EXPECT_EQ(MusicStartCount(), starts + 1);
+  EXPECT_STREQ(LastStartedMusic(), kMenuMusic);
 }
 
 TEST_F(FrontEndTest, PauseMenuExitWithAHighScoreOpensNameEntryOnTheStatistics) {
