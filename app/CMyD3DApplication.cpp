@@ -49,8 +49,9 @@ void CreateSystemFont(const char* face, int height, RenderDevice* device) {
 }  // namespace
 
 CMyD3DApplication::CMyD3DApplication() {
-  // Every run starts a fresh log.
+  // Every run starts a fresh log, which takes the platform's messages too.
   LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+  ConnectPlatformLog();
   snprintf(windowTitle, sizeof windowTitle, "%s", "Kelvaran");
   creationWidth = 1024;
   creationHeight = 768;

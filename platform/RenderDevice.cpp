@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/Log.h"
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
 #include "platform/Window.h"

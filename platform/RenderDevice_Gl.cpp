@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/Log.h"
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
+#include "platform/LogSink.h"
 #include "platform/Window.h"
 
 namespace {
@@ -30,7 +30,7 @@ GLuint Compile(GLenum type, const char* source) {
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    LogMessagef(0, "RenderDevice: shader compile FAILED: %s", log);
+    PlatformLogf("RenderDevice: shader compile FAILED: %s", log);
     glDeleteShader(s);
     return 0;
   }
@@ -56,7 +56,7 @@ GLuint Link(const char* vs, const char* fs) {
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
-    LogMessagef(0, "RenderDevice: shader link FAILED: %s", log);
+    PlatformLogf("RenderDevice: shader link FAILED: %s", log);
     glDeleteProgram(p);
     return 0;
   }
@@ -188,22 +188,22 @@ HRESULT RenderDevice::CreateGl() {
     } else if (d.window->IsFullscreen() || cw != static_cast<int>(pp_.backBufferWidth) ||
                ch != static_cast<int>(pp_.backBufferHeight)) {
       if (!d.window->SetWindowed(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
-        LogMessage("RenderDevice: window size WARNING: kept the old size");
+        PlatformLog("RenderDevice: window size WARNING: kept the old size");
       }
     }
   } else if (!d.window->SetFullscreen(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
-    LogMessage("RenderDevice: full screen WARNING: drawing in a window");
+    PlatformLog("RenderDevice: full screen WARNING: drawing in a window");
   }
   if (pp_.backBufferWidth == 0 || pp_.backBufferHeight == 0) return DEVERR_INVALIDCALL;
 
   d.glContext = SDL_GL_CreateContext(win);
   if (!d.glContext) {
-    LogMessagef(0, "RenderDevice: GL context FAILED: %s", SDL_GetError());
+    PlatformLogf("RenderDevice: GL context FAILED: %s", SDL_GetError());
     return DEVERR_NOTAVAILABLE;
   }
   SDL_GL_MakeCurrent(win, d.glContext);
   if (epoxy_gl_version() < 33) {
-    LogMessagef(0, "RenderDevice: OpenGL 3.3 needed, FAILED with %d.%d", epoxy_gl_version() / 10,
+    PlatformLogf("RenderDevice: OpenGL 3.3 needed, FAILED with %d.%d", epoxy_gl_version() / 10,
                 epoxy_gl_version() % 10);
     SDL_GL_DeleteContext(d.glContext);
     d.glContext = nullptr;
@@ -355,7 +355,7 @@ HRESULT RenderDevice::CreateTargets() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
   ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!ok) {
-    LogMessagef(0, "RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
+    PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
     return DEVERR_OUTOFVIDEOMEMORY;
   }
   // Start black, as a fresh back buffer shows.
@@ -1181,7 +1181,7 @@ HRESULT RenderDevice::Present() {
   // A GL error means a fault in this device; the first few are logged for the maintainer.
   static int errorsLogged = 0;
   for (GLenum e = glGetError(); e != GL_NO_ERROR && errorsLogged < 8; e = glGetError()) {
-    LogMessagef(0, "RenderDevice: GL error 0x%04X WARNING", e);
+    PlatformLogf("RenderDevice: GL error 0x%04X WARNING", e);
     ++errorsLogged;
   }
   SDL_GL_SwapWindow(win);
@@ -1230,7 +1230,7 @@ HRESULT RenderDevice::SaveScreenshot(const char* path) {
   if (Failed(hr)) return hr;
   std::string error;
   if (!frame.SavePng(path, &error)) {
-    LogMessagef(0, "Screenshot '%s' FAILED: %s", path, error.c_str());
+    PlatformLogf("Screenshot '%s' FAILED: %s", path, error.c_str());
     return E_FAIL;
   }
   return S_OK;

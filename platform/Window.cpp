@@ -8,7 +8,7 @@
 #include <cstring>
 #include <deque>
 
-#include "foundation/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Mouse.h"
 
 namespace {
@@ -178,7 +178,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   // closing never takes video away from another.
   if (!impl_->ownsSdlVideo) {
     if (!SdlVideoStart()) {
-      LogMessagef(0, "Window: SDL video start FAILED: %s", SDL_GetError());
+      PlatformLogf("Window: SDL video start FAILED: %s", SDL_GetError());
       return false;
     }
     impl_->ownsSdlVideo = true;
@@ -199,7 +199,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   impl_->window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    clientWidth, clientHeight, flags);
   if (!impl_->window) {
-    LogMessagef(0, "Window: creation FAILED: %s", SDL_GetError());
+    PlatformLogf("Window: creation FAILED: %s", SDL_GetError());
     return false;
   }
   impl_->clientWidth = clientWidth;
@@ -208,7 +208,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   impl_->cursorClient = {clientWidth / 2, clientHeight / 2};
   SDL_StartTextInput();
   if (fullscreen && !SetFullscreen(clientWidth, clientHeight)) {
-    LogMessage("Window: full screen WARNING: staying in a window");
+    PlatformLog("Window: full screen WARNING: staying in a window");
   }
   SendMessage(WM_CREATE, 0, 0);
   return true;
@@ -527,7 +527,7 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t fl
     shown = SDL_ShowSimpleMessageBox(sdlFlags, caption, text, parent) == 0;
   }
   if (!shown) {
-    LogMessagef(0, "Message box %s (%s): %s", kind, caption, text);
+    PlatformLogf("Message box %s (%s): %s", kind, caption, text);
     std::fprintf(stderr, "%s: %s: %s\n", caption, kind, text);
   }
   return IDOK;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "foundation/Log.h"
 #include "platform/Mouse.h"
 #include "platform/Window.h"
 
@@ -223,6 +224,7 @@ TEST_F(WindowTest, QuitEndsTheMessageLoopAndDispatchReachesTheProcedure) {
 
 TEST_F(WindowTest, MessageBoxWithoutDisplayReturnsAtOnce) {
   TempDir dir;  // the text also goes to the session log in the current directory
+  ConnectPlatformLog();
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBox(&window, "Something failed", "Kelvaran", MB_ICONERROR), IDOK);
   std::string err = testing::internal::GetCapturedStderr();

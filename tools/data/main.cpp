@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     if (argc <= words || strcmp(argv[1], v.word1) != 0) continue;
     if (v.word2 && strcmp(argv[2], v.word2) != 0) continue;
     LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+    ConnectPlatformLog();
     const int code = v.run(argc - 1 - words, argv + 1 + words);
     LogMessage("*** Session finished ***", LOG_BANNER);
     return code;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "media/BitmapFont.h"
 #include "media/CModelCollection.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.png   (run in the data directory)\n", argv[0]);
         return 2;
     }
+    ConnectPlatformLog();
     std::vector<std::string> names;
     EnumerateFiles("Models", "*.x", CollectName, &names);
     if (names.empty()) {
