@@ -12,7 +12,6 @@
 #include "media/COggManager.h"
 #include "media/CSkinnedMesh.h"
 #include "media/CSpriteManager.h"
-#include "objects/CVisualObject.h"
 #include "platform/RenderDevice.h"
 
 namespace {
@@ -148,16 +147,16 @@ int CEffect::FinishStart() {
   return 1;
 }
 
-int CEffect::Start1(CVisualObject* host, int followHost, const Vec3& rotOffset, const Vec3& posOffset) {
+int CEffect::Start1(EffectHost followed, int followHost, const Vec3& rotOffset, const Vec3& posOffset) {
   if (active) LogMessage("Error: CEffect::Start1 called in active effect!");
   follow = followHost;
-  pHost = host;
+  host = followed;
   pHostParticle = nullptr;
   isChildEffect = 0;
   rotationOffset = rotOffset;
   positionOffset = posOffset;
-  hostRotation = host ? host->Rotation : Vec3();
-  origin = (host ? host->Position : Vec3()) + positionOffset;
+  hostRotation = host ? *host.rotation : Vec3();
+  origin = (host ? *host.position : Vec3()) + positionOffset;
   orientation = hostRotation + rotationOffset;
   BeginStart();
   if (CreateProc == nullptr) {
@@ -170,7 +169,7 @@ int CEffect::Start1(CVisualObject* host, int followHost, const Vec3& rotOffset, 
 int CEffect::Start2(const EffectParticle* hostParticle) {
   if (active) LogMessage("Error: CEffect::Start1 called in active effect!");
   follow = 1;
-  pHost = nullptr;
+  host = nullptr;
   pHostParticle = hostParticle;
   isChildEffect = 1;
   rotationOffset = Vec3();
@@ -194,10 +193,10 @@ int CEffect::Start2(const EffectParticle* hostParticle) {
 
 int CEffect::Update(float dt) {
   if (follow) {
-    if (pHost) {
-      hostRotation = pHost->Rotation;
-      origin = pHost->Position + positionOffset;
-      orientation = pHost->Rotation + rotationOffset;
+    if (host) {
+      hostRotation = *host.rotation;
+      origin = *host.position + positionOffset;
+      orientation = *host.rotation + rotationOffset;
     } else if (pHostParticle) {
       if (pHostParticle->IsDead()) {
         // Its own particles go with it, so that effects riding on them stop as well.
@@ -264,7 +263,7 @@ void CEffect::Detach() {
   follow = 0;
   CreatePeriod = 0.0f;
   // The host may be gone soon; what drawing needs of it is kept in hostRotation.
-  pHost = nullptr;
+  host = nullptr;
   pHostParticle = nullptr;
   if (MovementSpeed == 0.0f) active = 0;
 }

@@ -14,11 +14,11 @@
 #include <cstdint>
 
 #include "effects/CEffectClass.h"
+#include "effects/EffectHost.h"
 #include "platform/Math.h"
 
 class CEffectScene;
 class CSkinnedMesh;
-class CVisualObject;
 class RenderDevice;
 class Texture;
 
@@ -54,9 +54,9 @@ class CEffect : public CEffectClass {
   CEffect(const CEffect&) = delete;
   CEffect& operator=(const CEffect&) = delete;
 
-  // Starts on a visual object (host may be null: the offsets are then world values);
+  // Starts on a host (which may be none: the offsets are then world values);
   // 1 when started, 0 when the effect has no CreateProc (it stays inactive).
-  int Start1(CVisualObject* host, int follow, const Vec3& rotationOffset, const Vec3& positionOffset);
+  int Start1(EffectHost host, int follow, const Vec3& rotationOffset, const Vec3& positionOffset);
   // Starts on a particle of another effect, following it; returns the active flag.
   int Start2(const EffectParticle* hostParticle);
   // Advances by dt seconds: following, bursts, ageing, positions. 1 while running,
@@ -80,7 +80,7 @@ class CEffect : public CEffectClass {
 
   int32_t active = 0;
   int32_t playSound = 0;
-  CVisualObject* pHost = nullptr;                    // not owned; null for a child effect or once detached
+  EffectHost host;                                   // not owned; none for a child effect or once detached
   const EffectParticle* pHostParticle = nullptr;     // not owned; set by Start2 until detached
   int32_t follow = 0;
   Vec3 rotationOffset;   // radians, added to the host's rotation

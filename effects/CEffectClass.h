@@ -16,6 +16,7 @@ using EffectAlphaFn = uint32_t (*)(const CEffect* effect, int particle);  // col
 
 constexpr int kEffectNameSize = 80;      // file and class names, terminator included
 constexpr int kChildEffectSlots = 3;
+constexpr int kEffectSlots = 3;  // the effects of one kind a visual object starts (life, fire, destroy)
 
 constexpr uint8_t kOrientHorizontal = 1;
 constexpr uint8_t kOrientCamera = 2;

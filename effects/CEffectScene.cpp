@@ -1,7 +1,6 @@
 #include "effects/CEffectScene.h"
 
 #include "foundation/Log.h"
-#include "objects/CVisualObject.h"
 #include "platform/Clock.h"
 
 CEffectScene* gp_EffectScene = nullptr;
@@ -44,7 +43,7 @@ CEffect* CEffectScene::TakeSlot(const CEffectClass* tmpl) {
   return &e;
 }
 
-CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow,
+CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, EffectHost host, int follow,
                                    const Vec3& rotationOffset, const Vec3& positionOffset, int playSound) {
   CEffect* e = TakeSlot(tmpl);
   if (e == nullptr) return nullptr;
@@ -52,19 +51,12 @@ CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, CVisualObject* host
   return e->Start1(host, follow, rotationOffset, positionOffset) ? e : nullptr;
 }
 
-int CEffectScene::StartEffects(const EffectSlot* slots, CVisualObject* host, int follow, const Vec3& rotationOffset,
+int CEffectScene::StartEffects(const EffectSlot* slots, EffectHost host, int follow, const Vec3& rotationOffset,
                                const Vec3& positionOffset, int playSound) {
   int started = 0;
   for (int i = 0; i < kEffectSlots && slots[i]; ++i)
     if (StartEffect(slots[i].Get(), host, follow, rotationOffset, positionOffset, playSound)) ++started;
   return started;
-}
-
-void CEffectScene::StartLifeEffects(CVisualObject* object) {
-  if (object == nullptr || object->LifeEffectsStarted) return;
-  const Vec3 rotation(object->LifeEffect_RX, object->LifeEffect_RY, object->LifeEffect_RZ);
-  (void)StartEffects(object->LifeEffect, object, 1, rotation, object->LifeEffectOffset, 1);
-  object->LifeEffectsStarted = 1;
 }
 
 CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle) {
@@ -82,11 +74,11 @@ void CEffectScene::DetachParticleEffects(const EffectParticle* particle) {
   }
 }
 
-void CEffectScene::DetachEffects(const CVisualObject* host) {
-  if (host == nullptr) return;
+void CEffectScene::DetachEffects(EffectHost host) {
+  if (!host) return;
   for (int i = 0; i < kMaxSceneEffects; ++i) {
     CEffect& e = effects[i];
-    if (!e.active || e.pHost != host) continue;
+    if (!e.active || e.host.id != host.id) continue;
     e.Detach();
     if (e.ChildEffect[0])
       for (const EffectParticle& p : e.particles) DetachParticleEffects(&p);

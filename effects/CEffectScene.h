@@ -25,21 +25,18 @@ class CEffectScene {
   CEffectScene(const CEffectScene&) = delete;
   CEffectScene& operator=(const CEffectScene&) = delete;
 
-  // Starts a copy of tmpl on a visual object; the record started, or null when the
-  // pool is full or the template cannot start.
-  CEffect* StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow, const Vec3& rotationOffset,
+  // Starts a copy of tmpl on a host; the record started, or null when the pool is full
+  // or the template cannot start.
+  CEffect* StartEffect(const CEffectClass* tmpl, EffectHost host, int follow, const Vec3& rotationOffset,
                        const Vec3& positionOffset, int playSound);
   // Starts the effects of up to three slots (stopping at the first empty one) on host
   // with the same arguments; the number started.
-  int StartEffects(const EffectSlot* slots, CVisualObject* host, int follow, const Vec3& rotationOffset,
+  int StartEffects(const EffectSlot* slots, EffectHost host, int follow, const Vec3& rotationOffset,
                    const Vec3& positionOffset, int playSound);
-  // Starts an object's life effects once: on the object, following it, with sound, rotated by
-  // LifeEffect_RX/RY/RZ and placed at LifeEffectOffset; sets LifeEffectsStarted.
-  void StartLifeEffects(CVisualObject* object);
   // Starts a copy of tmpl on a particle, with sound; the record, or null as above.
   CEffect* StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle);
   // Every running effect of host stops following it and bursting, and fades out where it is.
-  void DetachEffects(const CVisualObject* host);
+  void DetachEffects(EffectHost host);
   // The same for the running effects hosted on particle (not their children).
   void DetachParticleEffects(const EffectParticle* particle);
   // Updates every active record by dt seconds, in slot order.

@@ -34,7 +34,6 @@ constexpr uint32_t LAIDON_BIT = 0x08000000u;
 constexpr int kMeshFilenameSize = 80;  // 79 characters and the terminator
 constexpr int kBonusSlots = 5;
 constexpr int kBonusNameSize = 60;     // 59 characters and the terminator
-constexpr int kEffectSlots = 3;
 constexpr int kCommandCount = 8;
 
 // Movement commands raised by SetCommand and consumed by the next motion step.

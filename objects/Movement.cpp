@@ -57,10 +57,7 @@ void FinishStep(CVisualObject* o, bool hero) {
   for (int i = CMD_FORWARD; i < kCommandCount; ++i) o->Commands[i] = 0;
   if (o->AnimPhase > 1.0f) o->AnimPhase = 0.0f;
   if (o->AnimPhase < 0.0f) o->AnimPhase = 1.0f;
-  if (!o->LifeEffectsStarted) {
-    StartLifeEffects(o);
-    o->LifeEffectsStarted = 1;
-  }
+  StartLifeEffects(gp_EffectScene, o);
 }
 
 }  // namespace
@@ -188,12 +185,11 @@ int MoveObject(CVisualObject* o, float dt, CLandscape* landscape, bool editMode)
   return 1;
 }
 
-void StartLifeEffects(CVisualObject* o) {
+void StartLifeEffects(CEffectScene* scene, CVisualObject* o) {
+  if (o == nullptr || o->LifeEffectsStarted) return;
   const Vec3 rotation(o->LifeEffect_RX, o->LifeEffect_RY, o->LifeEffect_RZ);
-  for (const EffectSlot& slot : o->LifeEffect) {
-    if (!slot) break;
-    StartObjectEffect(slot.Get(), o, rotation, o->LifeEffectOffset);
-  }
+  if (scene) (void)scene->StartEffects(o->LifeEffect, o, 1, rotation, o->LifeEffectOffset, 1);
+  o->LifeEffectsStarted = 1;
 }
 
 void StartObjectEffect(const CEffectClass* tmpl, CVisualObject* host, const Vec3& rotationOffset,

@@ -16,6 +16,7 @@
 #include "platform/Math.h"
 
 struct CEffectClass;
+class CEffectScene;
 class CLandscape;
 class CModelCollection;
 class CVisualObject;
@@ -53,8 +54,10 @@ int TurnTowards(CVisualObject* object, float h, float dt);
 // where it was and the caller removes it), else 1.
 [[nodiscard]] int MoveObject(CVisualObject* object, float dt, CLandscape* landscape, bool editMode);
 
-// Starts the object's life effects (up to three) on it, following it, with sound.
-void StartLifeEffects(CVisualObject* object);
+// Starts an object's life effects once on scene (none without one): up to three, on the
+// object, following it, with sound, rotated by LifeEffect_RX/RY/RZ and placed at
+// LifeEffectOffset; sets LifeEffectsStarted.
+void StartLifeEffects(CEffectScene* scene, CVisualObject* object);
 
 // Starts one effect of tmpl on host through the game's effect scene, following the
 // host, with sound, at the given rotation and position offsets (gp_EffectScene). Nothing without a scene.

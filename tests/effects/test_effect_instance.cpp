@@ -11,7 +11,7 @@
 #include "effects/CEffect.h"
 #include "effects/EffectProcs.h"
 #include "foundation/Random.h"
-#include "objects/CVisualObject.h"
+#include "tests/support/EffectTestHost.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,7 +33,7 @@ void LongLived(CEffect* e, int perBurst) {
 }
 
 TEST(EffectInstance, StartPlacesTheOriginAtTheHostAndKillsOldParticles) {
-  CVisualObject host;
+  EffectTestHost host;
   host.Position = Vec3(100, 20, 300);
   host.Rotation = Vec3(0.1f, 1.0f, 0.0f);
   CEffect e;
@@ -71,7 +71,7 @@ TEST(EffectInstance, StartPlacesTheOriginAtTheHostAndKillsOldParticles) {
 }
 
 TEST(EffectInstance, WithoutCreateProcNothingStarts) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   EXPECT_EQ(e.Start1(&host, 1, Vec3(), Vec3()), 0);
   EXPECT_EQ(e.active, 0);
@@ -102,7 +102,7 @@ TEST(EffectInstance, BurstsFillFreeSlotsUpToThirtyTwo) {
 }
 
 TEST(EffectInstance, TotalCountEndsWithAShortLastBurst) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 4);
   e.TotalParticlesCount = 10;
@@ -128,7 +128,7 @@ TEST(EffectInstance, TotalCountEndsWithAShortLastBurst) {
 }
 
 TEST(EffectInstance, ParticlesAgeByMovementSpeedAndTheEffectEnds) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   e.CreateProc = &EffectCreate_center;
   e.MovementSpeed = 2;
@@ -153,7 +153,7 @@ TEST(EffectInstance, ParticlesAgeByMovementSpeedAndTheEffectEnds) {
 }
 
 TEST(EffectInstance, RandomPeriodsAreDrawnBetweenZeroAndThePeriod) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 1);
   e.CreatePeriod = 1.0f;
@@ -170,7 +170,7 @@ TEST(EffectInstance, RandomPeriodsAreDrawnBetweenZeroAndThePeriod) {
 
 TEST(EffectInstance, StartLogsWhenTheRecordIsStillActive) {
   TempDir dir;
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 1);
   ASSERT_EQ(e.Start1(&host, 1, Vec3(), Vec3()), 1);
@@ -185,7 +185,7 @@ TEST(EffectInstance, ImageNamesGiveTheSheetSideAndTheDirectory) {
     int side;
   };
   const Case cases[] = {{"smoke_4.png", 4}, {"fire_2.tga", 2}, {"ring.png", 1}, {"a_x.png", 1}, {"_8.png", 8}};
-  CVisualObject host;
+  EffectTestHost host;
   for (const Case& c : cases) {
     CEffect e;
     LongLived(&e, 1);
@@ -206,7 +206,7 @@ TEST(EffectInstance, ImageNamesGiveTheSheetSideAndTheDirectory) {
 }
 
 TEST(EffectInstance, EachParticlePicksOneModelOfTheList) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 32);
   strcpy(e.MeshFilename, "jib01.x,jib02.x,jib03.x");
@@ -233,7 +233,7 @@ TEST(EffectInstance, EachParticlePicksOneModelOfTheList) {
 }
 
 TEST(EffectInstance, ColourAndSpinSpreadAroundTheClassValues) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 1);
   e.Color = 0x80804000;

@@ -13,7 +13,7 @@
 #include "effects/CEffectScene.h"
 #include "effects/EffectProcs.h"
 #include "media/CModelCollection.h"
-#include "objects/CVisualObject.h"
+#include "tests/support/EffectTestHost.h"
 #include "tests/support/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/TempDir.h"
@@ -66,7 +66,7 @@ class EffectDrawTest : public ::testing::Test {
   HeadlessScreen screen{true};
   RenderDevice* dev = nullptr;
   CEffectScene scene;
-  CVisualObject host;
+  EffectTestHost host;
 };
 
 TEST_F(EffectDrawTest, ASquareAddsItsColourToTheScene) {

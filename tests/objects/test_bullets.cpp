@@ -42,7 +42,7 @@ class BulletsTest : public World {
     std::vector<const CEffect*> out;
     for (int i = 0; i < kMaxSceneEffects; ++i) {
       const CEffect& e = gp_EffectScene->Effect(i);
-      if (e.active && e.pHost == host) out.push_back(&e);
+      if (e.active && e.host.id == host) out.push_back(&e);
     }
     return out;
   }

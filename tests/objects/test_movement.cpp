@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "effects/CEffectScene.h"
+#include "effects/EffectProcs.h"
 #include "objects/Movement.h"
+#include "platform/Clock.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
 #include "tests/objects/test_movement_world.h"
+#include "tests/support/TempDir.h"
 
 using movement_world::kOffMap;
 using movement_world::World;
@@ -222,6 +227,41 @@ TEST_F(MotionStep, LifeEffectsStartOnTheFirstStepOnly) {
   EXPECT_EQ(o->LifeEffectsStarted, 1);
   ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);
   EXPECT_EQ(Effects(), before + 1);
+}
+
+// Life effects on a scene of their own: started once on their object, following it, with sound.
+TEST(LifeEffects, StartOnceOnTheirObject) {
+  TempDir dir;
+  ClockUseVirtual();
+  CEffectScene scene;
+  CVisualObject host;
+  auto longLived = [] {
+    auto c = std::make_unique<CEffectClass>();
+    c->CreateProc = &EffectCreate_center;
+    c->ParticlesCount = 1;
+    c->TotalParticlesCount = 0;
+    c->MovementSpeed = 0.1f;
+    return c;
+  };
+  auto glow = longLived();
+  auto smoke = longLived();
+  host.LifeEffect[0].Refer(glow.get());
+  host.LifeEffect[1].Refer(smoke.get());
+  host.LifeEffect_RY = 0.5f;
+  host.LifeEffectOffset = Vec3(0, 3, -2);
+  host.Position = Vec3(100, 0, 100);
+  StartLifeEffects(&scene, &host);
+  EXPECT_EQ(host.LifeEffectsStarted, 1);
+  ASSERT_EQ(scene.ActiveCount(), 2);
+  const CEffect& e = scene.Effect(0);
+  EXPECT_EQ(e.host.id, &host);
+  EXPECT_EQ(e.follow, 1);
+  EXPECT_EQ(e.playSound, 1);
+  EXPECT_EQ(e.origin, Vec3(100, 3, 98));
+  EXPECT_NEAR(e.orientation.y, 0.5f, 1e-6f);
+  StartLifeEffects(&scene, &host);
+  EXPECT_EQ(scene.ActiveCount(), 2);
+  ClockUseReal();
 }
 
 int g_heroMoves = 0;
