@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppGameHost.h"
+#include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -112,7 +113,7 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
 
   char brightness[kSettingTextSize] = {};
   if (!ReadSetting("VIDEO", "Brightness", brightness)) {
-    snprintf(brightness, sizeof brightness, "%1.7f", 0.5);
+    snprintf(brightness, sizeof brightness, "%1.7f", static_cast<double>(kDefaultBrightness));
     WriteSetting("VIDEO", "Brightness", brightness);
   }
   g_SpriteManager.SetBrightness(static_cast<float>(atof(brightness)));

@@ -7,15 +7,9 @@
 #include "foundation/Settings.h"
 #include "platform/Display.h"
 #include "platform/TrueType.h"
+#include "platform/Window.h"
 
 namespace {
-
-constexpr uint32_t kMsgClose = 0x0010;
-constexpr uint32_t kMsgKeyDown = 0x0100;
-constexpr uint32_t kMsgLButtonDown = 0x0201;
-
-constexpr int kVkEnter = 13, kVkEsc = 27, kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36,
-              kVkUp = 38, kVkDown = 40;
 
 // Layout in pixels.
 constexpr int kGroupX = 10, kGroupY = 10, kGroupW = 240, kGroupH = 190;
@@ -118,23 +112,23 @@ int CVideoSetupDialog::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
   if (result != kResultOpen) return result;
   const int x = static_cast<int>(lParam & 0xFFFF), y = static_cast<int>((lParam >> 16) & 0xFFFF);
   switch (message) {
-    case kMsgClose:
+    case WM_CLOSE:
       result = kResultCancel;
       break;
-    case kMsgKeyDown:
+    case WM_KEYDOWN:
       switch (wParam) {
-        case kVkEnter: PressOk(); break;
-        case kVkEsc: result = kResultCancel; break;
-        case kVkUp: Select(selection < 0 ? 0 : selection > 0 ? selection - 1 : 0); break;
-        case kVkDown: Select(selection + 1); break;
-        case kVkPageUp: Select(selection - kVisibleRows < 0 ? 0 : selection - kVisibleRows); break;
-        case kVkPageDown: Select(selection < 0 ? 0 : selection + kVisibleRows); break;
-        case kVkHome: Select(0); break;
-        case kVkEnd: Select(count - 1); break;
+        case VK_RETURN: PressOk(); break;
+        case VK_ESCAPE: result = kResultCancel; break;
+        case VK_UP: Select(selection < 0 ? 0 : selection > 0 ? selection - 1 : 0); break;
+        case VK_DOWN: Select(selection + 1); break;
+        case VK_PRIOR: Select(selection - kVisibleRows < 0 ? 0 : selection - kVisibleRows); break;
+        case VK_NEXT: Select(selection < 0 ? 0 : selection + kVisibleRows); break;
+        case VK_HOME: Select(0); break;
+        case VK_END: Select(count - 1); break;
         default: break;
       }
       break;
-    case kMsgLButtonDown: {
+    case WM_LBUTTONDOWN: {
       int row = RowAt(x, y);
       if (row >= 0) {
         Select(row);

@@ -22,7 +22,7 @@ CWidget g_continueButtons[kContinueButtons];
 
 bool g_logoStarted = false;
 float g_logoStartTime = 0.0f;
-float g_logoTargetBrightness = 0.5f;
+float g_logoTargetBrightness = kDefaultBrightness;
 bool g_logoDone = false;
 
 namespace {
@@ -96,7 +96,7 @@ void ResetFrontEnd() {
   LayOutWidgets();
   g_logoStarted = false;
   g_logoStartTime = 0.0f;
-  g_logoTargetBrightness = 0.5f;
+  g_logoTargetBrightness = kDefaultBrightness;
   g_logoDone = false;
   s_missionDataRead = false;
 }

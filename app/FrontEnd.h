@@ -38,11 +38,9 @@ constexpr uint32_t kFlameOverColour = 0x44444444;  // dimmer flames over the tit
 constexpr int kFlameCount = 11;
 constexpr uint32_t kPauseBoxColour = 0xAA222222;
 
-// Option defaults that "Reset" restores.
+// The brightness of a first start; "Reset" restores it with the sound manager's default
+// volumes and the mouse's default sensitivity.
 constexpr float kDefaultBrightness = 0.5f;
-constexpr float kResetSfxVolume = 0.75f;
-constexpr float kResetMusicVolume = 0.8f;
-constexpr float kResetMouseSensitivity = 0.5f;
 
 // Children of the options list, in attachment order.
 enum OptionsChild : int {

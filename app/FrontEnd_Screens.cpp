@@ -8,7 +8,6 @@
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
-#include "game/CGame.h"
 #include "media/BitmapFont.h"
 #include "media/COggManager.h"
 #include "media/CSpriteManager.h"
@@ -211,9 +210,9 @@ void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   }
   if (g_optionsList.selected == OPT_RESET) {
     g_SpriteManager.SetBrightness(kDefaultBrightness);
-    g_OggManager.SetSfxVolume(kResetSfxVolume);
-    g_OggManager.SetMusicVolume(kResetMusicVolume);
-    SetMouseSensitivity(kResetMouseSensitivity);
+    g_OggManager.SetSfxVolume(kDefaultSfxVolume);
+    g_OggManager.SetMusicVolume(kDefaultMusicVolume);
+    SetMouseSensitivity(static_cast<float>(kDefaultMouseSensitivity) / 100.0f);
     SaveBrightness();
     SaveSfxVolume();
     SaveMusicVolume();

@@ -74,7 +74,7 @@ void UpdateAndDraw(benchmark::State& state) {
   auto hosts = std::make_unique<EffectBenchHost[]>(kMaxSceneEffects);
   CEffectClass cls;
   FillScene(scene.get(), &cls, hosts.get());
-  scene->SetCamera(eye, 1.5707964f);
+  scene->SetCamera(eye, kHalfPi);
   for (auto _ : state) {
     scene->UpdateEffects(kFrame);
     (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

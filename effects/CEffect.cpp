@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr uint16_t kTotalDone = 65535;           // stored once the first burst used up the total
 constexpr float kCameraSquareLift = 500.0f;      // eye height added when tilting squares to the camera
 constexpr float kCameraSheetLift = 200.0f;       // the same for frames of an image sheet

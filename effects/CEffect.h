@@ -45,7 +45,7 @@ static_assert(sizeof(EffectParticle) == 116, "particle record layout");
 // Where the camera is, for particles that face it.
 struct EffectCamera {
   Vec3 eye;            // world position of the eye
-  float angle = 1.5707964f;  // camera angle, radians (1.5707964 looks along +z)
+  float angle = kHalfPi;  // camera angle, radians (pi/2 looks along +z)
 };
 
 class CEffect : public CEffectClass {

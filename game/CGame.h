@@ -48,7 +48,6 @@ constexpr int kMaxInstructions = 10;
 constexpr int kInstructionSize = 255;    // 254 characters and the terminator
 constexpr int kMusicNameSize = 256;      // 255 characters and the terminator
 constexpr int kMissionLineSize = 255;    // a mission-file line holds at most 254 characters
-constexpr float kFlyingHeight = 246.6146f;  // placement height of horizontally flying classes
 constexpr float kLevelScale = 5.0f;         // world units per level unit
 constexpr float kLevelOrigin = 500.0f;      // world x and z of level (0, 0)
 constexpr const char* kMissionPath = "Levels\\missions.txt";

@@ -14,11 +14,8 @@
 
 namespace {
 
-constexpr float kHeroHeight = 286.6146f;
-constexpr float kGroundBurst = 111.614586f;  // 175 below the hero height
+constexpr float kGroundBurst = 111.614586f;  // 175 below the hero height, as the design writes it (a float step under kHeroHeight - kFallRange)
 constexpr float kFallRange = 175.0f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPiF = 3.1415927f;
 constexpr float kHeroReach = 0.7f;           // enemy bullets reach the hero within this share of the radii
 constexpr float kAreaRadius = 200.0f;
 constexpr float kHitTestInterval = 0.05f;
@@ -303,7 +300,7 @@ int CGame::HitTestBullet(int bulletIndex) {
 
   const Vec2 s1{back.x, back.y};
   const Vec2 s2{front.x, front.y};
-  const bool downwards = yaw < 0.0f || yaw > kPiF;
+  const bool downwards = yaw < 0.0f || yaw > kPi;
   const int stepIndex = downwards ? -1 : 1;
   for (int j = bulletIndex + stepIndex; j >= 0 && j < activeCount; j += stepIndex) {
     CVisualObject* t = activeObjects[size_t(j)];

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr float kFanAngle = 0.5235988f;       // 30 degrees across a fan
-constexpr float kBombPitch = 0.7853982f;      // a bomb leaves 45 degrees nose down
+constexpr float kFanAngle = kPi / 6.0f;       // 30 degrees across a fan
+constexpr float kBombPitch = kPi / 4.0f;      // a bomb leaves 45 degrees nose down
 constexpr float kRadiusWithoutModel = 10.0f;  // muzzle distance of a bullet without a model
 constexpr float kMuzzleSpread = 4.0f;         // forward volleys spread over four muzzle widths
 

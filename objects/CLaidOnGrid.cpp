@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kCell = 10.0f;           // world units per grid cell
 constexpr float kLongLift = 5.0f;        // height of a long strip above the terrain
 constexpr float kFlatLift = 6.0f;        // height of other laid-on objects

@@ -115,7 +115,7 @@ void CopyAttrs(CVisualObject* t, const CVisualObject* s, int depth) {
 
   t->StartPoint = t->Position;
   t->EndPoint = t->Position;
-  if (s->isFlying && s->Orientation == ORIENT_HORIZONTAL) t->Position.y = kHeroFlightHeight;
+  if (s->isFlying && s->Orientation == ORIENT_HORIZONTAL) t->Position.y = kHeroHeight;
   t->LastFireTime = 0.0f;
 }
 

@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kSideBank = 0.47123894f * 0.5f;  // 13.5 degrees per side step of flybysides
-constexpr float kPiF = 3.1415927f;
 constexpr float kBarWidthOfRadius = 0.8f;
 constexpr float kBarHeight = 3.0f;
 constexpr const char* kBarTexture = "Bitmaps\\Game\\QL_power.jpg";
@@ -178,7 +176,7 @@ void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape
     device->SetRenderState(RS_ZWRITEENABLE, 0);
     device->SetRenderState(RS_COLORWRITEENABLE,
                            COLORWRITE_RED | COLORWRITE_GREEN | COLORWRITE_BLUE | COLORWRITE_ALPHA);
-    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPiF, 0.0f,
+    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPi, 0.0f,
                                   ScaleFactor, frame, n);
     device->SetRenderState(RS_ZWRITEENABLE, 1);
     device->SetRenderState(RS_COLORVERTEX, colourVertex);

@@ -51,7 +51,7 @@ constexpr int16_t ORIENT_HORIZONTAL = 1;
 constexpr int16_t ORIENT_CAMERA = 2;
 constexpr int16_t ORIENT_SURFACE = 3;
 
-constexpr float kHeroFlightHeight = 286.6146f;  // height of horizontally flying classes
+constexpr float kHeroHeight = 286.6146f;        // the hero's flight, and that of horizontally flying classes
 constexpr float kHealthBarSeconds = 3.0f;       // how long a hit shows the health bar
 
 // What the health bar of a damaged enemy shows (see CVisualObject::MeasureHealthBar).

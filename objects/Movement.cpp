@@ -74,18 +74,18 @@ float WrapAngle(float a) {
 }
 
 float AngleDistance(float a, float b) {
-  return std::fmin(std::fabs(a - b), std::fabs(WrapAngle(kHalfPiF - a) - WrapAngle(kHalfPiF - b)));
+  return std::fmin(std::fabs(a - b), std::fabs(WrapAngle(kHalfPi - a) - WrapAngle(kHalfPi - b)));
 }
 
 float AngleDelta(float a, float b) {
-  float d = std::fmin(a - b, WrapAngle(a - kHalfPiF) - WrapAngle(b - kHalfPiF));
+  float d = std::fmin(a - b, WrapAngle(a - kHalfPi) - WrapAngle(b - kHalfPi));
   if (d < -kPi) d += kTwoPi;
   if (d > kPi) d -= kTwoPi;
   return d;
 }
 
 float HeadingTo(float x, float z, float tx, float tz) {
-  return -kHalfPiF - std::atan2(z - tz, x - tx);
+  return -kHalfPi - std::atan2(z - tz, x - tx);
 }
 
 int TurnTowards(CVisualObject* o, float h, float dt) {

@@ -152,10 +152,10 @@ void Movement_gradient(ObjectWorld* world, int index) {
   float h = 0.0f;
   bool alongX = false, alongZ = false, any = true;
   if (dx > kGradientStep) {
-    h = kHalfPiF;
+    h = kHalfPi;
     alongX = true;
   } else if (dx < -kGradientStep) {
-    h = -kHalfPiF;
+    h = -kHalfPi;
     alongX = true;
   } else if (dz < -kGradientStep) {
     h = kPi;
@@ -227,7 +227,7 @@ void Movement_constraintwalk(ObjectWorld* world, int index) {
   }
   const float u = o->Position.z - HeroPointZ(c.hero);
   const float w = o->Position.x - c.hero->Position.x;
-  const float toHero = -kHalfPiF - std::atan2(u, w);
+  const float toHero = -kHalfPi - std::atan2(u, w);
 
   switch (st.state) {
     case WALK_APPROACH: {
@@ -278,11 +278,11 @@ void Movement_constraintwalk(ObjectWorld* world, int index) {
       }
       float h;
       if (std::fabs(dz) < kWaypointSnap)
-        h = dx > 0.0f ? -kHalfPiF : kHalfPiF;
+        h = dx > 0.0f ? -kHalfPi : kHalfPi;
       else if (std::fabs(dx) < kWaypointSnap)
         h = dz > 0.0f ? kPi : 0.0f;
       else
-        h = -kHalfPiF - std::atan2(dz, dx);
+        h = -kHalfPi - std::atan2(dz, dx);
       if (TurnTowards(o, h, c.dt) == 0) o->SetCommand(CMD_FORWARD);
       break;
     }
@@ -307,7 +307,7 @@ void FlyStored(const Ctx& c, int index, float delay) {
 float DiagonalHeading(const CVisualObject* o, float ahead, bool* fromLeft) {
   const float a = std::atan2(o->Position.z - ahead - g_NearZ, o->Position.x);
   *fromLeft = o->Position.x < kScreenMiddleX;
-  return *fromLeft ? a + kHalfPiF : 3.0f * kHalfPiF - a;
+  return *fromLeft ? a + kHalfPi : 3.0f * kHalfPi - a;
 }
 
 }  // namespace
@@ -339,7 +339,7 @@ void Movement_flythrough(ObjectWorld* world, int index) {
   const float a = fromLeft ? o->Position.x : g_WorldWidth - kParabolaEdge - o->Position.x;
   const float b = a + kParabolaStep;
   const float phi = std::atan2(P(a) - P(b), kParabolaStep);
-  const float h = fromLeft ? phi + kHalfPiF : 3.0f * kHalfPiF - phi;
+  const float h = fromLeft ? phi + kHalfPi : 3.0f * kHalfPi - phi;
   if (TurnTowards(o, h, c.dt) == 0) o->SetCommand(CMD_FORWARD);
   if (SinceFiringDelay(o, c.now) > kFlyDelay) Fire(c, index);
 }
@@ -408,7 +408,7 @@ void Movement_flybysides(ObjectWorld* world, int index) {
   const Vec3& hero = c.hero->Position;
   switch (st.state) {
     case SIDES_APPROACH:
-      o->Rotation.y = -kHalfPiF;  // facing the camera
+      o->Rotation.y = -kHalfPi;  // facing the camera
       if (o->Position.z - hero.z >= kSidesAhead) st.state = SIDES_CHOOSE;
       o->SetCommand(CMD_FORWARD);
       break;
@@ -419,7 +419,7 @@ void Movement_flybysides(ObjectWorld* world, int index) {
     case SIDES_WEAVE: {
       const float W = g_WorldWidth;
       const float side = float(o->WeaponLevel);
-      o->Position.y += std::cos(kHalfPiF * std::fabs(o->Position.x - W / 2.0f) / (W / 2.0f - kSidesMargin)) *
+      o->Position.y += std::cos(kHalfPi * std::fabs(o->Position.x - W / 2.0f) / (W / 2.0f - kSidesMargin)) *
                        kSidesArc * side * c.dt;
       if (o->WeaponLevel == 1) {
         if (o->Position.x >= W - kSidesMargin)

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "platform/Math.h"
+
 class CLandscape;
 class CVisualObject;
 
 constexpr int kMaxLevelObjects = 1024;      // the level table and the active list
-constexpr float kCameraAngle = 1.5707964f;  // the camera looks along +z
+constexpr float kCameraAngle = kHalfPi;     // the camera looks along +z
 
 class ObjectWorld {
  public:

@@ -76,3 +76,5 @@ Quat* QuatSlerp(Quat* out, const Quat* a, const Quat* b, float t);
 Quat* QuatRotationMatrix(Quat* out, const Mat4* m);
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfPi = kPi / 2.0f;
+constexpr float kTwoPi = 2.0f * kPi;

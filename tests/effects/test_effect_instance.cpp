@@ -367,7 +367,6 @@ TEST(EffectProcedures, ColourAtAFixedAge) {
     float elapsed;
     uint32_t want;
   };
-  const float kPiF = 3.14159265f;
   // Particle colour FF804020; each channel scaled and truncated.
   const Case cases[] = {
       {EffectAlpha_fade, "fade mid", 0.5f, 0, 0xFF804020},
@@ -378,9 +377,9 @@ TEST(EffectProcedures, ColourAtAFixedAge) {
       {EffectAlpha_fadein, "fadein end", 1.0f, 0, 0xFF804020},
       {EffectAlpha_fadeout, "fadeout quarter", 0.25f, 0, 0xBF603018},
       {EffectAlpha_fadeout, "fadeout birth", 0.0f, 0, 0xFF804020},
-      {EffectAlpha_blink, "blink peak", 0.7f, kPiF / 20, 0xFF804020},  // |sin(pi/2)|
+      {EffectAlpha_blink, "blink peak", 0.7f, kPi / 20, 0xFF804020},  // |sin(pi/2)|
       {EffectAlpha_blink, "blink start", 0.7f, 0, 0x00000000},
-      {EffectAlpha_blink, "blink half", 0.1f, kPiF / 60, 0x7F402010},  // sin(pi/6) = 0.5
+      {EffectAlpha_blink, "blink half", 0.1f, kPi / 60, 0x7F402010},  // sin(pi/6) = 0.5
   };
   for (const Case& c : cases) {
     CEffect e;
@@ -394,7 +393,7 @@ TEST(EffectProcedures, ColourAtAFixedAge) {
   CEffect slow;
   slow.particles[0].colour = 0xFF804020;
   slow.AnimationSpeed = 2;
-  slow.elapsed = kPiF / 10;
+  slow.elapsed = kPi / 10;
   EXPECT_EQ(EffectAlpha_blink(&slow, 0), 0xFF804020u);
 
   // blinkrandom scales A, R, G, B by their own RandomInt(0, 100) hundredths (a hundredth

@@ -172,7 +172,7 @@ TEST_F(EffectSceneTest, ChildOnBothRandomFlagsGetsARandomYaw) {
   CEffect* e = scene.StartChildEffect(child.get(), &p);
   ASSERT_NE(e, nullptr);
   SeedRandom(31);
-  const float yaw = float(NextRandom()) / 32767.0f * 6.2831855f;
+  const float yaw = float(NextRandom()) / 32767.0f * kTwoPi;
   EXPECT_NEAR(e->orientation.y, yaw, 1e-4f);
   EXPECT_NEAR(e->rotationOffset.y, yaw, 1e-4f);
   EXPECT_EQ(e->origin, Vec3(4, 0, 0));

@@ -203,7 +203,7 @@ TEST_F(GameTest, DifficultyByMissionAndDamageFactors) {
   EXPECT_EQ(game->record.hits, 0);
   EXPECT_EQ(game->gameMode, GM_RUNNING);
   EXPECT_EQ(game->lastFrameTime, -1.0f);
-  EXPECT_FLOAT_EQ(game->camAngle, 1.5707964f);
+  EXPECT_FLOAT_EQ(game->camAngle, kCameraAngle);
   EXPECT_TRUE(Logged("Game difficulty = 1"));
   EXPECT_EQ(g_screenState, SCREEN_GAME);
 

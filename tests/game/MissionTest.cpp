@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "objects/Movement.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -114,12 +115,12 @@ TEST_F(GameTest, HeightsAndTypeCodesByKind) {
     uint32_t type;
     float y;
   } want[] = {
-      {"Hero", HERO_TYPE, 286.6146f},
-      {"BonusLife", BONUS_LIFE, 286.6146f},
+      {"Hero", HERO_TYPE, kHeroHeight},
+      {"BonusLife", BONUS_LIFE, kHeroHeight},
       {"BonusFreeze", BONUS_FREEZE, land->GetGroundHeight(510, 555)},
-      {"Fighter", 0, 246.6146f},
+      {"Fighter", 0, kFlyingHeight},
       {"TeleporterExit", TELEPORTER_TYPE, land->GetGroundHeight(520, 565)},
-      {"BonusScore500", BONUS_SCORE, 286.6146f},
+      {"BonusScore500", BONUS_SCORE, kHeroHeight},
   };
   for (const Want& w : want) {
     const int slot = SlotOf(w.cls);
@@ -128,7 +129,7 @@ TEST_F(GameTest, HeightsAndTypeCodesByKind) {
     EXPECT_EQ(o->TypeCode, w.type) << w.cls;
     EXPECT_FLOAT_EQ(o->Position.y, w.y) << w.cls;
     EXPECT_FLOAT_EQ(o->EndPoint.y,
-                    w.y == 286.6146f || w.y == 246.6146f ? w.y : land->GetGroundHeight(500, 500))
+                    w.y == kHeroHeight || w.y == kFlyingHeight ? w.y : land->GetGroundHeight(500, 500))
         << w.cls;
   }
 }

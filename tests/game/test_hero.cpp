@@ -239,11 +239,11 @@ TEST_F(HeroTest, WeaponLevelsAndBonuses) {
   EXPECT_EQ(hero->pVOBomb->Ammo, 3);
 
   game->ApplyArmour();
-  EXPECT_EQ(hero->Armour, 500.0f);
+  EXPECT_EQ(hero->Armour, kMaxArmour);
   EXPECT_STREQ(hero->MeshFilename, "hero_02.x");
   hero->Armour = 120.0f;
   game->ApplyArmour();  // refilled; the look is already armoured
-  EXPECT_EQ(hero->Armour, 500.0f);
+  EXPECT_EQ(hero->Armour, kMaxArmour);
   EXPECT_STREQ(hero->MeshFilename, "hero_02.x");
 
   // Ammunition stops at the largest count the record holds.

@@ -48,18 +48,18 @@ TEST_F(GameplayTest, FirstFrameHasNoElapsedTimeThenTheFixedStep) {
 
 TEST_F(GameplayTest, CameraScrollsAtTwentyFiveUnitsASecond) {
   Start("");
-  EXPECT_FLOAT_EQ(game->cameraPointZ, 500.0f + 120.0f);
+  EXPECT_FLOAT_EQ(game->cameraPointZ, kLevelOrigin + kCameraLead);
   EXPECT_FLOAT_EQ(g_NearZ, 620.0f - 200.0f);
   EXPECT_FLOAT_EQ(g_FarZ, 620.0f + 1000.0f);
   (void)game->UpdateGameMode(nullptr, GameClockNow());  // the first frame: no time
   Frames(50);
-  EXPECT_NEAR(game->cameraPointZ, 620.0f + 25.0f, 0.05f);
+  EXPECT_NEAR(game->cameraPointZ, kLevelOrigin + kCameraLead + kScrollSpeed, 0.05f);  // one second
   EXPECT_NEAR(g_NearZ, game->cameraPointZ - 200.0f, 1e-3f);
   // The eye looks along +z from behind and above the camera point.
   EXPECT_LT(game->cameraEye.z, game->cameraPoint.z);
   EXPECT_GT(game->cameraEye.y, game->cameraPoint.y);
   EXPECT_FLOAT_EQ(game->cameraPoint.x, 400.0f);
-  EXPECT_FLOAT_EQ(game->cameraPoint.y, 166.66667f);
+  EXPECT_FLOAT_EQ(game->cameraPoint.y, kCameraPointHeight);
   // The hero drifts with the scene.
   EXPECT_GT(Hero()->Position.z, 520.0f + 20.0f);
 
@@ -70,7 +70,7 @@ TEST_F(GameplayTest, CameraScrollsAtTwentyFiveUnitsASecond) {
   // A reset clears the hold and puts the camera point 120 ahead of the hero.
   game->UpdateCamera(nullptr, UPDATE_CAMERA_RESET);
   EXPECT_FALSE(game->cameraHold);
-  EXPECT_FLOAT_EQ(game->cameraPointZ, Hero()->Position.z + 120.0f);
+  EXPECT_FLOAT_EQ(game->cameraPointZ, Hero()->Position.z + kCameraLead);
 
   // Near z never goes below 0.
   game->cameraPointZ = 100.0f;
@@ -165,11 +165,11 @@ TEST_F(GameplayTest, TeleporterApproachAndArrival) {
   EXPECT_EQ(tele->TypeCode, TELEPORTER_TYPE);
   tele->Position.y = 100.0f;
 
-  hero->Position = Vec3(500.0f, 286.6146f, tele->Position.z - 200.0f);
+  hero->Position = Vec3(500.0f, kHeroHeight, tele->Position.z - kTeleporterReach);
   EXPECT_FALSE(game->TeleporterTest(t));
   EXPECT_FALSE(game->cameraHold);
 
-  hero->Position = Vec3(450.0f, 286.6146f, tele->Position.z - 199.9f);
+  hero->Position = Vec3(450.0f, kHeroHeight, tele->Position.z - 199.9f);
   hero->SetCommand(CMD_FORWARD);
   game->forwardInput = 15;
   EXPECT_FALSE(game->TeleporterTest(t));
@@ -177,8 +177,8 @@ TEST_F(GameplayTest, TeleporterApproachAndArrival) {
   EXPECT_EQ(game->forwardInput, 0);
   EXPECT_EQ(hero->Commands[CMD_FORWARD], 0u);
   EXPECT_EQ(game->lateralInput, int((tele->Position.x - 450.0f) / 5.0f));
-  const float s = 199.9f / 200.0f;
-  EXPECT_NEAR(hero->Position.y, (1.0f - s) * 100.0f + s * 286.6146f, 1e-3f);
+  const float s = 199.9f / kTeleporterReach;
+  EXPECT_NEAR(hero->Position.y, (1.0f - s) * 100.0f + s * kHeroHeight, 1e-3f);
 
   hero->Position = Vec3(tele->Position.x, 110.0f, tele->Position.z - 20.0f);
   EXPECT_TRUE(game->TeleporterTest(t));

@@ -180,10 +180,10 @@ TEST(Landscape, GroundHeightAtVerticesInsideCellsAndOffTheMap) {
   EXPECT_FLOAT_EQ(land.GetGroundHeight(175.0f, 7.0f * rowZ), land.Vertex(7, 7).y);
 
   // Off the map on every side.
-  EXPECT_FLOAT_EQ(land.GetGroundHeight(-0.5f, 50.0f), 71.614586f);
-  EXPECT_FLOAT_EQ(land.GetGroundHeight(175.5f, 50.0f), 71.614586f);
-  EXPECT_FLOAT_EQ(land.GetGroundHeight(50.0f, -1.0f), 71.614586f);
-  EXPECT_FLOAT_EQ(land.GetGroundHeight(50.0f, 7.0f * rowZ + 1.0f), 71.614586f);
+  EXPECT_FLOAT_EQ(land.GetGroundHeight(-0.5f, 50.0f), kOffMapHeight);
+  EXPECT_FLOAT_EQ(land.GetGroundHeight(175.5f, 50.0f), kOffMapHeight);
+  EXPECT_FLOAT_EQ(land.GetGroundHeight(50.0f, -1.0f), kOffMapHeight);
+  EXPECT_FLOAT_EQ(land.GetGroundHeight(50.0f, 7.0f * rowZ + 1.0f), kOffMapHeight);
 
   // Inside a cell: the plane through (floor a, ceil b), (ceil a, floor b), (ceil a, ceil b).
   const float a = 2.25f, b = 4.5f;

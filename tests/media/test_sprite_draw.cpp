@@ -272,7 +272,7 @@ TEST_F(SpriteDrawTest, WorldQuadLiesFlatAndPicksItsCell) {
   // The quad colour tints it; turned about Y by a quarter turn it still covers its square.
   BeginFrame();
   sprites->quadColour = 0xFF00FF00;
-  sprites->DrawWorldQuad(nullptr, -5, 0, 0, 0, 1.5707964f, 0, 4, 0, 1);
+  sprites->DrawWorldQuad(nullptr, -5, 0, 0, 0, kHalfPi, 0, 4, 0, 1);
   sprites->quadColour = 0xFFFFFFFF;
   frame = ReadBack();
   EXPECT_EQ(Rgb(frame.GetPixel(160, 240)), 0x00FF00u);

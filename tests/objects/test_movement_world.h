@@ -23,7 +23,6 @@
 namespace movement_world {
 
 constexpr float kSphereRadius = 4.0697051f;  // sqrt(16.5625), the fixture model's radius
-constexpr float kOffMap = 71.614586f;        // ground height without a map
 
 // Effects: "trail" and "flash" start (they have a create procedure).
 inline const char* const kEffects =
@@ -196,7 +195,7 @@ class World : public ::testing::Test {
       }
     return o;
   }
-  CVisualObject* AddHero(Vec3 p = Vec3(500, 286.6146f, 100)) { return Add("Hero", p, HERO_TYPE); }
+  CVisualObject* AddHero(Vec3 p = Vec3(500, kHeroHeight, 100)) { return Add("Hero", p, HERO_TYPE); }
 
   // n frames of dt: motion step, then the procedure, of every active object.
   void Run(int n, float dt) {

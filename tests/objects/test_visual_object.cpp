@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kEps = 1e-4f;
 
 void ExpectRow(const Mat4& m, int row, float a, float b, float c, float d) {

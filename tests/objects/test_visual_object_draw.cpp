@@ -97,7 +97,7 @@ TEST(VisualObjectDraw, LaidOnGridSeenFromAbove) {
   o.isLaidOn = 1;
   o.ScaleFactor = 3;
   o.StartPoint = Vec3(50, 0, 50);
-  o.Rotation.y = 1.5707964f;
+  o.Rotation.y = kHalfPi;
   o.pLaidOn = std::make_unique<CLaidOnGrid>(&o);
   ASSERT_TRUE(screen.BeginFrame());
   ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, kBlue, 1.0f, 0), 0);

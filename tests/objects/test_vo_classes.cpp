@@ -312,7 +312,7 @@ TEST(VOClasses, SetDistinctAttrsMakesAnObjectOfTheClass) {
   EXPECT_EQ(obj.ClassID, 1);
   EXPECT_EQ(obj.StartPoint, Vec3(10, 20, 30));
   EXPECT_EQ(obj.EndPoint, Vec3(10, 20, 30));
-  EXPECT_FLOAT_EQ(obj.Position.y, kHeroFlightHeight);
+  EXPECT_FLOAT_EQ(obj.Position.y, kHeroHeight);
   EXPECT_FLOAT_EQ(obj.LastFireTime, 0.0f);
   ASSERT_NE(obj.LifeEffect[0].Get(), nullptr);
   EXPECT_NE(obj.LifeEffect[0].Get(), c.Effect("spark"));  // a copy the object owns
@@ -327,7 +327,7 @@ TEST(VOClasses, SetDistinctAttrsMakesAnObjectOfTheClass) {
   EXPECT_EQ(obj.LifeEffect[0].Get(), nullptr);
   EXPECT_EQ(obj.pLaidOn, nullptr);
   EXPECT_EQ(obj.TypeCode, 0u);
-  EXPECT_FLOAT_EQ(obj.Position.y, kHeroFlightHeight);
+  EXPECT_FLOAT_EQ(obj.Position.y, kHeroHeight);
 
   obj.ReleaseObject();
   EXPECT_EQ(obj.pVOGun, nullptr);
