@@ -15,12 +15,6 @@ CGame* gp_Game = nullptr;
 
 namespace {
 
-constexpr float kDefaultCamDHeight = -1.2f;
-constexpr float kDefaultCamRange = 95.0f;
-// The scene window keys have no design default; these keep a mission playable without them.
-constexpr float kDefaultSceneMinDz = 0.2f;
-constexpr float kDefaultSceneMaxDz = 1.2f;
-
 float CameraSetting(const char* key, float fallback, bool required) {
   float value = fallback;
   if (!ReadSettingFloat("CAMERA", key, &value) && required)

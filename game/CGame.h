@@ -19,6 +19,10 @@
 // CGame_Hits.cpp (pickups, ramming, bullet hits, kills, wrecks), CGame_Draw.cpp
 // (the frame's picture and the HUD), CGame_Results.cpp (the mission-end panel)
 // and CGame_Save.cpp (the saved game, pause and cheat keys).
+//
+// The shell's services (screens, mouse, keys, the pause menu, the end of a game)
+// reach the game through the GameHost it is made with; the object procedures see
+// it as their ObjectWorld. The shell hands UpdateGameMode the frame's time.
 #pragma once
 
 #include <array>
@@ -69,6 +73,11 @@ constexpr uint32_t BONUS_SPEED = 214;
 constexpr uint32_t BONUS_SCORE = 215;
 
 // Game update.
+constexpr float kDefaultCamDHeight = -1.2f;    // CAMERA/cam_dheight when absent
+constexpr float kDefaultCamRange = 95.0f;      // CAMERA/cam_range when absent
+// The scene window keys have no design default; these keep a mission playable without them.
+constexpr float kDefaultSceneMinDz = 0.2f;     // thousands of world units
+constexpr float kDefaultSceneMaxDz = 1.2f;
 constexpr float kScrollSpeed = 25.0f;          // world units per second along +z
 constexpr float kCameraPointHeight = 166.66667f;
 constexpr float kCameraLead = 120.0f;          // camera point ahead of the hero at a reset
@@ -198,6 +207,7 @@ class CGame : public ObjectWorld {
   int addLevelObject_helper(CVisualObject* parent, int classIndex);
   // Appends one object of the class to the active list; 1, or 0 when full or unknown.
   int AddActiveObject(uint32_t type, const char* className);
+  // The same, giving the new entry or nullptr (the object procedures' way in).
   CVisualObject* AppendActiveObject(uint32_t type, const char* className) override;
   // Moves level objects that entered the scene window to the active list, in file order.
   void ActivateObjects();
@@ -387,14 +397,14 @@ class CGame : public ObjectWorld {
   int32_t instructionCount = 0;
 
   // Camera and scene window (the update loop moves them).
-  float camDHeight = -1.2f;      // CAMERA/cam_dheight
-  float camRange = 95.0f;        // CAMERA/cam_range
-  float camHeight = -1.2f;       // height parameter of the running mission
-  float camDistance = 95.0f;
-  float camDistance2 = 95.0f;
-  float camAngle = kCameraAngle; // radians
-  float sceneDepthBefore = 0.2f; // CAMERA/scene_min_dz, thousands of world units
-  float sceneDepthAfter = 1.2f;  // CAMERA/scene_max_dz
+  float camDHeight = kDefaultCamDHeight;        // CAMERA/cam_dheight
+  float camRange = kDefaultCamRange;            // CAMERA/cam_range
+  float camHeight = kDefaultCamDHeight;         // height parameter of the running mission
+  float camDistance = kDefaultCamRange;
+  float camDistance2 = kDefaultCamRange;
+  float camAngle = kCameraAngle;                // radians
+  float sceneDepthBefore = kDefaultSceneMinDz;  // CAMERA/scene_min_dz, thousands of world units
+  float sceneDepthAfter = kDefaultSceneMaxDz;   // CAMERA/scene_max_dz
   GameSeconds lastFrameTime = -1.0f;  // negative: no previous frame
   GameSeconds now = 0.0f;             // game time of the running frame
   float frameTime = 0.0f;        // dt: seconds since the previous frame
@@ -424,7 +434,7 @@ class CGame : public ObjectWorld {
   float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
   bool pauseKeyArmed = true;
   Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
-  GameSeconds pauseStartTime = -100.0f;
+  GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
   float lastDiagnosticTime = 0.0f;   // mission time of the last diagnostic log line
