@@ -1,6 +1,7 @@
 // Kelvaran's application object: the start-up order of every subsystem, the
 // per-frame update and drawing, the device-object steps and the window
-// messages of the game. Reached from everywhere through gp_App.
+// messages of the game. The shell reaches it through gp_App; the game never
+// does (it asks its GameHost, app/AppGameHost).
 #pragma once
 
 #include "app/CD3DApplication.h"
