@@ -29,6 +29,22 @@ void SetBit(uint32_t* word, uint32_t bit, bool on) {
 
 void CopyAttrs(CVisualObject* t, const CVisualObject* s, int depth);
 
+// Fills the slots of list from the comma-separated names of word, in order; a name
+// too long for its slot leaves that slot as it was, and slots past the names keep theirs.
+void ReadBonusList(char (&list)[kBonusSlots][kBonusNameSize], const char* word) {
+  const char* p = word;
+  for (int i = 0; i < kBonusSlots; ++i) {
+    const char* comma = strchr(p, ',');
+    const size_t len = comma ? static_cast<size_t>(comma - p) : strlen(p);
+    if (len < static_cast<size_t>(kBonusNameSize)) {
+      memcpy(list[i], p, len);
+      list[i][len] = '\0';
+    }
+    if (!comma) break;
+    p = comma + 1;
+  }
+}
+
 void CopyWeapon(std::unique_ptr<CVisualObject>& target, const std::unique_ptr<CVisualObject>& source, int depth) {
   if (source && depth < kMaxWeaponDepth && source.get() != target.get()) {
     if (!target) target = std::make_unique<CVisualObject>();
@@ -301,21 +317,9 @@ bool CVOClasses::KeyLine(int index) {
     case ClassKeyKind::Effects:
       ParseEffectList(cls->*ClassKeyMember<EffectSlot[kEffectSlots]>(*row), word);
       break;
-    case ClassKeyKind::BonusList: {
-      char(&list)[kBonusSlots][kBonusNameSize] = cls->*ClassKeyMember<char[kBonusSlots][kBonusNameSize]>(*row);
-      const char* p = word;
-      for (int i = 0; i < kBonusSlots; ++i) {
-        const char* comma = strchr(p, ',');
-        const size_t len = comma ? static_cast<size_t>(comma - p) : strlen(p);
-        if (len < static_cast<size_t>(kBonusNameSize)) {
-          memcpy(list[i], p, len);
-          list[i][len] = '\0';
-        }
-        if (!comma) break;
-        p = comma + 1;
-      }
+    case ClassKeyKind::BonusList:
+      ReadBonusList(cls->*ClassKeyMember<char[kBonusSlots][kBonusNameSize]>(*row), word);
       break;
-    }
     case ClassKeyKind::BonusCreation: {
       int32_t& creation = cls->*ClassKeyMember<int32_t>(*row);
       if (strcmp(word, "static") == 0) creation = 0;
