@@ -48,16 +48,16 @@ class CEffectScene {
 
   // Camera used by particles that face it; the game sets it before drawing.
   void SetCamera(const Vec3& eye, float angle) {
-    camera.eye = eye;
-    camera.angle = angle;
+    camera_.eye = eye;
+    camera_.angle = angle;
   }
-  [[nodiscard]] const EffectCamera& Camera() const { return camera; }
+  [[nodiscard]] const EffectCamera& Camera() const { return camera_; }
 
-  [[nodiscard]] CEffect& Effect(int slot) { return effects[slot]; }
-  [[nodiscard]] const CEffect& Effect(int slot) const { return effects[slot]; }
+  [[nodiscard]] CEffect& Effect(int slot) { return effects_[slot]; }
+  [[nodiscard]] const CEffect& Effect(int slot) const { return effects_[slot]; }
   // Number of active records.
   [[nodiscard]] int ActiveCount() const;
-  [[nodiscard]] int NextSlotHint() const { return nextSlot; }
+  [[nodiscard]] int NextSlotHint() const { return nextSlot_; }
 
  private:
   // Index of the record the next start uses, or -1 (warned) when every record is active.
@@ -65,11 +65,11 @@ class CEffectScene {
   // The record of the next start, filled from tmpl; nullptr when there is no template or no free record.
   CEffect* TakeSlot(const CEffectClass* tmpl);
 
-  uint16_t nextSlot = 0;
-  std::unique_ptr<CEffect[]> effects;
-  EffectCamera camera;
-  uint32_t lastWarningMs = 0;
-  bool warned = false;
+  uint16_t nextSlot_ = 0;
+  std::unique_ptr<CEffect[]> effects_;
+  EffectCamera camera_;
+  uint32_t lastWarningMs_ = 0;
+  bool warned_ = false;
 };
 
 // The game's effect scene; set and cleared by the game object.

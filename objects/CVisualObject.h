@@ -1,8 +1,8 @@
 // The visual object: the one record behind every thing in a mission (hero,
 // enemies, scenery, bonuses, weapon records, bullets) and behind each class
 // prototype of the class table. The class attributes (MeshFilename to
-// editor_hkey) are what classes.def sets and CopyDistinctAttrs copies; the rest is
-// instance state. A record owns its weapon records, its nine effect slots' own
+// editor_hkey) are what classes.def sets (one row each in ClassKeys.h) and
+// CopyDistinctAttrs copies; the rest is instance state. A record owns its weapon records, its nine effect slots' own
 // copies and its laid-on grid; pChild, pParent, pMesh and textures are not owned.
 // Call ReleaseObject (or destroy the record) to free what it owns.
 #pragma once

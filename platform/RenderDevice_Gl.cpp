@@ -584,19 +584,21 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
 }
 
 // ---------------------------------------------------------------------------------------------
-// State
+// State: each step sends what differs from the GL state last sent and counts its calls.
 
-void RenderDevice::ApplyState(const DrawState& s) {
-  Impl& d = *impl_;
+namespace {
+
+using DeviceGl = RenderDevice::Impl;
+
+// The scene target, the viewport (glY is its bottom edge in GL window space) and the depth range.
+void ApplyTarget(DeviceGl& d, int glY, uint32_t& calls) {
   GlStateCache& g = d.gl;
-  uint32_t& calls = d.stats.glStateCalls;
   if (g.framebuffer != d.sceneFbo) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
     g.framebuffer = d.sceneFbo;
     ++calls;
   }
   const Viewport& vp = d.viewport;
-  int glY = static_cast<int>(d.fboHeight) - vp.y - vp.height;
   if (g.viewport[0] != vp.x || g.viewport[1] != glY || g.viewport[2] != vp.width || g.viewport[3] != vp.height) {
     glViewport(vp.x, glY, vp.width, vp.height);
     g.viewport[0] = vp.x;
@@ -611,54 +613,63 @@ void RenderDevice::ApplyState(const DrawState& s) {
     g.depthRange[1] = vp.maxZ;
     ++calls;
   }
-  const uint32_t* rs = s.rs;
-  int depthTest = (rs[RS_ZENABLE] != 0 && pp_.enableAutoDepthStencil) ? 1 : 0;
+}
+
+// Depth test, compare function, depth writes and depth bias; the last three only while testing.
+void ApplyDepth(GlStateCache& g, const uint32_t* rs, bool hasDepthBuffer, uint32_t& calls) {
+  int depthTest = (rs[RS_ZENABLE] != 0 && hasDepthBuffer) ? 1 : 0;
   if (g.depthTest != depthTest) {
     depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
     g.depthTest = depthTest;
     ++calls;
   }
-  if (depthTest) {
-    int func = static_cast<int>(GlCompare(rs[RS_ZFUNC]));
-    if (g.depthFunc != func) {
-      glDepthFunc(static_cast<GLenum>(func));
-      g.depthFunc = func;
-      ++calls;
-    }
-    int mask = rs[RS_ZWRITEENABLE] ? 1 : 0;
-    if (g.depthMask != mask) {
-      glDepthMask(mask ? GL_TRUE : GL_FALSE);
-      g.depthMask = mask;
-      ++calls;
-    }
-    int bias = static_cast<int>(std::min<uint32_t>(rs[RS_ZBIAS], 16));
-    if (g.polygonOffset != bias) {
-      if (bias) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(0.0f, -kDepthBiasUnits * static_cast<float>(bias));
-      } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-      }
-      g.polygonOffset = bias;
-      ++calls;
-    }
+  if (!depthTest) return;
+  int func = static_cast<int>(GlCompare(rs[RS_ZFUNC]));
+  if (g.depthFunc != func) {
+    glDepthFunc(static_cast<GLenum>(func));
+    g.depthFunc = func;
+    ++calls;
   }
+  int mask = rs[RS_ZWRITEENABLE] ? 1 : 0;
+  if (g.depthMask != mask) {
+    glDepthMask(mask ? GL_TRUE : GL_FALSE);
+    g.depthMask = mask;
+    ++calls;
+  }
+  int bias = static_cast<int>(std::min<uint32_t>(rs[RS_ZBIAS], 16));
+  if (g.polygonOffset != bias) {
+    if (bias) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(0.0f, -kDepthBiasUnits * static_cast<float>(bias));
+    } else {
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    g.polygonOffset = bias;
+    ++calls;
+  }
+}
+
+// Alpha blending and, while it is on, its source and destination factors.
+void ApplyBlend(GlStateCache& g, const uint32_t* rs, uint32_t& calls) {
   int blend = rs[RS_ALPHABLENDENABLE] ? 1 : 0;
   if (g.blend != blend) {
     blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     g.blend = blend;
     ++calls;
   }
-  if (blend) {
-    int src = static_cast<int>(GlBlend(rs[RS_SRCBLEND]));
-    int dst = static_cast<int>(GlBlend(rs[RS_DESTBLEND]));
-    if (g.srcBlend != src || g.dstBlend != dst) {
-      glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
-      g.srcBlend = src;
-      g.dstBlend = dst;
-      ++calls;
-    }
+  if (!blend) return;
+  int src = static_cast<int>(GlBlend(rs[RS_SRCBLEND]));
+  int dst = static_cast<int>(GlBlend(rs[RS_DESTBLEND]));
+  if (g.srcBlend != src || g.dstBlend != dst) {
+    glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
+    g.srcBlend = src;
+    g.dstBlend = dst;
+    ++calls;
   }
+}
+
+// Culling and the winding it drops, the colour write mask, the fill mode, and no scissor.
+void ApplyRaster(GlStateCache& g, const uint32_t* rs, uint32_t& calls) {
   // The design names the on-screen winding that is dropped; GL window space keeps the screen's
   // orientation, so CULL_CCW drops what GL calls counter-clockwise.
   int cull = rs[RS_CULLMODE] == CULL_CW || rs[RS_CULLMODE] == CULL_CCW ? 1 : 0;
@@ -694,58 +705,62 @@ void RenderDevice::ApplyState(const DrawState& s) {
     g.scissor = 0;
     ++calls;
   }
+}
 
-  // Textures and their sampling.
+// Addressing, filtering and anisotropy of one stage's sampler, sent where they differ from have.
+void ApplySampler(const DeviceGl& d, GLuint smp, const uint32_t* t, uint32_t* have, uint32_t& calls) {
+  uint32_t want[6] = {t[TSS_ADDRESSU], t[TSS_ADDRESSV], t[TSS_MAGFILTER], t[TSS_MINFILTER], t[TSS_MIPFILTER],
+                      t[TSS_MAXANISOTROPY]};
+  if (have[0] != want[0]) {
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(want[0])));
+    ++calls;
+  }
+  if (have[1] != want[1]) {
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(want[1])));
+    ++calls;
+  }
+  if (have[2] != want[2]) {
+    glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, want[2] == TEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    ++calls;
+  }
+  if (have[3] != want[3] || have[4] != want[4]) {
+    bool linear = want[3] != TEXF_POINT;
+    GLint f = linear ? GL_LINEAR : GL_NEAREST;
+    if (want[4] == TEXF_POINT) f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (want[4] == TEXF_LINEAR || want[4] == TEXF_ANISOTROPIC)
+      f = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, f);
+    ++calls;
+  }
+  if (d.hasAnisotropy && (have[2] != want[2] || have[3] != want[3] || have[5] != want[5])) {
+    bool aniso = want[2] == TEXF_ANISOTROPIC || want[3] == TEXF_ANISOTROPIC;
+    float level = aniso ? std::clamp(static_cast<float>(want[5]), 1.0f, d.maxAnisotropy) : 1.0f;
+    glSamplerParameterf(smp, GL_TEXTURE_MAX_ANISOTROPY, level);
+    ++calls;
+  }
+  std::copy(want, want + 6, have);
+}
+
+// The texture of each stage (names: their GL names, 0 for none) and, for a stage that has one, its sampling.
+void ApplyTextures(DeviceGl& d, const DrawState& s, const GLuint* names, uint32_t& calls) {
+  GlStateCache& g = d.gl;
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
-    Texture* tex = s.textures[st];
-    GLuint name = tex ? tex->glName_ : 0;
+    GLuint name = names[st];
     if (g.boundTexture[st] != name) {
       glActiveTexture(GL_TEXTURE0 + st);
       glBindTexture(GL_TEXTURE_2D, name);
       g.boundTexture[st] = name;
       ++calls;
     }
-    if (!tex) continue;
-    const uint32_t* t = s.tss[st];
-    uint32_t want[6] = {t[TSS_ADDRESSU], t[TSS_ADDRESSV], t[TSS_MAGFILTER], t[TSS_MINFILTER], t[TSS_MIPFILTER],
-                        t[TSS_MAXANISOTROPY]};
-    uint32_t* have = d.samplerState[st];
-    GLuint smp = d.samplers[st];
-    if (have[0] != want[0]) {
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(want[0])));
-      ++calls;
-    }
-    if (have[1] != want[1]) {
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(want[1])));
-      ++calls;
-    }
-    if (have[2] != want[2]) {
-      glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, want[2] == TEXF_POINT ? GL_NEAREST : GL_LINEAR);
-      ++calls;
-    }
-    if (have[3] != want[3] || have[4] != want[4]) {
-      bool linear = want[3] != TEXF_POINT;
-      GLint f = linear ? GL_LINEAR : GL_NEAREST;
-      if (want[4] == TEXF_POINT) f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-      else if (want[4] == TEXF_LINEAR || want[4] == TEXF_ANISOTROPIC)
-        f = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-      glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, f);
-      ++calls;
-    }
-    if (d.hasAnisotropy && (have[2] != want[2] || have[3] != want[3] || have[5] != want[5])) {
-      bool aniso = want[2] == TEXF_ANISOTROPIC || want[3] == TEXF_ANISOTROPIC;
-      float level = aniso ? std::clamp(static_cast<float>(want[5]), 1.0f, d.maxAnisotropy) : 1.0f;
-      glSamplerParameterf(smp, GL_TEXTURE_MAX_ANISOTROPY, level);
-      ++calls;
-    }
-    std::copy(want, want + 6, have);
+    if (s.textures[st]) ApplySampler(d, d.samplers[st], s.tss[st], d.samplerState[st], calls);
   }
+}
 
-  // Shader scalars: built from the state, sent field by field when they differ.
+// Vertex side of the shader scalars: vertex format and blending, lighting switches, material sources, fog.
+void VertexScalars(const DrawState& s, ShaderScalars& v) {
+  const uint32_t* rs = s.rs;
   uint32_t fvf = s.fvf;
   bool rhw = (fvf & FVF_POSITION_MASK) == FVF_XYZRHW;
-  ShaderScalars v;
-  std::memset(&v, 0, sizeof v);
   v.preTransformed = rhw ? 1 : 0;
   uint32_t pos = fvf & FVF_POSITION_MASK;
   uint32_t betas = pos >= FVF_XYZB1 ? (pos - FVF_XYZRHW) / 2 : 0;
@@ -778,6 +793,12 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.fogColour[0] = fc.r;
   v.fogColour[1] = fc.g;
   v.fogColour[2] = fc.b;
+}
+
+// Pixel side of the shader scalars: the texture stages, the texture factor, specular and alpha test,
+// and whether the cheaper program does (needs the fog switch set first).
+void StageScalars(const DrawState& s, ShaderScalars& v) {
+  const uint32_t* rs = s.rs;
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
     const uint32_t* t = s.tss[st];
     v.texCoordIndex[st] = static_cast<int>(std::min<uint32_t>(t[TSS_TEXCOORDINDEX] & 0xFFFF, kMaxTexCoordSets - 1));
@@ -797,35 +818,51 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
   v.alphaFunc = rs[RS_ALPHATESTENABLE] ? static_cast<int>(rs[RS_ALPHAFUNC]) : static_cast<int>(CMP_ALWAYS);
   v.alphaRef = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
-  {
-    // Texture x diffuse (or diffuse x texture) for colour and alpha, stage 1 off, nothing added afterwards.
-    const uint32_t* t0 = s.tss[0];
-    auto texTimesDiffuse = [](uint32_t op, uint32_t a1, uint32_t a2) {
-      return op == TOP_MODULATE && ((a1 == TA_TEXTURE && (a2 == TA_DIFFUSE || a2 == TA_CURRENT)) ||
-                                    (a2 == TA_TEXTURE && (a1 == TA_DIFFUSE || a1 == TA_CURRENT)));
-    };
-    v.modulateOnly = texTimesDiffuse(t0[TSS_COLOROP], t0[TSS_COLORARG1], t0[TSS_COLORARG2]) &&
-                             texTimesDiffuse(t0[TSS_ALPHAOP], t0[TSS_ALPHAARG1], t0[TSS_ALPHAARG2]) &&
-                             s.tss[1][TSS_COLOROP] == TOP_DISABLE && !v.specularAdd && !v.fogEnable
-                         ? 1
-                         : 0;
-  }
-  ColorValue amb = ColorFromArgb(rs[RS_AMBIENT]);
+  // Texture x diffuse (or diffuse x texture) for colour and alpha, stage 1 off, nothing added afterwards.
+  const uint32_t* t0 = s.tss[0];
+  auto texTimesDiffuse = [](uint32_t op, uint32_t a1, uint32_t a2) {
+    return op == TOP_MODULATE && ((a1 == TA_TEXTURE && (a2 == TA_DIFFUSE || a2 == TA_CURRENT)) ||
+                                  (a2 == TA_TEXTURE && (a1 == TA_DIFFUSE || a1 == TA_CURRENT)));
+  };
+  v.modulateOnly = texTimesDiffuse(t0[TSS_COLOROP], t0[TSS_COLORARG1], t0[TSS_COLORARG2]) &&
+                           texTimesDiffuse(t0[TSS_ALPHAOP], t0[TSS_ALPHAARG1], t0[TSS_ALPHAARG2]) &&
+                           s.tss[1][TSS_COLOROP] == TOP_DISABLE && !v.specularAdd && !v.fogEnable
+                       ? 1
+                       : 0;
+}
+
+// Every shader scalar the draw state and the device's ambient light, viewport and target give.
+ShaderScalars ShaderScalarsFor(const DeviceGl& d, const DrawState& s, int glY) {
+  ShaderScalars v;
+  std::memset(&v, 0, sizeof v);
+  VertexScalars(s, v);
+  StageScalars(s, v);
+  ColorValue amb = ColorFromArgb(s.rs[RS_AMBIENT]);
   v.globalAmbient[0] = amb.r;
   v.globalAmbient[1] = amb.g;
   v.globalAmbient[2] = amb.b;
+  const Viewport& vp = d.viewport;
   v.viewportGl[0] = static_cast<float>(vp.x);
   v.viewportGl[1] = static_cast<float>(glY);
   v.viewportGl[2] = static_cast<float>(vp.width);
   v.viewportGl[3] = static_cast<float>(vp.height);
   v.targetHeight = static_cast<float>(d.fboHeight);
+  return v;
+}
 
-  GlProgram& P = d.programs[v.modulateOnly ? Impl::kModulateProgram : Impl::kGeneralProgram];
-  if (g.program != P.id) {
+// The program the scalars pick, made current.
+GlProgram& UseProgram(DeviceGl& d, const ShaderScalars& v, uint32_t& calls) {
+  GlProgram& P = d.programs[v.modulateOnly ? DeviceGl::kModulateProgram : DeviceGl::kGeneralProgram];
+  if (d.gl.program != P.id) {
     glUseProgram(P.id);
-    g.program = P.id;
+    d.gl.program = P.id;
     ++calls;
   }
+  return P;
+}
+
+// The uniforms of v that differ from what P last received (all of them the first time).
+void SendScalars(GlProgram& P, const ShaderScalars& v, uint32_t& calls) {
   ShaderScalars& o = P.scalars;
   bool all = !P.scalarsValid;
 #define KV_SEND(field, call)                                        \
@@ -861,72 +898,110 @@ void RenderDevice::ApplyState(const DrawState& s) {
 #undef KV_SEND
   o = v;
   P.scalarsValid = true;
+}
 
-  if (rhw) return;  // pre-transformed vertices need no matrices, lights or material
-  uint32_t worldCount = blendWeights == 0 ? 1 : indexed ? kMaxPaletteMatrices : blendWeights + 1;
-  if (P.uploadedTransformGen != s.transformGen || P.uploadedWorldCount < worldCount) {
-    glUniformMatrix4fv(P.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
-    glUniformMatrix4fv(P.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
-    glUniformMatrix4fv(P.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
-    calls += 3;
-    if (P.uploadedTransformGen != s.transformGen) P.uploadedWorldCount = worldCount;
-    else P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
-    // Light directions live in view space, so a new view moves them too.
-    P.uploadedLightGen = ~0u;
-    P.uploadedTransformGen = s.transformGen;
-  }
-  if (P.uploadedLightGen != s.lightGen) {
-    float dir[kMaxLights][3], dif[kMaxLights][3], spe[kMaxLights][3], am[kMaxLights][3];
-    int n = 0;
-    for (uint32_t i = 0; i < kMaxLights; ++i) {
-      if (!d.lightEnabled[i] || d.lights[i].type != LightType::Directional) continue;
-      const Light& l = d.lights[i];
-      // Towards the light, in view space (upper 3x3 of the view matrix, row vectors).
-      Vec3 t = {-l.direction.x, -l.direction.y, -l.direction.z};
-      const float(*m)[4] = d.view.m;
-      float x = t.x * m[0][0] + t.y * m[1][0] + t.z * m[2][0];
-      float y = t.x * m[0][1] + t.y * m[1][1] + t.z * m[2][1];
-      float z = t.x * m[0][2] + t.y * m[1][2] + t.z * m[2][2];
-      float len = std::sqrt(x * x + y * y + z * z);
-      if (len > 0) {
-        x /= len;
-        y /= len;
-        z /= len;
-      }
-      dir[n][0] = x;
-      dir[n][1] = y;
-      dir[n][2] = z;
-      dif[n][0] = l.diffuse.r;
-      dif[n][1] = l.diffuse.g;
-      dif[n][2] = l.diffuse.b;
-      spe[n][0] = l.specular.r;
-      spe[n][1] = l.specular.g;
-      spe[n][2] = l.specular.b;
-      am[n][0] = l.ambient.r;
-      am[n][1] = l.ambient.g;
-      am[n][2] = l.ambient.b;
-      ++n;
+// World matrices the vertex blending of v reaches: one, the weights and one, or the whole palette.
+uint32_t WorldMatrixCount(const ShaderScalars& v) {
+  if (v.blendWeights == 0) return 1;
+  return v.indexedBlend ? kMaxPaletteMatrices : static_cast<uint32_t>(v.blendWeights) + 1;
+}
+
+// World (worldCount of them), view and projection matrices, when the transforms changed since P
+// last received them or the draw needs more world matrices than were sent.
+void SendTransforms(const DeviceGl& d, GlProgram& P, uint32_t transformGen, uint32_t worldCount,
+                    uint32_t& calls) {
+  if (P.uploadedTransformGen == transformGen && P.uploadedWorldCount >= worldCount) return;
+  glUniformMatrix4fv(P.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
+  glUniformMatrix4fv(P.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
+  glUniformMatrix4fv(P.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
+  calls += 3;
+  if (P.uploadedTransformGen != transformGen) P.uploadedWorldCount = worldCount;
+  else P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
+  // Light directions live in view space, so a new view moves them too.
+  P.uploadedLightGen = ~0u;
+  P.uploadedTransformGen = transformGen;
+}
+
+// The enabled directional lights, their directions turned into view space, when they changed.
+void SendLights(const DeviceGl& d, GlProgram& P, uint32_t lightGen, uint32_t& calls) {
+  if (P.uploadedLightGen == lightGen) return;
+  float dir[kMaxLights][3], dif[kMaxLights][3], spe[kMaxLights][3], am[kMaxLights][3];
+  int n = 0;
+  for (uint32_t i = 0; i < kMaxLights; ++i) {
+    if (!d.lightEnabled[i] || d.lights[i].type != LightType::Directional) continue;
+    const Light& l = d.lights[i];
+    // Towards the light, in view space (upper 3x3 of the view matrix, row vectors).
+    Vec3 t = {-l.direction.x, -l.direction.y, -l.direction.z};
+    const float(*m)[4] = d.view.m;
+    float x = t.x * m[0][0] + t.y * m[1][0] + t.z * m[2][0];
+    float y = t.x * m[0][1] + t.y * m[1][1] + t.z * m[2][1];
+    float z = t.x * m[0][2] + t.y * m[1][2] + t.z * m[2][2];
+    float len = std::sqrt(x * x + y * y + z * z);
+    if (len > 0) {
+      x /= len;
+      y /= len;
+      z /= len;
     }
-    glUniform1i(P.loc.lightCount, n);
-    if (n > 0) {
-      glUniform3fv(P.loc.lightDir, n, &dir[0][0]);
-      glUniform3fv(P.loc.lightDiffuse, n, &dif[0][0]);
-      glUniform3fv(P.loc.lightSpecular, n, &spe[0][0]);
-      glUniform3fv(P.loc.lightAmbient, n, &am[0][0]);
-    }
-    calls += 5;
-    P.uploadedLightGen = s.lightGen;
+    dir[n][0] = x;
+    dir[n][1] = y;
+    dir[n][2] = z;
+    dif[n][0] = l.diffuse.r;
+    dif[n][1] = l.diffuse.g;
+    dif[n][2] = l.diffuse.b;
+    spe[n][0] = l.specular.r;
+    spe[n][1] = l.specular.g;
+    spe[n][2] = l.specular.b;
+    am[n][0] = l.ambient.r;
+    am[n][1] = l.ambient.g;
+    am[n][2] = l.ambient.b;
+    ++n;
   }
-  if (P.uploadedMaterialGen != s.materialGen) {
-    const Material& m = d.material;
-    glUniform4f(P.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
-    glUniform4f(P.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-    glUniform4f(P.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
-    glUniform4f(P.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
-    glUniform1f(P.loc.matPower, m.power);
-    calls += 5;
-    P.uploadedMaterialGen = s.materialGen;
+  glUniform1i(P.loc.lightCount, n);
+  if (n > 0) {
+    glUniform3fv(P.loc.lightDir, n, &dir[0][0]);
+    glUniform3fv(P.loc.lightDiffuse, n, &dif[0][0]);
+    glUniform3fv(P.loc.lightSpecular, n, &spe[0][0]);
+    glUniform3fv(P.loc.lightAmbient, n, &am[0][0]);
   }
+  calls += 5;
+  P.uploadedLightGen = lightGen;
+}
+
+// The material, when it changed.
+void SendMaterial(const DeviceGl& d, GlProgram& P, uint32_t materialGen, uint32_t& calls) {
+  if (P.uploadedMaterialGen == materialGen) return;
+  const Material& m = d.material;
+  glUniform4f(P.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+  glUniform4f(P.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+  glUniform4f(P.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+  glUniform4f(P.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+  glUniform1f(P.loc.matPower, m.power);
+  calls += 5;
+  P.uploadedMaterialGen = materialGen;
+}
+
+}  // namespace
+
+void RenderDevice::ApplyState(const DrawState& s) {
+  Impl& d = *impl_;
+  uint32_t& calls = d.stats.glStateCalls;
+  const Viewport& vp = d.viewport;
+  const int glY = static_cast<int>(d.fboHeight) - vp.y - vp.height;
+  ApplyTarget(d, glY, calls);
+  ApplyDepth(d.gl, s.rs, pp_.enableAutoDepthStencil, calls);
+  ApplyBlend(d.gl, s.rs, calls);
+  ApplyRaster(d.gl, s.rs, calls);
+  GLuint textures[kMaxTextureStages];
+  for (uint32_t st = 0; st < kMaxTextureStages; ++st) textures[st] = s.textures[st] ? s.textures[st]->glName_ : 0;
+  ApplyTextures(d, s, textures, calls);
+
+  const ShaderScalars v = ShaderScalarsFor(d, s, glY);
+  GlProgram& P = UseProgram(d, v, calls);
+  SendScalars(P, v, calls);
+  if (v.preTransformed) return;  // pre-transformed vertices need no matrices, lights or material
+  SendTransforms(d, P, s.transformGen, WorldMatrixCount(v), calls);
+  SendLights(d, P, s.lightGen, calls);
+  SendMaterial(d, P, s.materialGen, calls);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,18 +22,18 @@
 
 class XBinaryWriter {
  public:
-  explicit XBinaryWriter(bool doubles) : m_Doubles(doubles) {}
+  explicit XBinaryWriter(bool doubles) : doubles_(doubles) {}
 
   void Word(uint16_t v) {
-    m_Out.push_back(static_cast<uint8_t>(v));
-    m_Out.push_back(static_cast<uint8_t>(v >> 8));
+    out_.push_back(static_cast<uint8_t>(v));
+    out_.push_back(static_cast<uint8_t>(v >> 8));
   }
   void Dword(uint32_t v) {
-    for (int i = 0; i < 4; ++i) m_Out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   void Bytes(const void* p, size_t n) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
-    m_Out.insert(m_Out.end(), b, b + n);
+    out_.insert(out_.end(), b, b + n);
   }
   void Name(const std::string& s) {
     Word(1);
@@ -87,7 +87,7 @@ class XBinaryWriter {
       for (double v : run) {
         if (runInts) {
           Dword(static_cast<uint32_t>(v));
-        } else if (m_Doubles) {
+        } else if (doubles_) {
           Bytes(&v, 8);
         } else {
           const float f = static_cast<float>(v);
@@ -114,17 +114,17 @@ class XBinaryWriter {
 
   // A whole file: header, one template, then every top-level object of root.
   std::vector<uint8_t> File(const XFileObject& root) {
-    m_Out.clear();
-    const char* header = m_Doubles ? "xof 0303bin 0064" : "xof 0303bin 0032";
+    out_.clear();
+    const char* header = doubles_ ? "xof 0303bin 0064" : "xof 0303bin 0032";
     Bytes(header, 16);
     VectorTemplate();
     for (const auto& child : root.children) Object(*child);
-    return m_Out;
+    return out_;
   }
 
  private:
-  bool m_Doubles;
-  std::vector<uint8_t> m_Out;
+  bool doubles_;
+  std::vector<uint8_t> out_;
 };
 
 // MSZIP: the body cut into blocks of blockSize bytes, each deflated with the previous output as history.
@@ -187,22 +187,22 @@ class ScratchDir {
  public:
   ScratchDir() {
     char pattern[] = "/tmp/kelvaran-models-XXXXXX";
-    m_Path = mkdtemp(pattern);
-    m_Previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_Path);
+    path_ = mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
   }
   ~ScratchDir() {
-    std::filesystem::current_path(m_Previous);
+    std::filesystem::current_path(previous_);
     std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
+    std::filesystem::remove_all(path_, ignored);
   }
-  const std::string& Path() const { return m_Path; }
-  std::string File(const std::string& name) const { return m_Path + "/" + name; }
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::string Log() const { return ReadText(File("applog.htm")); }
 
  private:
-  std::string m_Path;
-  std::filesystem::path m_Previous;
+  std::string path_;
+  std::filesystem::path previous_;
 };
 
 inline std::string Fixture(const char* name) {

@@ -8,6 +8,7 @@
 
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "objects/ClassKeys.h"
 #include "objects/ObjectProcTables.h"
 #include "tests/objects/DefTestDir.h"
 #include "tests/support/DefReaderChecks.h"
@@ -331,6 +332,22 @@ TEST(VOClasses, SetDistinctAttrsMakesAnObjectOfTheClass) {
 
   obj.ReleaseObject();
   EXPECT_EQ(obj.pVOGun, nullptr);
+}
+
+// Reader and copy both walk the key table: each key must have one row, and every
+// row's field must be the one its kind reads (a mismatch ends the program).
+TEST(VOClasses, KeyTableHasOneRowPerKeyAndEveryRowReads) {
+  std::string text = "[Template]\n[full]\n";
+  for (const ClassKey& row : ClassKeys()) {
+    EXPECT_EQ(FindClassKey(row.name), &row) << row.name;
+    if (row.kind != ClassKeyKind::Parent) text += std::string(row.name) + " = 3\n";
+  }
+  text += "[copy]\nparent = full\n";
+  Classes c(text);
+  EXPECT_EQ(c.table->Count(), 3);
+  EXPECT_FALSE(c.table->Reader().Stopped());
+  EXPECT_EQ(FindClassKey("Ammo"), nullptr);
+  EXPECT_FLOAT_EQ(c.Get("copy")->FireEffect_Z, 3.0f);
 }
 
 TEST(VOClasses, ProcedureTablesHoldDistinctProcedures) {

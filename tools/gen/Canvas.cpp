@@ -15,10 +15,10 @@ Color Mix(const Color& x, const Color& y, double t) {
     return Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-Canvas::Canvas(int width, int height, Color fill) : w(width), h(height), px(size_t(width) * height, fill) {}
+Canvas::Canvas(int width, int height, Color fill) : w_(width), h_(height), px_(size_t(width) * height, fill) {}
 
 void Canvas::Blend(int x, int y, const Color& c, double k) {
-    if (x < 0 || y < 0 || x >= w || y >= h || k <= 0) return;
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || k <= 0) return;
     Color& d = At(x, y);
     double sa = std::min(1.0, c.a * k);
     double oa = sa + d.a * (1 - sa);
@@ -33,7 +33,7 @@ void Canvas::Blend(int x, int y, const Color& c, double k) {
 }
 
 void Canvas::Add(int x, int y, const Color& c, double k) {
-    if (x < 0 || y < 0 || x >= w || y >= h || k <= 0) return;
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || k <= 0) return;
     Color& d = At(x, y);
     d.r = std::min(1.0, d.r + c.r * k);
     d.g = std::min(1.0, d.g + c.g * k);
@@ -41,7 +41,7 @@ void Canvas::Add(int x, int y, const Color& c, double k) {
     d.a = std::max(d.a, std::min(1.0, c.a * k));
 }
 
-void Canvas::Fill(const Color& c) { std::fill(px.begin(), px.end(), c); }
+void Canvas::Fill(const Color& c) { std::fill(px_.begin(), px_.end(), c); }
 
 void Canvas::Disc(double cx, double cy, double r, const Color& c, double soft) {
     int x0 = int(std::floor(cx - r - soft)), x1 = int(std::ceil(cx + r + soft));
@@ -127,9 +127,9 @@ void Canvas::Polygon(const std::vector<double>& xy, const Color& c) {
 }
 
 void Canvas::VerticalGradient(const Color& top, const Color& bottom) {
-    for (int y = 0; y < h; ++y) {
-        Color c = Mix(top, bottom, h > 1 ? double(y) / (h - 1) : 0.0);
-        for (int x = 0; x < w; ++x) At(x, y) = c;
+    for (int y = 0; y < h_; ++y) {
+        Color c = Mix(top, bottom, h_ > 1 ? double(y) / (h_ - 1) : 0.0);
+        for (int x = 0; x < w_; ++x) At(x, y) = c;
     }
 }
 
@@ -145,8 +145,8 @@ static uint8_t To8(double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0
 
 std::vector<uint8_t> Canvas::ToRGBA8() const {
     std::vector<uint8_t> out;
-    out.reserve(px.size() * 4);
-    for (const Color& c : px) {
+    out.reserve(px_.size() * 4);
+    for (const Color& c : px_) {
         out.push_back(To8(c.r));
         out.push_back(To8(c.g));
         out.push_back(To8(c.b));
@@ -157,8 +157,8 @@ std::vector<uint8_t> Canvas::ToRGBA8() const {
 
 std::vector<uint8_t> Canvas::ToRGB8() const {
     std::vector<uint8_t> out;
-    out.reserve(px.size() * 3);
-    for (const Color& c : px) {
+    out.reserve(px_.size() * 3);
+    for (const Color& c : px_) {
         out.push_back(To8(c.r));
         out.push_back(To8(c.g));
         out.push_back(To8(c.b));

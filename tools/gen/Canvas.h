@@ -21,10 +21,10 @@ class Canvas {
 public:
     Canvas(int width, int height, Color fill = Color{0, 0, 0, 0});
 
-    int Width() const { return w; }
-    int Height() const { return h; }
-    Color& At(int x, int y) { return px[size_t(y) * w + x]; }
-    const Color& At(int x, int y) const { return px[size_t(y) * w + x]; }
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    Color& At(int x, int y) { return px_[size_t(y) * w_ + x]; }
+    const Color& At(int x, int y) const { return px_[size_t(y) * w_ + x]; }
 
     // Source-over blend of c with coverage k (0..1) into pixel (x, y); outside pixels are ignored.
     void Blend(int x, int y, const Color& c, double k);
@@ -54,8 +54,8 @@ public:
     std::vector<uint8_t> ToRGB8() const;
 
 private:
-    int w, h;
-    std::vector<Color> px;
+    int w_, h_;
+    std::vector<Color> px_;
 };
 
 }  // namespace gen

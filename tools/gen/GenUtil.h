@@ -14,9 +14,9 @@ namespace gen {
 // splitmix64: small, fast and the same on every platform.
 class Rng {
 public:
-    explicit Rng(uint64_t seed) : state(seed) {}
+    explicit Rng(uint64_t seed) : state_(seed) {}
     uint64_t Next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -31,7 +31,7 @@ public:
     double Signed() { return Unit() * 2.0 - 1.0; }
 
 private:
-    uint64_t state;
+    uint64_t state_;
 };
 
 // FNV-1a hash of a text, used to seed per-asset streams.

@@ -22,39 +22,39 @@ inline double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) /
 class LowPass {
 public:
     LowPass(double cutoff, double rate) { Set(cutoff, rate); }
-    void Set(double cutoff, double rate) { k = 1.0 - std::exp(-kTau * cutoff / rate); }
-    double operator()(double x) { return y += k * (x - y); }
+    void Set(double cutoff, double rate) { k_ = 1.0 - std::exp(-kTau * cutoff / rate); }
+    double operator()(double x) { return y_ += k_ * (x - y_); }
 
 private:
-    double k = 0, y = 0;
+    double k_ = 0, y_ = 0;
 };
 
 // State-variable filter (Chamberlin): low-pass, band-pass and high-pass outputs.
 class Svf {
 public:
     void Set(double cutoff, double q, double rate) {
-        f = 2.0 * std::sin(3.141592653589793 * std::min(cutoff, rate * 0.22) / rate);
-        damp = 1.0 / q;
+        f_ = 2.0 * std::sin(3.141592653589793 * std::min(cutoff, rate * 0.22) / rate);
+        damp_ = 1.0 / q;
     }
     void Run(double x) {
-        low += f * band;
-        high = x - low - damp * band;
-        band += f * high;
+        low += f_ * band;
+        high = x - low - damp_ * band;
+        band += f_ * high;
     }
     double low = 0, band = 0, high = 0;
 
 private:
-    double f = 0.1, damp = 1.0;
+    double f_ = 0.1, damp_ = 1.0;
 };
 
 // White noise in -1..1 from a seeded stream.
 class Noise {
 public:
-    explicit Noise(uint64_t seed) : r(seed) {}
-    double operator()() { return r.Signed(); }
+    explicit Noise(uint64_t seed) : r_(seed) {}
+    double operator()() { return r_.Signed(); }
 
 private:
-    Rng r;
+    Rng r_;
 };
 
 // Attack-decay envelope: linear rise over a, exponential fall with time constant d.

@@ -77,8 +77,8 @@ V3 M4::Apply(V3 p) const {
 }
 
 int XModel::AddMaterial(const Material& m) {
-    materials.push_back(m);
-    return int(materials.size()) - 1;
+    materials_.push_back(m);
+    return int(materials_.size()) - 1;
 }
 
 int XModel::Paint(double r, double g, double b, double power) {
@@ -97,22 +97,22 @@ int XModel::Paint(double r, double g, double b, double power) {
 }
 
 int XModel::AddFrame(const std::string& name, int parent, const M4& rest) {
-    frames.push_back(Frame{name, parent, rest, {}});
-    return int(frames.size()) - 1;
+    frames_.push_back(Frame{name, parent, rest, {}});
+    return int(frames_.size()) - 1;
 }
 
-void XModel::AddKey(int frame, int time, const M4& local) { frames[size_t(frame)].keys.push_back({time, local}); }
+void XModel::AddKey(int frame, int time, const M4& local) { frames_[size_t(frame)].keys.push_back({time, local}); }
 
 void XModel::AddTri(V3 a, V3 b, V3 c, V3 inside) {
-    a = xf.Apply(a);
-    b = xf.Apply(b);
-    c = xf.Apply(c);
-    inside = xf.Apply(inside);
+    a = xf_.Apply(a);
+    b = xf_.Apply(b);
+    c = xf_.Apply(c);
+    inside = xf_.Apply(inside);
     V3 n = Cross(b - a, c - a);
     if (Dot(n, n) < 1e-14) return;
     V3 centre = (a + b + c) * (1.0 / 3.0);
     if (Dot(n, centre - inside) < 0) std::swap(b, c);
-    tris.push_back(Tri{{a, b, c}, curFrame, curMaterial});
+    tris_.push_back(Tri{{a, b, c}, curFrame_, curMaterial_});
 }
 
 void XModel::Triangle(V3 a, V3 b, V3 c, V3 inside) { AddTri(a, b, c, inside); }
@@ -238,8 +238,8 @@ void XModel::Rock(V3 c, V3 radii, int points, unsigned seed) {
 }
 
 M4 XModel::FrameWorld(int f) const {
-    M4 w = frames[size_t(f)].rest;
-    for (int p = frames[size_t(f)].parent; p >= 0; p = frames[size_t(p)].parent) w = w * frames[size_t(p)].rest;
+    M4 w = frames_[size_t(f)].rest;
+    for (int p = frames_[size_t(f)].parent; p >= 0; p = frames_[size_t(p)].parent) w = w * frames_[size_t(p)].rest;
     return w;
 }
 
@@ -306,7 +306,7 @@ void XModel::WriteMesh(std::string& out, const std::string& name, const std::vec
     out += ind + " }\n";
     // Materials used by this mesh, in first-use order.
     bool textured = false;
-    for (const Tri* t : list) textured = textured || !materials[size_t(t->material)].texture.empty();
+    for (const Tri* t : list) textured = textured || !materials_[size_t(t->material)].texture.empty();
     if (textured) {
         // Planar mapping: enough for the noise and glow textures the generators paint.
         out += ind + " MeshTextureCoords {\n" + ind + "  " + std::to_string(nv) + ";\n";
@@ -336,7 +336,7 @@ void XModel::WriteMesh(std::string& out, const std::string& name, const std::vec
         if (t % 24 == 23 && t + 1 != list.size()) out += "\n" + ind + "  ";
     }
     for (int mi : used) {
-        const Material& m = materials[size_t(mi)];
+        const Material& m = materials_[size_t(mi)];
         out += ind + "  Material {\n" + ind + "   ";
         Num(out, m.r);
         out += ";";
@@ -367,7 +367,7 @@ void XModel::WriteMesh(std::string& out, const std::string& name, const std::vec
     if (skinned) {
         // One bone per frame that owns triangles; every vertex follows exactly one bone.
         std::vector<int> bones;
-        for (size_t f = 1; f < frames.size(); ++f) {
+        for (size_t f = 1; f < frames_.size(); ++f) {
             bool owns = false;
             for (const Tri* t : list) owns = owns || t->frame == int(f);
             if (owns) bones.push_back(int(f));
@@ -378,7 +378,7 @@ void XModel::WriteMesh(std::string& out, const std::string& name, const std::vec
             for (size_t t = 0; t < list.size(); ++t)
                 if (list[t]->frame == f)
                     for (int k = 0; k < 3; ++k) idx.push_back(t * 3 + size_t(k));
-            out += ind + " SkinWeights {\n" + ind + "  \"" + frames[size_t(f)].name + "\";\n" + ind + "  " + std::to_string(idx.size()) + ";\n" + ind + "  ";
+            out += ind + " SkinWeights {\n" + ind + "  \"" + frames_[size_t(f)].name + "\";\n" + ind + "  " + std::to_string(idx.size()) + ";\n" + ind + "  ";
             for (size_t i = 0; i < idx.size(); ++i) out += std::to_string(idx[i]) + (i + 1 == idx.size() ? ";\n" : ",");
             out += ind + "  ";
             for (size_t i = 0; i < idx.size(); ++i) out += std::string("1.000000") + (i + 1 == idx.size() ? ";\n" : ",");
@@ -394,19 +394,19 @@ void XModel::WriteMesh(std::string& out, const std::string& name, const std::vec
 
 void XModel::WriteFrame(std::string& out, int f, int depth, bool skinned) const {
     std::string ind(size_t(depth) * 2, ' ');
-    out += ind + "Frame " + frames[size_t(f)].name + " {\n" + ind + " FrameTransformMatrix {\n" + ind + "  ";
-    WriteMatrix(out, frames[size_t(f)].rest);
+    out += ind + "Frame " + frames_[size_t(f)].name + " {\n" + ind + " FrameTransformMatrix {\n" + ind + "  ";
+    WriteMatrix(out, frames_[size_t(f)].rest);
     out += "\n" + ind + " }\n";
     if (!skinned || f == 0) {
         std::vector<const Tri*> list;
         std::vector<M4> toMesh;
-        for (const Tri& t : tris)
+        for (const Tri& t : tris_)
             if (skinned || t.frame == f) list.push_back(&t);
         if (skinned)
-            for (size_t i = 0; i < frames.size(); ++i) toMesh.push_back(FrameWorld(int(i)));
+            for (size_t i = 0; i < frames_.size(); ++i) toMesh.push_back(FrameWorld(int(i)));
         if (!list.empty()) {
             std::string mesh;
-            WriteMesh(mesh, frames[size_t(f)].name + "_mesh", list, skinned, toMesh);
+            WriteMesh(mesh, frames_[size_t(f)].name + "_mesh", list, skinned, toMesh);
             // Indent the mesh block to the frame's depth.
             size_t pos = 0;
             while (pos < mesh.size()) {
@@ -416,8 +416,8 @@ void XModel::WriteFrame(std::string& out, int f, int depth, bool skinned) const 
             }
         }
     }
-    for (size_t c = 1; c < frames.size(); ++c)
-        if (frames[c].parent == f) WriteFrame(out, int(c), depth + 1, skinned);
+    for (size_t c = 1; c < frames_.size(); ++c)
+        if (frames_[c].parent == f) WriteFrame(out, int(c), depth + 1, skinned);
     out += ind + "}\n";
 }
 
@@ -425,10 +425,10 @@ std::string XModel::Write(bool skinned) const {
     std::string out = "xof 0303txt 0032\n\n";
     WriteFrame(out, 0, 0, skinned);
     bool anyKeys = false;
-    for (const Frame& f : frames) anyKeys = anyKeys || !f.keys.empty();
+    for (const Frame& f : frames_) anyKeys = anyKeys || !f.keys.empty();
     if (anyKeys) {
         out += "\nAnimationSet Anim {\n";
-        for (const Frame& f : frames) {
+        for (const Frame& f : frames_) {
             if (f.keys.empty()) continue;
             out += " Animation {\n  {" + f.name + "}\n  AnimationKey {\n   4;\n   " + std::to_string(f.keys.size()) + ";\n";
             for (size_t k = 0; k < f.keys.size(); ++k) {

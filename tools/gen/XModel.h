@@ -59,9 +59,9 @@ public:
     void AddKey(int frame, int time, const M4& local);
 
     // Every primitive goes to the current frame and material, placed by the current transform.
-    void Use(int frame, int material) { curFrame = frame; curMaterial = material; }
-    void SetTransform(const M4& t) { xf = t; }
-    const M4& Transform() const { return xf; }
+    void Use(int frame, int material) { curFrame_ = frame; curMaterial_ = material; }
+    void SetTransform(const M4& t) { xf_ = t; }
+    const M4& Transform() const { return xf_; }
 
     void Box(V3 lo, V3 hi);
     // A body of rings along x; rings[i] are (y, z) points at x = xs[i]; ends are capped.
@@ -93,11 +93,11 @@ private:
         M4 rest;
         std::vector<std::pair<int, M4>> keys;
     };
-    std::vector<Material> materials;
-    std::vector<Frame> frames{Frame{"Root", -1, M4{}, {}}};
-    std::vector<Tri> tris;
-    int curFrame = 0, curMaterial = 0;
-    M4 xf;
+    std::vector<Material> materials_;
+    std::vector<Frame> frames_{Frame{"Root", -1, M4{}, {}}};
+    std::vector<Tri> tris_;
+    int curFrame_ = 0, curMaterial_ = 0;
+    M4 xf_;
 
     void AddTri(V3 a, V3 b, V3 c, V3 inside);
     M4 FrameWorld(int f) const;
