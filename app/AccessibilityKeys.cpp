@@ -9,11 +9,11 @@ bool FilterKeysHotkeyActive() { return false; }
 }  // namespace
 
 void AccessibilityKeys::Disable() {
-  restoreStickyKeys = StickyKeysOn();
-  restoreFilterKeys = FilterKeysHotkeyActive();
+  restoreStickyKeys_ = StickyKeysOn();
+  restoreFilterKeys_ = FilterKeysHotkeyActive();
 }
 
 void AccessibilityKeys::Restore() {
-  restoreStickyKeys = false;
-  restoreFilterKeys = false;
+  restoreStickyKeys_ = false;
+  restoreFilterKeys_ = false;
 }

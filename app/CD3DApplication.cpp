@@ -36,15 +36,15 @@ bool BackBufferFormatSupported(int format) {
 CD3DApplication::CD3DApplication() = default;
 
 CD3DApplication::~CD3DApplication() {
-  device.reset();
-  if (window) window->Destroy();
-  window.reset();
+  device_.reset();
+  if (window_) window_->Destroy();
+  window_.reset();
   ReleaseDisplay();
 }
 
 void CD3DApplication::ReleaseDisplay() {
-  if (displayOpen) DisplayClose();
-  displayOpen = false;
+  if (displayOpen_) DisplayClose();
+  displayOpen_ = false;
 }
 
 D3DDeviceInfo* CD3DApplication::CurrentDevice() {
@@ -61,13 +61,13 @@ HRESULT CD3DApplication::AdjustWindowStyle() {
 HRESULT CD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t, int) { return S_OK; }
 
 void CD3DApplication::SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> messages) {
-  runOptions = options;
-  script = std::move(messages);
-  nextScriptMessage = 0;
+  runOptions_ = options;
+  script_ = std::move(messages);
+  nextScriptMessage_ = 0;
 }
 
 void CD3DApplication::RequestClose() {
-  if (window && window->IsCreated()) window->RequestClose();
+  if (window_ && window_->IsCreated()) window_->RequestClose();
 }
 
 HRESULT CD3DApplication::EnumerateDevices() {
@@ -94,12 +94,12 @@ HRESULT CD3DApplication::EnumerateDevices() {
 }
 
 HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int count) {
-  adapterCount = 0;
-  currentAdapter = 0;
+  adapterCount_ = 0;
+  currentAdapter_ = 0;
   bool anyHardware = false, hardwareWithModes = false, hardwareWindowed = false, hardwareDesktop = false;
   for (int a = 0; a < count && a < kMaxAdapters; ++a) {
     const AdapterSource& s = sources[a];
-    D3DAdapterInfo& info = adapters[adapterCount];
+    D3DAdapterInfo& info = adapters_[adapterCount_];
     info = D3DAdapterInfo();
     snprintf(info.description, sizeof info.description, "%s", s.description);
     info.desktopMode = s.desktopMode;
@@ -180,17 +180,17 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
       }
       if (dev.modeCount > 0) ++info.deviceCount;
     }
-    if (info.deviceCount > 0) ++adapterCount;
+    if (info.deviceCount > 0) ++adapterCount_;
   }
-  if (adapterCount == 0) return D3DAPPERR_NOCOMPATIBLEDEVICES;
+  if (adapterCount_ == 0) return D3DAPPERR_NOCOMPATIBLEDEVICES;
 
-  for (int a = 0; a < adapterCount; ++a)
-    for (int d = 0; d < adapters[a].deviceCount; ++d)
-      if (adapters[a].devices[d].canDoWindowed) {
-        currentAdapter = a;
-        adapters[a].currentDevice = d;
-        windowed = adapters[a].devices[d].windowed;
-        if (adapters[a].devices[d].deviceType == kDeviceReference) {
+  for (int a = 0; a < adapterCount_; ++a)
+    for (int d = 0; d < adapters_[a].deviceCount; ++d)
+      if (adapters_[a].devices[d].canDoWindowed) {
+        currentAdapter_ = a;
+        adapters_[a].currentDevice = d;
+        windowed = adapters_[a].devices[d].windowed;
+        if (adapters_[a].devices[d].deviceType == kDeviceReference) {
           HRESULT why = !anyHardware           ? D3DAPPERR_NOHARDWAREDEVICE
                         : !hardwareWithModes   ? D3DAPPERR_HALNOTCOMPATIBLE
                         : !hardwareWindowed    ? D3DAPPERR_NOWINDOWEDHAL
@@ -246,7 +246,7 @@ HRESULT CD3DApplication::Create(void*) {
   if (!DisplayOpen()) {
     hr = D3DAPPERR_NODIRECT3D;
   } else {
-    displayOpen = true;
+    displayOpen_ = true;
     hr = EnumerateDevices();
   }
   if (Failed(hr)) {
@@ -265,7 +265,7 @@ HRESULT CD3DApplication::Create(void*) {
     return ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
   }
   // Our addition for players and tests: --windowed keeps the window.
-  if (runOptions.windowed) windowed = true;
+  if (runOptions_.windowed) windowed = true;
 
   ChooseVideoMode(false);
   // A VIDEO/Mode that names no mode keeps the device's starting mode, full
@@ -285,15 +285,15 @@ HRESULT CD3DApplication::Create(void*) {
 
 bool CD3DApplication::CreateAppWindow() {
   // The window procedure only forwards to the application.
-  window = std::make_unique<Window>();
-  window->SetWindowProc([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return HandleMessage(window.get(), message, wParam, lParam);
+  window_ = std::make_unique<Window>();
+  window_->SetWindowProc([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return HandleMessage(window_.get(), message, wParam, lParam);
   });
-  if (!window->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight), false)) {
-    window.reset();
+  if (!window_->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight), false)) {
+    window_.reset();
     return false;
   }
-  window->GetClientSize(&clientWidth, &clientHeight);
+  window_->GetClientSize(&clientWidth_, &clientHeight_);
   return true;
 }
 
@@ -322,10 +322,10 @@ HRESULT CD3DApplication::InitDisplay() {
 
   // The reference device is Mesa's software rasteriser.
   if (dev->deviceType == kDeviceReference) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  HRESULT hr = RenderDevice::Create(window.get(), pp, &device);
+  HRESULT hr = RenderDevice::Create(window_.get(), pp, &device_);
   if (Succeeded(hr)) {
     SurfaceDesc desc;
-    device->GetBackBufferDesc(&desc);
+    device_->GetBackBufferDesc(&desc);
     backBufferWidth = desc.width;
     backBufferHeight = desc.height;
     aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
@@ -337,16 +337,16 @@ HRESULT CD3DApplication::InitDisplay() {
     }
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
-    device.reset();
+    device_.reset();
   }
 
   if (dev->deviceType == kDeviceHardware) {
     // Fall back to the first reference device of adapter 0.
-    D3DAdapterInfo& first = adapters[0];
+    D3DAdapterInfo& first = adapters_[0];
     for (int d = 0; d < first.deviceCount; ++d)
       if (first.devices[d].deviceType == kDeviceReference) {
         ShowDisplayError(hr, MSGWARN_SWITCHEDTOREF);
-        currentAdapter = 0;
+        currentAdapter_ = 0;
         first.currentDevice = d;
         first.devices[d].windowed = windowed;
         return InitDisplay();
@@ -408,25 +408,25 @@ HRESULT CD3DApplication::ShowDisplayError(HRESULT code, int kind) {
   // The code goes to the log as well; the box itself shows only the text.
   LogMessagef(0, "Display error 0x%08X: %s", static_cast<unsigned>(code),
               kind == MSGERR_APPMUSTEXIT ? "FAILED, the program ends" : "WARNING");
-  MessageBox(window && window->IsCreated() ? window.get() : nullptr, text, windowTitle,
+  MessageBox(window_ && window_->IsCreated() ? window_.get() : nullptr, text, windowTitle,
              kind == MSGERR_APPMUSTEXIT ? MB_ICONERROR : MB_ICONWARNING);
   if (kind == MSGERR_APPMUSTEXIT) RequestClose();
   return code;
 }
 
 bool CD3DApplication::BeforeFrame() {
-  const long frame = presentedFrames + 1;
-  if (runOptions.frames >= 0 && presentedFrames >= runOptions.frames) {
+  const long frame = presentedFrames_ + 1;
+  if (runOptions_.frames >= 0 && presentedFrames_ >= runOptions_.frames) {
     // The run ends as a close request from the system would end it.
-    if (!closeRequested) RequestClose();
-    closeRequested = true;
+    if (!closeRequested_) RequestClose();
+    closeRequested_ = true;
     return false;
   }
   // Input for this frame goes through the normal event path, so the key
   // state and the buffered mouse see it as well as the window messages.
   bool injected = false;
-  while (nextScriptMessage < script.size() && script[nextScriptMessage].frame <= frame) {
-    const ScriptMessage& m = script[nextScriptMessage++];
+  while (nextScriptMessage_ < script_.size() && script_[nextScriptMessage_].frame <= frame) {
+    const ScriptMessage& m = script_[nextScriptMessage_++];
     const int x = MouseLParamX(m.lParam), y = MouseLParamY(m.lParam);
     injected = true;
     switch (m.message) {
@@ -438,37 +438,37 @@ bool CD3DApplication::BeforeFrame() {
         break;
       }
       case WM_MOUSEMOVE:
-        PushMouseMotionEvent(x, y, x - lastCursorX, y - lastCursorY);
-        lastCursorX = x;
-        lastCursorY = y;
+        PushMouseMotionEvent(x, y, x - lastCursorX_, y - lastCursorY_);
+        lastCursorX_ = x;
+        lastCursorY_ = y;
         break;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP: {
-        if (x != lastCursorX || y != lastCursorY) PushMouseMotionEvent(x, y, x - lastCursorX, y - lastCursorY);
-        lastCursorX = x;
-        lastCursorY = y;
+        if (x != lastCursorX_ || y != lastCursorY_) PushMouseMotionEvent(x, y, x - lastCursorX_, y - lastCursorY_);
+        lastCursorX_ = x;
+        lastCursorY_ = y;
         const bool left = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP;
         const bool down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN;
         PushMouseButtonEvent(left ? 1 : 3, down, x, y);
         break;
       }
       default:
-        window->PostMessage(m.message, m.wParam, m.lParam);
+        window_->PostMessage(m.message, m.wParam, m.lParam);
         break;
     }
   }
   // Injected input is handled first; the frame comes once the queue is empty.
   if (injected) return false;
-  if (runOptions.fixedStep > 0) ClockAdvance(runOptions.fixedStep);
+  if (runOptions_.fixedStep > 0) ClockAdvance(runOptions_.fixedStep);
   return true;
 }
 
 void CD3DApplication::AfterFrame() {
-  for (const ScreenshotRequest& shot : runOptions.screenshots)
-    if (shot.frame == presentedFrames && device) {
-      if (Failed(device->SaveScreenshot(shot.path)))
+  for (const ScreenshotRequest& shot : runOptions_.screenshots)
+    if (shot.frame == presentedFrames_ && device_) {
+      if (Failed(device_->SaveScreenshot(shot.path)))
         LogMessagef(0, "Screenshot of frame %ld to '%s' FAILED", shot.frame, shot.path);
     }
 }
@@ -478,31 +478,31 @@ long CD3DApplication::Run() {
   for (;;) {
     bool got;
     if (active) {
-      got = window->PeekMessage(&msg);
+      got = window_->PeekMessage(&msg);
     } else {
       // A minimised window waits for messages and uses no processor time.
-      if (!window->GetMessage(&msg)) break;
+      if (!window_->GetMessage(&msg)) break;
       got = true;
     }
     if (got) {
       if (msg.message == WM_QUIT) break;
-      window->DispatchMessage(msg);
+      window_->DispatchMessage(msg);
       continue;
     }
     if (active && ready) {
       if (!BeforeFrame()) continue;
-      const long before = presentedFrames;
+      const long before = presentedFrames_;
       if (Failed(RenderFrame())) RequestClose();
-      if (presentedFrames != before) AfterFrame();
+      if (presentedFrames_ != before) AfterFrame();
     } else {
-      window->WaitMessage(10);
+      window_->WaitMessage(10);
     }
   }
-  return window->QuitCode();
+  return window_->QuitCode();
 }
 
 HRESULT CD3DApplication::RenderFrame() {
-  HRESULT hr = device->TestCooperativeLevel();
+  HRESULT hr = device_->TestCooperativeLevel();
   if (Failed(hr)) {
     if (hr == DEVERR_DEVICELOST) return S_OK;  // try again at the next idle moment
     if (hr == DEVERR_DEVICENOTRESET) {
@@ -510,7 +510,7 @@ HRESULT CD3DApplication::RenderFrame() {
         D3DAdapterInfo* adapter = CurrentAdapter();
         if (adapter) {
           DisplayModeDesc desktop;
-          if (DisplayDesktopMode(currentAdapter, &desktop)) adapter->desktopMode.format = desktop.format;
+          if (DisplayDesktopMode(currentAdapter_, &desktop)) adapter->desktopMode.format = desktop.format;
         }
       }
       return ResetDisplay();
@@ -531,24 +531,24 @@ HRESULT CD3DApplication::RenderFrame() {
   }
   hr = DrawFrame();
   if (Failed(hr)) return hr;
-  hr = device->Present();
-  if (Succeeded(hr)) ++presentedFrames;
+  hr = device_->Present();
+  if (Succeeded(hr)) ++presentedFrames_;
   return S_OK;
 }
 
 HRESULT CD3DApplication::ResetDisplay() {
   InvalidateDeviceObjects();
-  PresentParameters pp = device->GetPresentParameters();
+  PresentParameters pp = device_->GetPresentParameters();
   if (windowed) {
     pp.backBufferWidth = backBufferWidth;
     pp.backBufferHeight = backBufferHeight;
     if (D3DAdapterInfo* adapter = CurrentAdapter())
       pp.backBufferFormat = static_cast<SurfaceFormat>(adapter->desktopMode.format);
   }
-  HRESULT hr = device->Reset(pp);
+  HRESULT hr = device_->Reset(pp);
   if (Failed(hr)) return hr;
   SurfaceDesc desc;
-  device->GetBackBufferDesc(&desc);
+  device_->GetBackBufferDesc(&desc);
   backBufferWidth = desc.width;
   backBufferHeight = desc.height;
   aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
@@ -576,10 +576,10 @@ HRESULT CD3DApplication::Pause(bool on) {
 void CD3DApplication::CleanupDisplay() {
   active = false;
   ready = false;
-  if (device) {
+  if (device_) {
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
-    device.reset();
+    device_.reset();
   }
   ReleaseDisplay();
   FinalCleanup();
@@ -596,7 +596,7 @@ intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t w
       }
       break;
     case WM_PAINT:
-      if (device && !ready && windowed) (void)device->Present();
+      if (device_ && !ready && windowed) (void)device_->Present();
       break;
     case WM_CLOSE:
       CleanupDisplay();
@@ -636,12 +636,12 @@ intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t w
       break;
     case WM_EXITSIZEMOVE:
       if (frameMoving) AppTimer(TIME_START);
-      if (windowed && w && device) {
+      if (windowed && w && device_) {
         int cw = 0, ch = 0;
         w->GetClientSize(&cw, &ch);
-        if (cw != clientWidth || ch != clientHeight) {
-          clientWidth = cw;
-          clientHeight = ch;
+        if (cw != clientWidth_ || ch != clientHeight_) {
+          clientWidth_ = cw;
+          clientHeight_ = ch;
           ready = false;
           backBufferWidth = static_cast<uint32_t>(cw);
           backBufferHeight = static_cast<uint32_t>(ch);

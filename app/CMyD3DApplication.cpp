@@ -107,7 +107,7 @@ HRESULT CMyD3DApplication::InitOnce() {
 }
 
 HRESULT CMyD3DApplication::InitDeviceObjects() {
-  g_SpriteManager.SetDevice(window.get(), device.get());
+  g_SpriteManager.SetDevice(window_.get(), device_.get());
   float sensitivity = 0;
   if (ReadSettingFloat("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
 
@@ -122,41 +122,41 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
 
 HRESULT CMyD3DApplication::RestoreDeviceObjects() {
   LogMessage("RestoreDeviceObjects(): STARTED");
-  const char* driver = device ? device->GetAdapterDescription() : nullptr;
-  if (!device || !driver) return E_FAIL;
+  const char* driver = device_ ? device_->GetAdapterDescription() : nullptr;
+  if (!device_ || !driver) return E_FAIL;
   DeviceCaps caps;
-  device->GetDeviceCaps(&caps);
+  device_->GetDeviceCaps(&caps);
 
-  device->SetRenderState(RS_ALPHATESTENABLE, 1);
-  device->SetRenderState(RS_ALPHAREF, 4);
-  device->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
-  device->SetRenderState(RS_ZENABLE, 1);
-  device->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
-  device->SetRenderState(RS_LIGHTING, 1);
-  device->SetRenderState(RS_DITHERENABLE, 1);
-  device->SetRenderState(RS_COLORVERTEX, 0);
-  device->SetRenderState(RS_SPECULARENABLE, 1);
-  device->SetRenderState(RS_NORMALIZENORMALS, 1);
+  device_->SetRenderState(RS_ALPHATESTENABLE, 1);
+  device_->SetRenderState(RS_ALPHAREF, 4);
+  device_->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
+  device_->SetRenderState(RS_ZENABLE, 1);
+  device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+  device_->SetRenderState(RS_LIGHTING, 1);
+  device_->SetRenderState(RS_DITHERENABLE, 1);
+  device_->SetRenderState(RS_COLORVERTEX, 0);
+  device_->SetRenderState(RS_SPECULARENABLE, 1);
+  device_->SetRenderState(RS_NORMALIZENORMALS, 1);
   for (uint32_t stage = 0; stage < 2; ++stage) {
-    device->SetTextureStageState(stage, TSS_MAGFILTER, TEXF_ANISOTROPIC);
-    device->SetTextureStageState(stage, TSS_MINFILTER, TEXF_ANISOTROPIC);
-    device->SetTextureStageState(stage, TSS_MAXANISOTROPY, caps.maxAnisotropy);
+    device_->SetTextureStageState(stage, TSS_MAGFILTER, TEXF_ANISOTROPIC);
+    device_->SetTextureStageState(stage, TSS_MINFILTER, TEXF_ANISOTROPIC);
+    device_->SetTextureStageState(stage, TSS_MAXANISOTROPY, caps.maxAnisotropy);
   }
 
-  if (gp_Game) gp_Game->SetDevice(device.get());
-  g_SpriteManager.SetDevice(window.get(), device.get());
+  if (gp_Game) gp_Game->SetDevice(device_.get());
+  g_SpriteManager.SetDevice(window_.get(), device_.get());
   g_SpriteManager.SetupLights(1.0f);
 
-  if (!firstRestoreMarker) {
+  if (!firstRestoreMarker_) {
     char mode[kSettingTextSize] = {};
     ReadSetting("VIDEO", "Mode", mode);
     LogMessagef(LOG_BANNER, "Graphics card: '%s', Video Mode: '%s'", driver, mode);
     // The screen stays black while loading goes on.
-    (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    (void)device->Present();
+    (void)device_->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    (void)device_->Present();
     g_SpriteManager.LoadSymbolWidths(kFontImage);
     g_SpriteManager.force32 = 1;
-    firstRestoreMarker = window.get();
+    firstRestoreMarker_ = window_.get();
     g_OggManager.InitSound();
     StartMusic(kMenuMusic);
   }
@@ -165,10 +165,10 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
 
   int width = 0, height = 0;
   g_SpriteManager.GetScreenSize(&width, &height);
-  CreateSystemFont("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device.get());
+  CreateSystemFont("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device_.get());
 
   // The screens draw their own cursor.
-  window->ShowCursor(false);
+  window_->ShowCursor(false);
   LogMessage("RestoreDeviceObjects(): FINISHED");
   return S_OK;
 }
@@ -181,17 +181,17 @@ HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
 
 HRESULT CMyD3DApplication::UpdateFrame() {
   g_fps = MeasureFps();
-  UpdateScreen(device.get());
+  UpdateScreen(device_.get());
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::DrawFrame() {
   if (!gp_Game) return S_OK;
-  (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  device->SetRenderState(RS_FOGENABLE, 0);
-  if (Failed(device->BeginScene())) return S_OK;
-  device->SetRenderState(RS_LIGHTING, 0);
-  DrawScreen(device.get());
+  (void)device_->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  device_->SetRenderState(RS_FOGENABLE, 0);
+  if (Failed(device_->BeginScene())) return S_OK;
+  device_->SetRenderState(RS_LIGHTING, 0);
+  DrawScreen(device_.get());
   if (g_showFps) {
     char label[kSettingTextSize];
     snprintf(label, sizeof label, "%s", GetLanguageText("FPS"));
@@ -200,7 +200,7 @@ HRESULT CMyD3DApplication::DrawFrame() {
     if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
   DrawScreenCursor();
-  (void)device->EndScene();
+  (void)device_->EndScene();
   return S_OK;
 }
 

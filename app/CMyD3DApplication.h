@@ -25,10 +25,10 @@ class CMyD3DApplication : public CD3DApplication {
   intptr_t HandleMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
   // Null until the first RestoreDeviceObjects has run, then the window.
-  Window* FirstRestoreMarker() const { return firstRestoreMarker; }
+  Window* FirstRestoreMarker() const { return firstRestoreMarker_; }
 
  private:
-  Window* firstRestoreMarker = nullptr;
+  Window* firstRestoreMarker_ = nullptr;
 };
 
 extern CMyD3DApplication* gp_App;

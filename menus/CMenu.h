@@ -117,7 +117,7 @@ class CMenu {
   // Checks button i and unchecks every other member of its radio group (no group: nothing).
   void ApplyRadioGroup(int i);
   // Window whose left mouse button state drags sliders (not owned; null: never held).
-  void SetKeyStateWindow(const Window* window) { keyStateWindow = window; }
+  void SetKeyStateWindow(const Window* window) { keyStateWindow_ = window; }
 
   // Screen attributes.
   float xc = 0, yc = 0, width = 0, height = 0;  // box of the background image
@@ -152,5 +152,5 @@ class CMenu {
   // Stores a toggle's checked state under its name.
   static void StoreChecked(const MenuButton& button);
 
-  const Window* keyStateWindow = nullptr;
+  const Window* keyStateWindow_ = nullptr;
 };

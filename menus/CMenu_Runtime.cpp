@@ -226,7 +226,7 @@ void CMenu::PlayMenuSound(const char* file) {
 }
 
 bool CMenu::LeftButtonHeld() const {
-  return keyStateWindow != nullptr && (keyStateWindow->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  return keyStateWindow_ != nullptr && (keyStateWindow_->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
 void CMenu::StoreChecked(const MenuButton& button) {

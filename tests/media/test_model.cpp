@@ -7,7 +7,7 @@
 
 #include "media/CModelCollection.h"
 #include "media/CSkinnedMesh.h"
-#include "test_xfile_writer.h"
+#include "XFileWriter.h"
 
 namespace {
 

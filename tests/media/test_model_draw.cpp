@@ -15,7 +15,7 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
-#include "test_xfile_writer.h"
+#include "XFileWriter.h"
 #include "tests/support/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/Clock.h"
-#include "test_sprite_device.h"
+#include "SpriteDeviceFixture.h"
 
 using SpriteDrawTest = SpriteDeviceTest;
 

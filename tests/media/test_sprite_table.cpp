@@ -2,7 +2,7 @@
 // FAILED retry rule, the purge and the directory preload.
 #include <fstream>
 
-#include "test_sprite_device.h"
+#include "SpriteDeviceFixture.h"
 
 using SpriteTableTest = SpriteDeviceTest;
 

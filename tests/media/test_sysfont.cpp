@@ -5,7 +5,7 @@
 
 #include "media/CSystemFont.h"
 #include "platform/TrueType.h"
-#include "test_sprite_device.h"
+#include "SpriteDeviceFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bitmap-font text on the device: the glyph table read from language.ini and
 // PrintText's glyph positions, alignments, translations and image texts,
 // checked by the coloured glyph bars of the generated test font.
-#include "test_sprite_device.h"
+#include "SpriteDeviceFixture.h"
 
 namespace {
 

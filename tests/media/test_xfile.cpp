@@ -8,7 +8,7 @@
 
 #include "media/CSkinnedMesh.h"
 #include "media/XFileReader.h"
-#include "test_xfile_writer.h"
+#include "XFileWriter.h"
 
 namespace {
 

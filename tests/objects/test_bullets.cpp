@@ -12,7 +12,7 @@
 #include "media/CModelCollection.h"
 #include "objects/ObjectProcs.h"
 #include "objects/Weapons.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 
 using movement_world::kSphereRadius;
 using movement_world::World;

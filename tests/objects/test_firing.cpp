@@ -7,7 +7,7 @@
 
 #include "objects/ObjectProcs.h"
 #include "objects/Weapons.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 
 using movement_world::World;
 

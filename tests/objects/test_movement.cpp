@@ -11,7 +11,7 @@
 #include "objects/Movement.h"
 #include "platform/Clock.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 #include "tests/support/TempDir.h"
 
 using movement_world::World;

@@ -9,7 +9,7 @@
 
 #include "objects/Movement.h"
 #include "objects/ObjectProcs.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 
 using movement_world::kSphereRadius;
 using movement_world::World;
