@@ -3,8 +3,12 @@
 namespace {
 
 // What the desktop reports: no sticky-keys or filter-keys hotkeys exist here.
-bool StickyKeysOn() { return false; }
-bool FilterKeysHotkeyActive() { return false; }
+bool StickyKeysOn() {
+  return false;
+}
+bool FilterKeysHotkeyActive() {
+  return false;
+}
 
 }  // namespace
 

@@ -22,7 +22,8 @@ constexpr uintptr_t kPowerQuerySuspend = 0, kPowerResumeSuspend = 7;
 
 // Depth-stencil formats the OpenGL device can give a back buffer of any colour format.
 bool DepthFormatSupported(int depthFormat, int, void*) {
-  return depthFormat == FMT_D16 || depthFormat == FMT_D24X8 || depthFormat == FMT_D24S8 || depthFormat == FMT_D32;
+  return depthFormat == FMT_D16 || depthFormat == FMT_D24X8 || depthFormat == FMT_D24S8 ||
+         depthFormat == FMT_D32;
 }
 
 // Colour formats the device renders full screen: all the display offers.
@@ -58,7 +59,9 @@ HRESULT CD3DApplication::AdjustWindowStyle() {
   return S_OK;
 }
 
-HRESULT CD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t, int) { return S_OK; }
+HRESULT CD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t, int) {
+  return S_OK;
+}
 
 void CD3DApplication::SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> messages) {
   runOptions_ = options;
@@ -79,11 +82,13 @@ HRESULT CD3DApplication::EnumerateDevices() {
     DisplayAdapterName(a, s.description, sizeof s.description);
     DisplayModeDesc desktop;
     if (DisplayDesktopMode(a, &desktop))
-      s.desktopMode = {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height), desktop.format};
+      s.desktopMode = {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height),
+                       desktop.format};
     std::vector<DisplayModeDesc> modes(512);
     int n = DisplayModes(a, modes.data(), static_cast<int>(modes.size()));
     for (int i = 0; i < n; ++i)
-      s.modes.push_back({static_cast<uint32_t>(modes[i].width), static_cast<uint32_t>(modes[i].height), modes[i].format});
+      s.modes.push_back(
+          {static_cast<uint32_t>(modes[i].width), static_cast<uint32_t>(modes[i].height), modes[i].format});
     // The hardware device is the OpenGL device: transform and lighting in its
     // shaders, no pure device, renders in a window. The reference device is
     // Mesa's software rasteriser, with software vertex processing.
@@ -145,7 +150,8 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
         }
         int depth = FMT_UNKNOWN;
         if (useDepthBuffer) {
-          depth = ChooseDepthStencilFormat(minDepthBits, minStencilBits, formats[f], DepthFormatSupported, nullptr);
+          depth = ChooseDepthStencilFormat(minDepthBits, minStencilBits, formats[f], DepthFormatSupported,
+                                           nullptr);
           if (depth == FMT_UNKNOWN) continue;
         }
         formatOk[f] = true;
@@ -166,7 +172,8 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
       dev.currentMode = ChooseStartMode(dev.modes, dev.modeCount);
 
       bool desktopOk = false;
-      for (int f = 0; f < formatCount; ++f) desktopOk = desktopOk || (formatOk[f] && formats[f] == s.desktopMode.format);
+      for (int f = 0; f < formatCount; ++f)
+        desktopOk = desktopOk || (formatOk[f] && formats[f] == s.desktopMode.format);
       // A desktop format the full-screen list lacks still renders in a window.
       if (!desktopOk) desktopOk = BackBufferFormatSupported(s.desktopMode.format);
       if (desktopOk && dev.caps.canRenderWindowed) {
@@ -191,11 +198,11 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
         adapters_[a].currentDevice = d;
         windowed = adapters_[a].devices[d].windowed;
         if (adapters_[a].devices[d].deviceType == kDeviceReference) {
-          HRESULT why = !anyHardware           ? D3DAPPERR_NOHARDWAREDEVICE
-                        : !hardwareWithModes   ? D3DAPPERR_HALNOTCOMPATIBLE
-                        : !hardwareWindowed    ? D3DAPPERR_NOWINDOWEDHAL
-                        : !hardwareDesktop     ? D3DAPPERR_NODESKTOPHAL
-                                               : D3DAPPERR_NOHALTHISMODE;
+          HRESULT why = !anyHardware         ? D3DAPPERR_NOHARDWAREDEVICE
+                        : !hardwareWithModes ? D3DAPPERR_HALNOTCOMPATIBLE
+                        : !hardwareWindowed  ? D3DAPPERR_NOWINDOWEDHAL
+                        : !hardwareDesktop   ? D3DAPPERR_NODESKTOPHAL
+                                             : D3DAPPERR_NOHALTHISMODE;
           ShowDisplayError(why, MSGWARN_SWITCHEDTOREF);
         }
         return S_OK;
@@ -289,7 +296,8 @@ bool CD3DApplication::CreateAppWindow() {
   window_->SetWindowProc([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return HandleMessage(window_.get(), message, wParam, lParam);
   });
-  if (!window_->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight), false)) {
+  if (!window_->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight),
+                       false)) {
     window_.reset();
     return false;
   }
@@ -328,7 +336,8 @@ HRESULT CD3DApplication::InitDisplay() {
     device_->GetBackBufferDesc(&desc);
     backBufferWidth = desc.width;
     backBufferHeight = desc.height;
-    aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
+    aspectRatio =
+        backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
     hr = InitDeviceObjects();
     if (Succeeded(hr)) hr = RestoreDeviceObjects();
     if (Succeeded(hr)) {
@@ -359,46 +368,72 @@ void CD3DApplication::DisplayErrorText(HRESULT code, int kind, char* out, size_t
   const char* msg;
   switch (static_cast<uint32_t>(code)) {
     case 0x82000001u:
-      msg = "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
-            "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
-            "match\nthe installed DirectX DLLs.";
+      msg =
+          "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is "
+          "correctly "
+          "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
+          "match\nthe installed DirectX DLLs.";
       break;
-    case 0x82000003u: msg = "Could not find any compatible Direct3D\ndevices."; break;
+    case 0x82000003u:
+      msg = "Could not find any compatible Direct3D\ndevices.";
+      break;
     case 0x82000004u:
-      msg = "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
-            "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
+      msg =
+          "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change "
+          "your "
+          "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
       break;
-    case 0x82000005u: msg = "No hardware-accelerated Direct3D devices\nwere found."; break;
+    case 0x82000005u:
+      msg = "No hardware-accelerated Direct3D devices\nwere found.";
+      break;
     case 0x82000006u:
-      msg = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
+      msg =
+          "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
       break;
     case 0x82000007u:
-      msg = "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running to "
-            "see a\nlist of available devices and modes.";
+      msg =
+          "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is "
+          "running to "
+          "see a\nlist of available devices and modes.";
       break;
     case 0x82000008u:
-      msg = "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
-            "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
+      msg =
+          "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
+          "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
       break;
     case 0x82000009u:
-      msg = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator with "
-            "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of available "
-            "devices and modes.";
+      msg =
+          "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator "
+          "with "
+          "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of "
+          "available "
+          "devices and modes.";
       break;
     case 0x8200000Au:
       msg = "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up).";
       break;
-    case 0x8200000Bu: msg = "Could not load required media."; break;
-    case 0x8200000Cu: msg = "Could not reset the Direct3D device."; break;
-    case 0x8007000Eu: msg = "Not enough memory."; break;
-    case 0x8876017Cu: msg = "Not enough video memory."; break;
-    default: msg = "Generic application error. Enable\ndebug output for detailed information."; break;
+    case 0x8200000Bu:
+      msg = "Could not load required media.";
+      break;
+    case 0x8200000Cu:
+      msg = "Could not reset the Direct3D device.";
+      break;
+    case 0x8007000Eu:
+      msg = "Not enough memory.";
+      break;
+    case 0x8876017Cu:
+      msg = "Not enough video memory.";
+      break;
+    default:
+      msg = "Generic application error. Enable\ndebug output for detailed information.";
+      break;
   }
-  const char* tail = kind == MSGERR_APPMUSTEXIT ? "\n\nThis sample will now exit."
-                     : kind == MSGWARN_SWITCHEDTOREF
-                         ? "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
-                           "Direct3D feature set, but runs very slowly."
-                         : "";
+  const char* tail =
+      kind == MSGERR_APPMUSTEXIT ? "\n\nThis sample will now exit."
+      : kind == MSGWARN_SWITCHEDTOREF
+          ? "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
+            "Direct3D feature set, but runs very slowly."
+          : "";
   snprintf(out, outSize, "%s%s", msg, tail);
 }
 
@@ -430,8 +465,12 @@ bool CD3DApplication::BeforeFrame() {
     const int x = MouseLParamX(m.lParam), y = MouseLParamY(m.lParam);
     injected = true;
     switch (m.message) {
-      case WM_KEYDOWN: PushKeyEvent(static_cast<int>(m.wParam), true); break;
-      case WM_KEYUP: PushKeyEvent(static_cast<int>(m.wParam), false); break;
+      case WM_KEYDOWN:
+        PushKeyEvent(static_cast<int>(m.wParam), true);
+        break;
+      case WM_KEYUP:
+        PushKeyEvent(static_cast<int>(m.wParam), false);
+        break;
       case WM_CHAR: {
         char text[2] = {static_cast<char>(m.wParam), 0};
         PushTextEvent(text);
@@ -446,7 +485,8 @@ bool CD3DApplication::BeforeFrame() {
       case WM_LBUTTONUP:
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP: {
-        if (x != lastCursorX_ || y != lastCursorY_) PushMouseMotionEvent(x, y, x - lastCursorX_, y - lastCursorY_);
+        if (x != lastCursorX_ || y != lastCursorY_)
+          PushMouseMotionEvent(x, y, x - lastCursorX_, y - lastCursorY_);
         lastCursorX_ = x;
         lastCursorY_ = y;
         const bool left = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP;
@@ -551,7 +591,8 @@ HRESULT CD3DApplication::ResetDisplay() {
   device_->GetBackBufferDesc(&desc);
   backBufferWidth = desc.width;
   backBufferHeight = desc.height;
-  aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
+  aspectRatio =
+      backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
   hr = RestoreDeviceObjects();
   if (Failed(hr)) return hr;
   if (!frameMoving) {

@@ -19,7 +19,7 @@ constexpr int kVisibleRows = (kListH - 2) / kRowHeight;
 constexpr int kOkX = 95, kOkY = 212, kOkW = 70, kOkH = 26;
 constexpr int kTextPixels = 12;
 
-constexpr uint32_t kFaceColour = 0xFFD4D0C8;   // dialog background
+constexpr uint32_t kFaceColour = 0xFFD4D0C8;  // dialog background
 constexpr uint32_t kShadow = 0xFF808080;
 constexpr uint32_t kLight = 0xFFFFFFFF;
 constexpr uint32_t kDark = 0xFF404040;
@@ -117,15 +117,32 @@ int CVideoSetupDialog::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       break;
     case WM_KEYDOWN:
       switch (wParam) {
-        case VK_RETURN: PressOk(); break;
-        case VK_ESCAPE: result_ = kResultCancel; break;
-        case VK_UP: Select(selection_ < 0 ? 0 : selection_ > 0 ? selection_ - 1 : 0); break;
-        case VK_DOWN: Select(selection_ + 1); break;
-        case VK_PRIOR: Select(selection_ - kVisibleRows < 0 ? 0 : selection_ - kVisibleRows); break;
-        case VK_NEXT: Select(selection_ < 0 ? 0 : selection_ + kVisibleRows); break;
-        case VK_HOME: Select(0); break;
-        case VK_END: Select(count_ - 1); break;
-        default: break;
+        case VK_RETURN:
+          PressOk();
+          break;
+        case VK_ESCAPE:
+          result_ = kResultCancel;
+          break;
+        case VK_UP:
+          Select(selection_ < 0 ? 0 : selection_ > 0 ? selection_ - 1 : 0);
+          break;
+        case VK_DOWN:
+          Select(selection_ + 1);
+          break;
+        case VK_PRIOR:
+          Select(selection_ - kVisibleRows < 0 ? 0 : selection_ - kVisibleRows);
+          break;
+        case VK_NEXT:
+          Select(selection_ < 0 ? 0 : selection_ + kVisibleRows);
+          break;
+        case VK_HOME:
+          Select(0);
+          break;
+        case VK_END:
+          Select(count_ - 1);
+          break;
+        default:
+          break;
       }
       break;
     case WM_LBUTTONDOWN: {

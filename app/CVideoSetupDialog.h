@@ -13,7 +13,7 @@ struct TrueTypeFace;
 
 class CVideoSetupDialog {
  public:
-  static constexpr int kWidth = 260;   // window size in pixels
+  static constexpr int kWidth = 260;  // window size in pixels
   static constexpr int kHeight = 250;
   static constexpr int kResultOpen = 0;
   static constexpr int kResultOk = 1;

@@ -20,7 +20,9 @@ namespace {
 char g_lastMusic[256] = {};
 int g_musicStarts = 0;
 
-Window* AppWindow() { return gp_App ? gp_App->GetWindow() : nullptr; }
+Window* AppWindow() {
+  return gp_App ? gp_App->GetWindow() : nullptr;
+}
 
 // The routines of the screens that are more than one call.
 
@@ -47,7 +49,8 @@ void MainMenuInput(uint32_t message, uintptr_t wParam, intptr_t) {
     py = p.y;
   }
   char action[256] = {};
-  if (gp_Game) snprintf(action, sizeof action, "%s", gp_Game->Menu().HandleMenuInput(message, wParam, px, py));
+  if (gp_Game)
+    snprintf(action, sizeof action, "%s", gp_Game->Menu().HandleMenuInput(message, wParam, px, py));
   RunMainMenuAction(action);
 }
 
@@ -68,26 +71,27 @@ struct ScreenRow {
   void (*draw)(RenderDevice* device);                                  // nullptr: nothing
   void (*input)(uint32_t message, uintptr_t wParam, intptr_t lParam);  // nullptr: takes no messages
   void (*resized)();                                                   // the window changed size
-  bool gameMouse;        // the mouse is acquired for the game
+  bool gameMouse;                                                      // the mouse is acquired for the game
   bool keepsMusic;       // entering it leaves the music that plays alone
   bool gameMusic;        // the game's music plays here: leaving it for another screen starts the menu music
   bool cursorOnResults;  // the cursor shows only on the game's result screens
 };
 
 constexpr ScreenRow kScreens[] = {
-    {SCREEN_LOGO, nullptr, [](RenderDevice*) { DrawLogoScreen(); }, nullptr, nullptr, false, false, false, true},
+    {SCREEN_LOGO, nullptr, [](RenderDevice*) { DrawLogoScreen(); }, nullptr, nullptr, false, false, false,
+     true},
     {SCREEN_MAIN_MENU, nullptr, DrawMainMenu, MainMenuInput, nullptr, false, false, false, false},
     {SCREEN_INSTRUCTIONS, nullptr, [](RenderDevice*) { DrawInstructions(); },
-     [](uint32_t message, uintptr_t wParam, intptr_t) { InstructionsInput(message, wParam); }, nullptr, false, true,
-     false, false},
+     [](uint32_t message, uintptr_t wParam, intptr_t) { InstructionsInput(message, wParam); }, nullptr, false,
+     true, false, false},
     {SCREEN_GAME, UpdateGame, DrawGameScene, GameKeys, PauseRunningMission, true, true, true, true},
     {SCREEN_PAUSE, nullptr, DrawPauseScreen, PauseInput, nullptr, false, true, true, false},
-    {SCREEN_STATISTICS, nullptr, [](RenderDevice*) { DrawStatistics(); }, StatisticsScreenInput, nullptr, false,
-     false, false, false},
-    {SCREEN_OPTIONS, nullptr, [](RenderDevice*) { DrawOptions(); }, OptionsInput, nullptr, false, false, false,
-     false},
-    {SCREEN_CONTINUE, nullptr, [](RenderDevice*) { DrawContinuePrompt(); }, ContinueInput, nullptr, false, false,
+    {SCREEN_STATISTICS, nullptr, [](RenderDevice*) { DrawStatistics(); }, StatisticsScreenInput, nullptr,
+     false, false, false, false},
+    {SCREEN_OPTIONS, nullptr, [](RenderDevice*) { DrawOptions(); }, OptionsInput, nullptr, false, false,
      false, false},
+    {SCREEN_CONTINUE, nullptr, [](RenderDevice*) { DrawContinuePrompt(); }, ContinueInput, nullptr, false,
+     false, false, false},
 };
 
 // No other state is ever set; one would show nothing and take no input.
@@ -128,7 +132,9 @@ void SwitchScreen(int state) {
   }
 }
 
-int GetPrevScreenState() { return g_prevScreenState; }
+int GetPrevScreenState() {
+  return g_prevScreenState;
+}
 
 void UpdateScreen(RenderDevice* device) {
   if (const auto update = Row(g_screenState).update) update(device);
@@ -213,6 +219,10 @@ void StartMusic(const char* file) {
   g_OggManager.PlaySound(g_OggManager.GetStream(file), 1, 1.0f);
 }
 
-const char* LastStartedMusic() { return g_lastMusic; }
+const char* LastStartedMusic() {
+  return g_lastMusic;
+}
 
-int MusicStartCount() { return g_musicStarts; }
+int MusicStartCount() {
+  return g_musicStarts;
+}

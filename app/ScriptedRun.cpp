@@ -19,10 +19,14 @@ struct NamedMessage {
 };
 
 constexpr NamedMessage kNamedMessages[] = {
-    {"keydown", WM_KEYDOWN, Args::Key},         {"keyup", WM_KEYUP, Args::Key},
-    {"char", WM_CHAR, Args::Key},               {"mousemove", WM_MOUSEMOVE, Args::Point},
-    {"lbuttondown", WM_LBUTTONDOWN, Args::Point}, {"lbuttonup", WM_LBUTTONUP, Args::Point},
-    {"rbuttondown", WM_RBUTTONDOWN, Args::Point}, {"rbuttonup", WM_RBUTTONUP, Args::Point},
+    {"keydown", WM_KEYDOWN, Args::Key},
+    {"keyup", WM_KEYUP, Args::Key},
+    {"char", WM_CHAR, Args::Key},
+    {"mousemove", WM_MOUSEMOVE, Args::Point},
+    {"lbuttondown", WM_LBUTTONDOWN, Args::Point},
+    {"lbuttonup", WM_LBUTTONUP, Args::Point},
+    {"rbuttondown", WM_RBUTTONDOWN, Args::Point},
+    {"rbuttonup", WM_RBUTTONUP, Args::Point},
     {"close", WM_CLOSE, Args::None},
 };
 

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr uint16_t kTotalDone = 65535;           // stored once the first burst used up the total
-constexpr float kCameraSquareLift = 500.0f;      // eye height added when tilting squares to the camera
-constexpr float kCameraSheetLift = 200.0f;       // the same for frames of an image sheet
-constexpr float kModelSpinRate = -3.0f;          // radians per unit of age, even particles only
+constexpr uint16_t kTotalDone = 65535;       // stored once the first burst used up the total
+constexpr float kCameraSquareLift = 500.0f;  // eye height added when tilting squares to the camera
+constexpr float kCameraSheetLift = 200.0f;   // the same for frames of an image sheet
+constexpr float kModelSpinRate = -3.0f;      // radians per unit of age, even particles only
 constexpr uint32_t kSquareFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX1;
 constexpr uint16_t kSquareIndices[6] = {0, 1, 2, 3, 2, 1};
 
@@ -30,7 +30,9 @@ struct SquareVertex {
   float u, v;
 };
 
-float ParticleSize(const CEffect& e, float age) { return (1.0f - age) * e.SizeStart + age * e.SizeStop; }
+float ParticleSize(const CEffect& e, float age) {
+  return (1.0f - age) * e.SizeStart + age * e.SizeStop;
+}
 
 // Copies the entry [begin, end) of a name list into out, without surrounding blanks.
 void CopyEntry(char (&out)[kEffectNameSize], const char* begin, const char* end) {
@@ -48,7 +50,9 @@ void KillParticles(CEffect* e) {
 
 }  // namespace
 
-float EffectRandomUnit() { return float(NextRandom()) / float(kRandMax); }
+float EffectRandomUnit() {
+  return float(NextRandom()) / float(kRandMax);
+}
 
 float EffectRandomSpread(float r) {
   const int steps = int(200.0f * r);

@@ -24,7 +24,7 @@ class Texture;
 
 constexpr int kMaxEffectParticles = 32;
 constexpr float kDeadParticle = -16384.0f;  // local x of a dead particle
-constexpr int kMaxModelChoices = 10;         // comma-separated model names a particle picks from
+constexpr int kMaxModelChoices = 10;        // comma-separated model names a particle picks from
 constexpr const char* kEffectImageDir = "Bitmaps\\Common\\";
 
 // One particle (116 bytes, as the record lays it out).
@@ -44,7 +44,7 @@ static_assert(sizeof(EffectParticle) == 116, "particle record layout");
 
 // Where the camera is, for particles that face it.
 struct EffectCamera {
-  Vec3 eye;            // world position of the eye
+  Vec3 eye;               // world position of the eye
   float angle = kHalfPi;  // camera angle, radians (pi/2 looks along +z)
 };
 
@@ -80,17 +80,17 @@ class CEffect : public CEffectClass {
 
   int32_t active = 0;
   int32_t playSound = 0;
-  EffectHost host;                                   // not owned; none for a child effect or once detached
-  const EffectParticle* pHostParticle = nullptr;     // not owned; set by Start2 until detached
+  EffectHost host;                                // not owned; none for a child effect or once detached
+  const EffectParticle* pHostParticle = nullptr;  // not owned; set by Start2 until detached
   int32_t follow = 0;
-  Vec3 rotationOffset;   // radians, added to the host's rotation
-  Vec3 positionOffset;   // world units, added to the host's position
-  Vec3 origin;           // world point the particles are placed around
-  Vec3 orientation;      // radians, turns the particles' squares
+  Vec3 rotationOffset;  // radians, added to the host's rotation
+  Vec3 positionOffset;  // world units, added to the host's position
+  Vec3 origin;          // world point the particles are placed around
+  Vec3 orientation;     // radians, turns the particles' squares
   EffectParticle particles[kMaxEffectParticles];
-  float elapsed = 0.0f;      // seconds since the start
-  float createTimer = 0.0f;  // seconds since the last burst
-  float nextPeriod = 0.0f;   // seconds, the random period of isCreatePeriodRandom effects
+  float elapsed = 0.0f;                 // seconds since the start
+  float createTimer = 0.0f;             // seconds since the last burst
+  float nextPeriod = 0.0f;              // seconds, the random period of isCreatePeriodRandom effects
   Texture* texture = nullptr;           // looked up when drawing, forgotten at each start
   CSkinnedMesh* pMeshObject = nullptr;  // model of the particle being drawn
 

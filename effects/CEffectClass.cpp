@@ -56,7 +56,8 @@ void CopyKey(CEffectClass* target, const CEffectClass* source, const EffectKey& 
       break;
     case EffectKeyKind::ChildEffects: {
       EffectSlot(&to)[kChildEffectSlots] = target->*EffectKeyMember<EffectSlot[kChildEffectSlots]>(row);
-      const EffectSlot(&from)[kChildEffectSlots] = source->*EffectKeyMember<EffectSlot[kChildEffectSlots]>(row);
+      const EffectSlot(&from)[kChildEffectSlots] =
+          source->*EffectKeyMember<EffectSlot[kChildEffectSlots]>(row);
       for (int i = 0; i < kChildEffectSlots; ++i) {
         const CEffectClass* child = from[i].Get();
         if (child && depth < kMaxChildDepth) {

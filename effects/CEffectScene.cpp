@@ -51,8 +51,8 @@ CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, EffectHost host, in
   return e->Start1(host, follow, rotationOffset, positionOffset) ? e : nullptr;
 }
 
-int CEffectScene::StartEffects(const EffectSlot* slots, EffectHost host, int follow, const Vec3& rotationOffset,
-                               const Vec3& positionOffset, int playSound) {
+int CEffectScene::StartEffects(const EffectSlot* slots, EffectHost host, int follow,
+                               const Vec3& rotationOffset, const Vec3& positionOffset, int playSound) {
   int started = 0;
   for (int i = 0; i < kEffectSlots && slots[i]; ++i)
     if (StartEffect(slots[i].Get(), host, follow, rotationOffset, positionOffset, playSound)) ++started;

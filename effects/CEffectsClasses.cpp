@@ -23,7 +23,9 @@ void ValueText(const char* start, char* out, size_t outSize) {
   }
 }
 
-bool IsTrue(const char* text) { return text[0] == 't' || text[0] == '1'; }
+bool IsTrue(const char* text) {
+  return text[0] == 't' || text[0] == '1';
+}
 
 }  // namespace
 
@@ -70,8 +72,10 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
   // A whole number, truncated; a value that is no number leaves the field as it was.
   auto integer = [&](auto* out) {
     float v = 0.0f;
-    if (ParseNumber(start, &v)) *out = static_cast<std::remove_pointer_t<decltype(out)>>(TruncToLong(v));
-    else number(&v);
+    if (ParseNumber(start, &v))
+      *out = static_cast<std::remove_pointer_t<decltype(out)>>(TruncToLong(v));
+    else
+      number(&v);
   };
 
   switch (row->kind) {
@@ -89,7 +93,8 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
     }
     case EffectKeyKind::FileName: {
       char(&name)[kEffectNameSize] = cls->*EffectKeyMember<char[kEffectNameSize]>(*row);
-      if (!CopyCut(text, name, sizeof name)) reader_.Problem("WARNING: %s value too long, cut - %s", key, text);
+      if (!CopyCut(text, name, sizeof name))
+        reader_.Problem("WARNING: %s value too long, cut - %s", key, text);
       break;
     }
     case EffectKeyKind::Number:
@@ -108,9 +113,12 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
       break;
     case EffectKeyKind::Orientation: {
       uint8_t& orientation = cls->*EffectKeyMember<uint8_t>(*row);
-      if (strcmp(text, "horizontal") == 0) orientation = kOrientHorizontal;
-      else if (strcmp(text, "camera") == 0) orientation = kOrientCamera;
-      else if (strcmp(text, "surface") == 0) orientation = kOrientSurface;
+      if (strcmp(text, "horizontal") == 0)
+        orientation = kOrientHorizontal;
+      else if (strcmp(text, "camera") == 0)
+        orientation = kOrientCamera;
+      else if (strcmp(text, "surface") == 0)
+        orientation = kOrientSurface;
       break;
     }
     case EffectKeyKind::Flag:
@@ -118,8 +126,10 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
       break;
     case EffectKeyKind::AlphaProc: {
       EffectAlphaFn fn = FindProc(kEffectAlphaProcs, text);
-      if (fn) cls->*EffectKeyMember<EffectAlphaFn>(*row) = fn;
-      else reader_.Problem("Unrecognized AlphaProc = '%s'", text);
+      if (fn)
+        cls->*EffectKeyMember<EffectAlphaFn>(*row) = fn;
+      else
+        reader_.Problem("Unrecognized AlphaProc = '%s'", text);
       break;
     }
     case EffectKeyKind::AnimationSpeed: {
@@ -140,14 +150,18 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
     }
     case EffectKeyKind::CreateProc: {
       EffectCreateFn fn = FindProc(kEffectCreateProcs, text);
-      if (fn) cls->*EffectKeyMember<EffectCreateFn>(*row) = fn;
-      else reader_.Problem("Unrecognized effect CreateFunc = '%s'", text);
+      if (fn)
+        cls->*EffectKeyMember<EffectCreateFn>(*row) = fn;
+      else
+        reader_.Problem("Unrecognized effect CreateFunc = '%s'", text);
       break;
     }
     case EffectKeyKind::MoveProc: {
       EffectMoveFn fn = FindProc(kEffectMoveProcs, text);
-      if (fn) cls->*EffectKeyMember<EffectMoveFn>(*row) = fn;
-      else reader_.Problem("Unrecognized effect MoveProc = '%s'", text);
+      if (fn)
+        cls->*EffectKeyMember<EffectMoveFn>(*row) = fn;
+      else
+        reader_.Problem("Unrecognized effect MoveProc = '%s'", text);
       break;
     }
     case EffectKeyKind::ChildEffects:
@@ -189,8 +203,9 @@ void CEffectsClasses::ParseChildEffectList(EffectSlot* slots, const char* list) 
       return;
     }
     if (count_ > 0 && cls == classes_[count_ - 1].get() && slots == classes_[count_ - 1]->ChildEffect)
-      reader_.Problem("WARNING: effect class '%s' is its own child effect; copies stop after a few levels, #%d",
-                      name, reader_.LineNumber());
+      reader_.Problem(
+          "WARNING: effect class '%s' is its own child effect; copies stop after a few levels, #%d", name,
+          reader_.LineNumber());
     slots[i].Refer(cls);
     if (!comma) break;
     p = comma + 1;

@@ -19,7 +19,9 @@ struct EffectHost {
   // The record of a host with Vec3 members Position and Rotation (null for none).
   template <class Thing>
   EffectHost(const Thing* thing)
-      : id(thing), position(thing ? &thing->Position : nullptr), rotation(thing ? &thing->Rotation : nullptr) {}
+      : id(thing),
+        position(thing ? &thing->Position : nullptr),
+        rotation(thing ? &thing->Rotation : nullptr) {}
 
   explicit operator bool() const { return id != nullptr; }
 };

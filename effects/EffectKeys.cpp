@@ -39,7 +39,9 @@ constexpr EffectKey kEffectKeys[] = {
 
 }  // namespace
 
-std::span<const EffectKey> EffectKeys() { return kEffectKeys; }
+std::span<const EffectKey> EffectKeys() {
+  return kEffectKeys;
+}
 
 const EffectKey* FindEffectKey(const char* name) {
   for (const EffectKey& row : kEffectKeys)

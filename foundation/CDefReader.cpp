@@ -1,8 +1,8 @@
 #include "foundation/CDefReader.h"
 
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +58,9 @@ long TruncToLong(float v) {
   return static_cast<long>(v);
 }
 
-CDefReader::~CDefReader() { Close(); }
+CDefReader::~CDefReader() {
+  Close();
+}
 
 bool CDefReader::Open(const char* dir, const char* name) {
   Close();
@@ -108,7 +110,9 @@ size_t CDefReader::SectionName(char* out, size_t outSize) const {
   return len;
 }
 
-void CDefReader::KeyWord(char* out, size_t outSize) const { CopyWord(line_, out, outSize); }
+void CDefReader::KeyWord(char* out, size_t outSize) const {
+  CopyWord(line_, out, outSize);
+}
 
 const char* CDefReader::ValueStart() const {
   const char* p = line_;

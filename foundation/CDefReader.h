@@ -16,7 +16,7 @@ constexpr int kProblemTextSize = 256;
 enum class DefLineKind { Section, Skip, Key };
 
 struct DefProblem {
-  int line = 0;                     // 0 when the problem belongs to no line
+  int line = 0;                      // 0 when the problem belongs to no line
   char text[kProblemTextSize] = {};  // the logged message, cut
 };
 
@@ -63,7 +63,9 @@ class CDefReader {
 
   [[nodiscard]] bool Stopped() const { return stopped_; }
   [[nodiscard]] int ProblemCount() const { return problemCount_; }  // all reported, kept or not
-  [[nodiscard]] int KeptProblemCount() const { return problemCount_ < kMaxKeptProblems ? problemCount_ : kMaxKeptProblems; }
+  [[nodiscard]] int KeptProblemCount() const {
+    return problemCount_ < kMaxKeptProblems ? problemCount_ : kMaxKeptProblems;
+  }
   [[nodiscard]] const DefProblem& KeptProblem(int i) const { return problems_[i]; }
   // Path as opened, for messages of the data checker.
   [[nodiscard]] const char* Path() const { return path_; }
@@ -101,7 +103,7 @@ void CDefReader::ReadAll(const char* dir, const char* name, OnSection onSection,
 }
 
 // Value helpers shared by both readers.
-bool IsDefBlank(char c);                            // space, tab, CR, LF, VT, FF
+bool IsDefBlank(char c);  // space, tab, CR, LF, VT, FF
 // Copies the first blank-delimited word at or after text into out (cut to outSize-1).
 void CopyWord(const char* text, char* out, size_t outSize);
 // Copies at most outSize-1 characters of text into out; returns true when it all fitted.

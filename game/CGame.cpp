@@ -39,7 +39,9 @@ class HeadlessHost final : public GameHost {
 HeadlessHost g_headlessHost;
 
 // The hero's part of the motion step belongs to the game that owns the hero.
-int MoveGameHero(CVisualObject* hero, float dt, CLandscape*, bool) { return gp_Game ? gp_Game->MoveHero(hero, dt) : 1; }
+int MoveGameHero(CVisualObject* hero, float dt, CLandscape*, bool) {
+  return gp_Game ? gp_Game->MoveHero(hero, dt) : 1;
+}
 
 }  // namespace
 

@@ -5,11 +5,10 @@
 //
 // CGame owns the main menu, the high-score table, the popup messages, the
 // landscape, the class table (reached through gp_VOClasses), the model
-// collection, the effect scene, the two object tables and the saved-game record. It is created once at start-up and lives until the program ends
-// (gp_Game). Objects of the level table belong to it and live from one
-// buildLevel to the next; the active list only refers to them, except bullets
-// and dropped bonuses, which exist only in the active list and are destroyed
-// when they leave it. Main thread only.
+// collection, the effect scene, the two object tables and the saved-game record. It is created once at
+// start-up and lives until the program ends (gp_Game). Objects of the level table belong to it and live from
+// one buildLevel to the next; the active list only refers to them, except bullets and dropped bonuses, which
+// exist only in the active list and are destroyed when they leave it. Main thread only.
 //
 // The class is split by theme: CGame.cpp (creation), CGame_Mission.cpp (the
 // mission file), CGame_Level.cpp (the object tables, level building, mission
@@ -49,11 +48,11 @@ class Window;
 class RenderDevice;
 
 constexpr int kMaxInstructions = 10;
-constexpr int kInstructionSize = 255;    // 254 characters and the terminator
-constexpr int kMusicNameSize = 256;      // 255 characters and the terminator
-constexpr int kMissionLineSize = 255;    // a mission-file line holds at most 254 characters
-constexpr float kLevelScale = 5.0f;         // world units per level unit
-constexpr float kLevelOrigin = 500.0f;      // world x and z of level (0, 0)
+constexpr int kInstructionSize = 255;   // 254 characters and the terminator
+constexpr int kMusicNameSize = 256;     // 255 characters and the terminator
+constexpr int kMissionLineSize = 255;   // a mission-file line holds at most 254 characters
+constexpr float kLevelScale = 5.0f;     // world units per level unit
+constexpr float kLevelOrigin = 500.0f;  // world x and z of level (0, 0)
 constexpr const char* kMissionPath = "Levels\\missions.txt";
 constexpr const char* kLevelDirectory = "Levels\\";
 
@@ -73,27 +72,27 @@ constexpr uint32_t BONUS_SPEED = 214;
 constexpr uint32_t BONUS_SCORE = 215;
 
 // Game update.
-constexpr float kDefaultCamDHeight = -1.2f;    // CAMERA/cam_dheight when absent
-constexpr float kDefaultCamRange = 95.0f;      // CAMERA/cam_range when absent
+constexpr float kDefaultCamDHeight = -1.2f;  // CAMERA/cam_dheight when absent
+constexpr float kDefaultCamRange = 95.0f;    // CAMERA/cam_range when absent
 // The scene window keys have no design default; these keep a mission playable without them.
-constexpr float kDefaultSceneMinDz = 0.2f;     // thousands of world units
+constexpr float kDefaultSceneMinDz = 0.2f;  // thousands of world units
 constexpr float kDefaultSceneMaxDz = 1.2f;
-constexpr float kScrollSpeed = 25.0f;          // world units per second along +z
+constexpr float kScrollSpeed = 25.0f;  // world units per second along +z
 constexpr float kCameraPointHeight = 166.66667f;
-constexpr float kCameraLead = 120.0f;          // camera point ahead of the hero at a reset
-constexpr float kEditCameraLead = 20.0f;       // in edit mode the camera follows the hero this close
-constexpr float kTeleporterReach = 200.0f;     // the approach starts this close ahead of the hero
-constexpr float kTeleporterArrival = 30.0f;    // the mission ends this close to the teleporter
-constexpr int UPDATE_CAMERA_RESET = 1;         // UpdateCamera flag
+constexpr float kCameraLead = 120.0f;        // camera point ahead of the hero at a reset
+constexpr float kEditCameraLead = 20.0f;     // in edit mode the camera follows the hero this close
+constexpr float kTeleporterReach = 200.0f;   // the approach starts this close ahead of the hero
+constexpr float kTeleporterArrival = 30.0f;  // the mission ends this close to the teleporter
+constexpr int UPDATE_CAMERA_RESET = 1;       // UpdateCamera flag
 
 // Hero control.
-constexpr int kFireFlags = 3;                  // mouse buttons 0, 1, 2
-constexpr int kKeySteering = 20;               // input that a held arrow key gives
-constexpr float kInputHold = 0.05f;            // seconds an input lasts without new motion
-constexpr float kSteeringLateral = 1152.0f;    // x 0.03: lateral input limit
-constexpr float kSteeringForward = 921.6f;     // x 0.03: forward input limit
-constexpr float kTiltLimit = 0.47123894f;      // 27 degrees of bank or pitch
-constexpr float kDeathSeconds = 2.0f;          // from death to respawn or the end of the mission
+constexpr int kFireFlags = 3;                // mouse buttons 0, 1, 2
+constexpr int kKeySteering = 20;             // input that a held arrow key gives
+constexpr float kInputHold = 0.05f;          // seconds an input lasts without new motion
+constexpr float kSteeringLateral = 1152.0f;  // x 0.03: lateral input limit
+constexpr float kSteeringForward = 921.6f;   // x 0.03: forward input limit
+constexpr float kTiltLimit = 0.47123894f;    // 27 degrees of bank or pitch
+constexpr float kDeathSeconds = 2.0f;        // from death to respawn or the end of the mission
 constexpr int kMaxWeaponLevel = 9;
 constexpr float kMaxArmour = 500.0f;
 constexpr int kMouseReadCount = 64;
@@ -102,19 +101,19 @@ constexpr int WEAPON_FIRE_ROCKET = 1;
 constexpr int WEAPON_FIRE_BOMB = 2;
 
 // Drawing, HUD and mission results.
-constexpr float kDiagnosticSeconds = 3.0f;    // mission time between two diagnostic log lines
-constexpr float kResultsFadeRate = 0.5f;      // the statistics count up over two seconds
-constexpr float kResultsFirstFade = 0.05f;    // fade after the first frame of the panel
-constexpr float kScoreSoundStep = 0.05f;      // fade between two score ticks
-constexpr int kResultsButtonWaitMs = 200;     // after Restart or Next, before the mission starts
+constexpr float kDiagnosticSeconds = 3.0f;  // mission time between two diagnostic log lines
+constexpr float kResultsFadeRate = 0.5f;    // the statistics count up over two seconds
+constexpr float kResultsFirstFade = 0.05f;  // fade after the first frame of the panel
+constexpr float kScoreSoundStep = 0.05f;    // fade between two score ticks
+constexpr int kResultsButtonWaitMs = 200;   // after Restart or Next, before the mission starts
 constexpr const char* kSavedGameFile = "saved.ini";
 constexpr const char* kSavedGameSection = "SAVED GAMES";
 constexpr const char* kSavedGameKey = "Data";
-constexpr int kCheatHistory = 9;              // most recent key codes kept, newest last
+constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
-constexpr float kNotPaused = -100.0f;         // pause start time while the game runs
+constexpr float kNotPaused = -100.0f;  // pause start time while the game runs
 
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
@@ -130,17 +129,17 @@ enum GameMode : int32_t {
 
 // The saved-game record, stored as it stands (44 bytes, little-endian).
 struct SavedGameRecord {
-  int32_t marker = 0;          // 1 for a game in progress, 0 erased
-  int32_t mission = 1;         // the mission to play
+  int32_t marker = 0;   // 1 for a game in progress, 0 erased
+  int32_t mission = 1;  // the mission to play
   int32_t lives = 3;
-  int32_t totalScore = 0;      // of the completed missions
+  int32_t totalScore = 0;  // of the completed missions
   int32_t missionScore = 0;
   int32_t enemiesInMission = 0;
   int32_t enemiesDestroyed = 0;
   int32_t shotsFired = 0;
   int32_t hits = 0;
-  int32_t difficulty = 0;      // 0 to 3
-  float damageFactor = 0.0f;   // from the difficulty
+  int32_t difficulty = 0;     // 0 to 3
+  float damageFactor = 0.0f;  // from the difficulty
 };
 static_assert(sizeof(SavedGameRecord) == 44, "saved-game record layout");
 
@@ -159,7 +158,7 @@ struct ResultsStatistics {
   int32_t destroyedPercent = 0;  // of the mission's enemies, x fade
   int32_t accuracyPercent = 0;   // hits per shot fired, x fade
   int32_t missionScore = 0;
-  int32_t totalShown = 0;        // total score + mission score
+  int32_t totalShown = 0;  // total score + mission score
 };
 // The panel's statistics of a record at a fade (unsigned integer divisions; 0 for nothing to divide by).
 [[nodiscard]] ResultsStatistics ComputeResultsStatistics(const SavedGameRecord& record, float fade);
@@ -299,8 +298,8 @@ class CGame : public ObjectWorld {
 
   // Effects of objects (the scene of running effects).
   // Starts the up to three effects of slots on host (following it) with the rotation and position offsets.
-  void StartObjectEffects(const EffectSlot* slots, CVisualObject* host, const Vec3& rotation, const Vec3& offset,
-                          bool sound);
+  void StartObjectEffects(const EffectSlot* slots, CVisualObject* host, const Vec3& rotation,
+                          const Vec3& offset, bool sound);
   // Effects attached to host stop following it and fade out where they are.
   void DetachObjectEffects(const CVisualObject* host);
   // Projects a world point through the camera (world identity) with the viewport in use.
@@ -397,25 +396,25 @@ class CGame : public ObjectWorld {
   int32_t instructionCount = 0;
 
   // Camera and scene window (the update loop moves them).
-  float camDHeight = kDefaultCamDHeight;        // CAMERA/cam_dheight
-  float camRange = kDefaultCamRange;            // CAMERA/cam_range
-  float camHeight = kDefaultCamDHeight;         // height parameter of the running mission
+  float camDHeight = kDefaultCamDHeight;  // CAMERA/cam_dheight
+  float camRange = kDefaultCamRange;      // CAMERA/cam_range
+  float camHeight = kDefaultCamDHeight;   // height parameter of the running mission
   float camDistance = kDefaultCamRange;
   float camDistance2 = kDefaultCamRange;
   float camAngle = kCameraAngle;                // radians
   float sceneDepthBefore = kDefaultSceneMinDz;  // CAMERA/scene_min_dz, thousands of world units
   float sceneDepthAfter = kDefaultSceneMaxDz;   // CAMERA/scene_max_dz
-  GameSeconds lastFrameTime = -1.0f;  // negative: no previous frame
-  GameSeconds now = 0.0f;             // game time of the running frame
-  float frameTime = 0.0f;        // dt: seconds since the previous frame
+  GameSeconds lastFrameTime = -1.0f;            // negative: no previous frame
+  GameSeconds now = 0.0f;                       // game time of the running frame
+  float frameTime = 0.0f;                       // dt: seconds since the previous frame
   GameSeconds missionStartTime = 0.0f;
   float resultsFade = 0.0f;
-  Mat4 projection;               // set with the device objects
+  Mat4 projection;  // set with the device objects
 
   // Frame clock and camera.
-  float missionTime = 0.0f;      // now - mission start time
-  bool cameraHold = false;       // the camera point stops and the mouse buttons are ignored
-  float cameraPointZ = 0.0f;     // 0 until the camera is first placed
+  float missionTime = 0.0f;   // now - mission start time
+  bool cameraHold = false;    // the camera point stops and the mouse buttons are ignored
+  float cameraPointZ = 0.0f;  // 0 until the camera is first placed
   Vec3 cameraPoint;
   Vec3 cameraEye;
   Mat4 view;
@@ -433,16 +432,16 @@ class CGame : public ObjectWorld {
   float steeringLateral = kSteeringLateral;  // x 0.03: the lateral input limit
   float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
   bool pauseKeyArmed = true;
-  Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
+  Window* pInputWindow = nullptr;  // the window whose keys are polled; nullptr: the application's
   GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
-  float lastDiagnosticTime = 0.0f;   // mission time of the last diagnostic log line
-  ResultsStatistics statistics;      // refreshed every frame of the results panel
-  bool continueFlag = false;         // a completed mission that is not the last: Next works
-  float scoreSoundTime = 0.0f;       // fade at the last score tick
+  float lastDiagnosticTime = 0.0f;      // mission time of the last diagnostic log line
+  ResultsStatistics statistics;         // refreshed every frame of the results panel
+  bool continueFlag = false;            // a completed mission that is not the last: Next works
+  float scoreSoundTime = 0.0f;          // fade at the last score tick
   GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
-  int32_t cursorX = 0, cursorY = 0;  // client pixels, from the window's mouse moves
+  int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
 
   // Cheat keys.

@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr float kInputScale = 0.01f;        // world units per frame per squared input
+constexpr float kInputScale = 0.01f;  // world units per frame per squared input
 constexpr float kTiltGain = 10.0f;
 constexpr float kNoInput = 1e-7f;
-constexpr float kScreenMargin = 0.7f;       // of the hero radius kept inside the screen
-constexpr float kFirstDeathTick = 1e-6f;    // a death in a frame without elapsed time still counts once
+constexpr float kScreenMargin = 0.7f;     // of the hero radius kept inside the screen
+constexpr float kFirstDeathTick = 1e-6f;  // a death in a frame without elapsed time still counts once
 constexpr int16_t kAmmoLimit = 32767;
 constexpr int kGunAmmoBonus = 999;
 constexpr int kRocketAmmoBonus = 8;
@@ -32,7 +32,9 @@ constexpr const char* kGunClass = "machinegun%01i_weapon_Hero";
 constexpr const char* kRocketClass = "rocket%01i_weapon_Hero";
 constexpr const char* kPlasmaClass = "plasma%01i_weapon_Hero";
 
-bool KeyHeld(const Window* w, int virtualKey) { return w != nullptr && (w->GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool KeyHeld(const Window* w, int virtualKey) {
+  return w != nullptr && (w->GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
 
 int MaxLevel(const char* pattern) {
   if (gp_VOClasses == nullptr) return 0;
@@ -46,7 +48,9 @@ int MaxLevel(const char* pattern) {
   return level;
 }
 
-int16_t AddAmmo(int16_t ammo, int amount) { return int16_t(std::min(int(ammo) + amount, int(kAmmoLimit))); }
+int16_t AddAmmo(int16_t ammo, int amount) {
+  return int16_t(std::min(int(ammo) + amount, int(kAmmoLimit)));
+}
 
 // The weapon record takes the attributes of the class of its level; its level and
 // ammunition before the change stay. False when the class does not exist.
@@ -158,7 +162,9 @@ void CGame::HeroFire(int which) {
     DropBomb(hero, this, 0);
 }
 
-void CGame::EnterPause() { SetPause(true); }
+void CGame::EnterPause() {
+  SetPause(true);
+}
 
 int CGame::MoveHero(CVisualObject* hero, float dt) {
   const int lateralLimit = int(steeringLateral * 0.03f);
@@ -265,7 +271,8 @@ void CGame::UpdateHeroLife() {
     hero->Armour = 0.0f;
     hero->SetMeshFilename(kDeadHeroMesh);
     DetachObjectEffects(hero);
-    StartObjectEffects(hero->LifeEffect, hero, Vec3(hero->LifeEffect_RX, hero->LifeEffect_RY, hero->LifeEffect_RZ),
+    StartObjectEffects(hero->LifeEffect, hero,
+                       Vec3(hero->LifeEffect_RX, hero->LifeEffect_RY, hero->LifeEffect_RZ),
                        hero->LifeEffectOffset, true);
     hero->LifeEffectsStarted = 1;
     StartObjectEffects(hero->DestroyEffect, hero, Vec3(), Vec3(), true);

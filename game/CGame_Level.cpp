@@ -26,7 +26,9 @@ constexpr int kBandedMissions = 45;
 constexpr float kDamageFactors[] = {0.4f, 0.8f, 1.2f, 2.0f};
 
 // The point an object is ordered by: the far end of a transparent long strip, else its position.
-const Vec3& SortKey(const CVisualObject* o) { return o->isLong && o->isTransparent ? o->EndPoint : o->Position; }
+const Vec3& SortKey(const CVisualObject* o) {
+  return o->isLong && o->isTransparent ? o->EndPoint : o->Position;
+}
 
 bool NearerFirst(const CVisualObject* a, const CVisualObject* b) {
   const Vec3& ka = SortKey(a);
@@ -60,7 +62,9 @@ int CGame::LevelSlotOf(const CVisualObject* object) const {
   return -1;
 }
 
-bool CGame::InLevelTable(const CVisualObject* object) const { return LevelSlotOf(object) >= 0; }
+bool CGame::InLevelTable(const CVisualObject* object) const {
+  return LevelSlotOf(object) >= 0;
+}
 
 int CGame::AddLevelObject(uint32_t type, const char* className) {
   if (levelObjectCount == 0 && type != HERO_TYPE) levelObjectCount = 1;  // slot 0 stays the hero's
@@ -72,7 +76,8 @@ int CGame::AddLevelObject(uint32_t type, const char* className) {
   if (index < 0) return 0;  // getClassID has logged the name; no object without a class
   const int added = addLevelObject_helper(nullptr, index);
   if (added > 0 && type != 0) {
-    CVisualObject* first = type == HERO_TYPE ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
+    CVisualObject* first =
+        type == HERO_TYPE ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
     if (first != nullptr) first->TypeCode = type;
   }
   return added;
@@ -179,7 +184,8 @@ int CGame::removeObject_helper(CVisualObject* object) {
     return 0;
   }
   DetachObjectEffects(object);  // its effects fade out where they are
-  std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount, activeObjects.begin() + index);
+  std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount,
+            activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
 
   const bool levelObject = InLevelTable(object);

@@ -28,11 +28,17 @@ constexpr float kButtonX = 0.5f;
 constexpr float kButtonW = 0.3f;
 constexpr float kButtonH = 0.04f;
 
-void PlayEvent(const char* name) { g_OggManager.PlaySound(g_OggManager.FindSoundEvent(name), 0, 1.0f); }
+void PlayEvent(const char* name) {
+  g_OggManager.PlaySound(g_OggManager.FindSoundEvent(name), 0, 1.0f);
+}
 
-void WaitForButton() { std::this_thread::sleep_for(std::chrono::milliseconds(kResultsButtonWaitMs)); }
+void WaitForButton() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kResultsButtonWaitMs));
+}
 
-int32_t Scaled(uint32_t value, float fade) { return int32_t(float(value) * fade); }
+int32_t Scaled(uint32_t value, float fade) {
+  return int32_t(float(value) * fade);
+}
 
 }  // namespace
 
@@ -77,9 +83,12 @@ void CGame::UpdateResults(GameSeconds time) {
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;
     scoreSoundTime = 0.0f;
-    if (gameMode == GM_COMPLETE) PlayEvent("mission_complete_01");
-    else if (gameMode == GM_FAILED) PlayEvent("mission_failed_01");
-    else if (gameMode == GM_GAME_COMPLETE) PlayEvent("game_complete_01");
+    if (gameMode == GM_COMPLETE)
+      PlayEvent("mission_complete_01");
+    else if (gameMode == GM_FAILED)
+      PlayEvent("mission_failed_01");
+    else if (gameMode == GM_GAME_COMPLETE)
+      PlayEvent("game_complete_01");
     if (gameMode == GM_COMPLETE && record.mission + 1 > g_MissionsReached) {
       g_MissionsReached = record.mission + 1;
       char value[16];

@@ -30,7 +30,9 @@ bool Matches(const std::array<uint32_t, kCheatHistory>& history, const uint32_t 
   return std::equal(sequence, sequence + N, history.end() - long(N));
 }
 
-void ConfirmSound() { g_OggManager.PlaySound(g_OggManager.FindSoundEvent("menu_choose_01"), 0, 1.0f); }
+void ConfirmSound() {
+  g_OggManager.PlaySound(g_OggManager.FindSoundEvent("menu_choose_01"), 0, 1.0f);
+}
 
 void LowerScore(int32_t* score, int32_t by) {
   if (*score > by) *score -= by;

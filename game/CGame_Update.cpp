@@ -19,12 +19,12 @@ constexpr float kHeroWindowBack = 100.0f;  // the window the hero stays in, from
 constexpr float kBackwardStop = 141.0f;
 constexpr float kPushForward = 135.0f;
 constexpr float kForwardSlack = 110.0f;
-constexpr float kWindowShare = 0.25f;      // of the scene depth ahead of the window's back
+constexpr float kWindowShare = 0.25f;  // of the scene depth ahead of the window's back
 constexpr int kMinForwardInput = 10;
-constexpr float kGunCutoff = 10.0f;        // behind near z by this, a gun never fires again
+constexpr float kGunCutoff = 10.0f;  // behind near z by this, a gun never fires again
 constexpr float kDeactivateBehind = 40.0f;
 constexpr float kMapEndRows = 5.0f;
-constexpr float kTeleporterSteer = 5.0f;   // lateral input per world unit to the teleporter
+constexpr float kTeleporterSteer = 5.0f;  // lateral input per world unit to the teleporter
 
 float Distance3(const Vec3& a, const Vec3& b) {
   const Vec3 d = a - b;

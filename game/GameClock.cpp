@@ -2,4 +2,6 @@
 
 #include "platform/Clock.h"
 
-GameSeconds GameClockNow() { return GameSeconds(ClockMilliseconds()) * 0.001f; }
+GameSeconds GameClockNow() {
+  return GameSeconds(ClockMilliseconds()) * 0.001f;
+}

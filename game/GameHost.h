@@ -27,7 +27,8 @@ class GameHost {
   virtual void SwitchScreen(int state) = 0;
   // Readies the pause menu's items; called before the switch to the pause screen.
   virtual void PreparePauseMenu() = 0;
-  // The player leaves the game: the total score goes to the high-score table and the shell shows what follows.
+  // The player leaves the game: the total score goes to the high-score table and the shell shows what
+  // follows.
   virtual void EndGame() = 0;
   // Acquires (true) or releases (false) the mouse; with a mouse, the movement the game gathered is cleared.
   virtual void SetMouseAcquired(bool on) = 0;

@@ -806,8 +806,8 @@ HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& su
   const uint32_t triangles = subset.indexCount / 3;
   if (!mesh.indices16.empty()) {
     return device_->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(mesh.vertices.size()),
-                                            triangles, mesh.indices16.data() + subset.firstIndex, vertices,
-                                            sizeof(MeshVertex));
+                                           triangles, mesh.indices16.data() + subset.firstIndex, vertices,
+                                           sizeof(MeshVertex));
   }
   // More vertices than 16-bit indices reach: draw the triangles unindexed, in slices.
   std::vector<MeshVertex> slice;

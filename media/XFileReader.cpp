@@ -134,8 +134,7 @@ class Parser {
       t = tok_.Next();
     }
     if (t.kind == XTok::Guid) t = tok_.Next();
-    if (t.kind != XTok::CloseBrace)
-      return Fail(t.kind == XTok::Error ? tok_.Error() : "malformed reference");
+    if (t.kind != XTok::CloseBrace) return Fail(t.kind == XTok::Error ? tok_.Error() : "malformed reference");
     parent->children.push_back(std::move(reference));
     return true;
   }

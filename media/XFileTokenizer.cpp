@@ -108,9 +108,9 @@ XToken XFileTokenizer::NextText() {
             std::string_view(reinterpret_cast<const char*>(data_ + start + 1), p - start - 1)};
   }
 
-  const bool signedNumber = (c == '-' || c == '+') && pos_ + 1 < size_ &&
-                            (IsDigit(data_[pos_ + 1]) ||
-                             (data_[pos_ + 1] == '.' && pos_ + 2 < size_ && IsDigit(data_[pos_ + 2])));
+  const bool signedNumber =
+      (c == '-' || c == '+') && pos_ + 1 < size_ &&
+      (IsDigit(data_[pos_ + 1]) || (data_[pos_ + 1] == '.' && pos_ + 2 < size_ && IsDigit(data_[pos_ + 2])));
   const bool dotNumber = c == '.' && pos_ + 1 < size_ && IsDigit(data_[pos_ + 1]);
   if (IsDigit(c) || signedNumber || dotNumber) {
     size_t p = pos_;

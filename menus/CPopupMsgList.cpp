@@ -8,8 +8,8 @@
 #include "media/CSystemFont.h"
 #include "platform/RenderDevice.h"
 
-int CPopupMsgList::Add(RenderDevice* device, Mat4 projection, Mat4 view, float worldX, float worldY, float worldZ,
-                       const char* text) {
+int CPopupMsgList::Add(RenderDevice* device, Mat4 projection, Mat4 view, float worldX, float worldY,
+                       float worldZ, const char* text) {
   if (count >= kMaxPopupMessages) return 0;
   Viewport viewport;
   if (device != nullptr) device->GetViewport(&viewport);

@@ -15,8 +15,8 @@ class RenderDevice;
 
 constexpr int kMaxPopupMessages = 20;
 constexpr int kPopupTextSize = 256;
-constexpr float kPopupLifetime = 2.5f;  // seconds
-constexpr float kPopupRise = 0.15f;     // screen heights risen over a lifetime
+constexpr float kPopupLifetime = 2.5f;   // seconds
+constexpr float kPopupRise = 0.15f;      // screen heights risen over a lifetime
 constexpr unsigned kPopupTextFlags = 1;  // system-font DrawText flags
 
 struct PopupMessage {
@@ -40,6 +40,6 @@ class CPopupMsgList {
   // Draws every message, alpha-blended, with the system font (nothing without one).
   void Draw(RenderDevice* device);
 
-  int count = 0;                            // the used messages are the first count, oldest first
+  int count = 0;  // the used messages are the first count, oldest first
   PopupMessage messages[kMaxPopupMessages];
 };

@@ -71,8 +71,8 @@ void DrawItem(const CWidget* w) {
 void DrawSlider(const CWidget* s) {
   if (!(s->value >= 0.0f && s->value <= 1.0f)) return;
   const uint32_t colour = s->highlighted ? kWhite : kSliderIdleColour;
-  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(s->barImage), s->x, s->y, s->w, s->h, 0, 0, 1, 1, colour,
-                             SPR_ALPHA);
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(s->barImage), s->x, s->y, s->w, s->h, 0, 0, 1, 1,
+                             colour, SPR_ALPHA);
   Texture* thumb = g_SpriteManager.GetTexture(s->thumbImage);
   if (s->h < s->w) {
     g_SpriteManager.DrawSprite(thumb, s->x + (s->w - 2 * s->h) * (s->value - 0.5f), s->y - s->h / 4,
@@ -82,8 +82,8 @@ void DrawSlider(const CWidget* s) {
                                kVerticalThumbSize, kVerticalThumbSize, 0, 0, 1, 1, colour, SPR_ALPHA);
   }
   if (s->text[0] != '\0')
-    g_SpriteManager.PrintText(s->x - s->w / 2 - kSliderTextGap, s->y, kSliderTextScale * s->h, kWhite, TXT_RIGHT,
-                              s->text);
+    g_SpriteManager.PrintText(s->x - s->w / 2 - kSliderTextGap, s->y, kSliderTextScale * s->h, kWhite,
+                              TXT_RIGHT, s->text);
 }
 
 // Up and Down on an active list inside an active screen: the selection moves by one, stopping at the ends.
@@ -135,7 +135,8 @@ void CWidget::InitPanel() {
   kind = WIDGET_PANEL;
 }
 
-void CWidget::InitLabel(float ax, float ay, float aw, float ah, const char* aText, int aFont, uint32_t aFlags) {
+void CWidget::InitLabel(float ax, float ay, float aw, float ah, const char* aText, int aFont,
+                        uint32_t aFlags) {
   InitBase(ax, ay, aw, ah, aText);
   font = aFont;
   flags = aFlags;
@@ -158,7 +159,9 @@ void CWidget::InitSlider(float ax, float ay, float aw, float ah, const char* aBa
   kind = WIDGET_SLIDER;
 }
 
-void CWidget::SetText(const char* newText) { CopyText(text, sizeof text, newText); }
+void CWidget::SetText(const char* newText) {
+  CopyText(text, sizeof text, newText);
+}
 
 void AttachChild(CWidget* panel, CWidget* child) {
   if (panel == nullptr || child == nullptr) return;
@@ -293,4 +296,6 @@ void SetFont(int index, bool highlighted) {
   CopyText(s_currentFont, sizeof s_currentFont, kWidgetFonts[entry]);
 }
 
-const char* GetWidgetFont() { return s_currentFont; }
+const char* GetWidgetFont() {
+  return s_currentFont;
+}

@@ -30,9 +30,9 @@ constexpr int kWidgetTextSize = 256;
 constexpr int kWidgetImageSize = 255;
 constexpr int kWidgetFontCount = 4;
 constexpr uint32_t kWidgetDisabledColour = 0xFFFF7777;  // items that are not enabled
-constexpr uint32_t kSliderIdleColour = 0xDDDDDDDD;       // sliders that are not highlighted
-constexpr float kSliderEndStep = 0.1f;                   // value step of a slider's end zones
-constexpr float kSliderThumbWidth = 0.045f;              // horizontal slider thumb, screen fractions
+constexpr uint32_t kSliderIdleColour = 0xDDDDDDDD;      // sliders that are not highlighted
+constexpr float kSliderEndStep = 0.1f;                  // value step of a slider's end zones
+constexpr float kSliderThumbWidth = 0.045f;             // horizontal slider thumb, screen fractions
 constexpr float kSliderThumbHeight = 0.06f;
 constexpr float kVerticalThumbSize = 0.06f;
 constexpr float kSliderTextGap = 0.02f;    // gap between a slider's text and its bar
@@ -50,24 +50,25 @@ class CWidget {
   // A selectable text item; h is also the text height.
   void InitItem(float x, float y, float w, float h, const char* text, int font);
   // A slider (horizontal when h < w) with value 0 and no text; endSteps: the end zones step by 0.1.
-  void InitSlider(float x, float y, float w, float h, const char* barImage, const char* thumbImage, bool endSteps);
+  void InitSlider(float x, float y, float w, float h, const char* barImage, const char* thumbImage,
+                  bool endSteps);
   // Replaces the text (cut at 255 characters).
   void SetText(const char* newText);
 
-  float x = 0, y = 0;  // centre, screen fractions
-  float w = 0, h = 0;  // size, screen fractions; text kinds: h is the text height
+  float x = 0, y = 0;               // centre, screen fractions
+  float w = 0, h = 0;               // size, screen fractions; text kinds: h is the text height
   char text[kWidgetTextSize] = {};  // language key or literal text, empty for none
-  int highlighted = 0;  // leaf: under the pointer or chosen by the keyboard; panel: active
-  int enabled = 0;      // 1 after initialisation; a disabled item is drawn light red
-  int leftAligned = 0;  // items: text starts at the left edge
-  int selected = -1;    // index of the selected child, -1 for none
+  int highlighted = 0;              // leaf: under the pointer or chosen by the keyboard; panel: active
+  int enabled = 0;                  // 1 after initialisation; a disabled item is drawn light red
+  int leftAligned = 0;              // items: text starts at the left edge
+  int selected = -1;                // index of the selected child, -1 for none
   int kind = WIDGET_PANEL;
-  CWidget* parent = nullptr;        // set when attached; null for a top-level screen
-  std::vector<CWidget*> children;   // attached widgets, not owned
+  CWidget* parent = nullptr;       // set when attached; null for a top-level screen
+  std::vector<CWidget*> children;  // attached widgets, not owned
   int childCount = 0;
-  int font = 0;         // labels and items: widget font index
-  float value = 0;      // sliders: 0..1
-  uint32_t flags = 0;   // labels: PrintText flags
+  int font = 0;                            // labels and items: widget font index
+  float value = 0;                         // sliders: 0..1
+  uint32_t flags = 0;                      // labels: PrintText flags
   char barImage[kWidgetImageSize] = {};    // sliders
   char thumbImage[kWidgetImageSize] = {};  // sliders
   int endSteps = 0;                        // sliders

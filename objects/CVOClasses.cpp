@@ -20,11 +20,15 @@ constexpr const char* kClassMesh = "jib01.x";
 // this is not copied, so no data can make the copy recurse without end.
 constexpr int kMaxWeaponDepth = 8;
 
-bool IsTrue(const char* word) { return word[0] == 't' || word[0] == '1'; }
+bool IsTrue(const char* word) {
+  return word[0] == 't' || word[0] == '1';
+}
 
 void SetBit(uint32_t* word, uint32_t bit, bool on) {
-  if (on) *word |= bit;
-  else *word &= ~bit;
+  if (on)
+    *word |= bit;
+  else
+    *word &= ~bit;
 }
 
 void CopyAttrs(CVisualObject* t, const CVisualObject* s, int depth);
@@ -45,7 +49,8 @@ void ReadBonusList(char (&list)[kBonusSlots][kBonusNameSize], const char* word) 
   }
 }
 
-void CopyWeapon(std::unique_ptr<CVisualObject>& target, const std::unique_ptr<CVisualObject>& source, int depth) {
+void CopyWeapon(std::unique_ptr<CVisualObject>& target, const std::unique_ptr<CVisualObject>& source,
+                int depth) {
   if (source && depth < kMaxWeaponDepth && source.get() != target.get()) {
     if (!target) target = std::make_unique<CVisualObject>();
     CopyAttrs(target.get(), source.get(), depth + 1);
@@ -59,8 +64,10 @@ void CopyWeapon(std::unique_ptr<CVisualObject>& target, const std::unique_ptr<CV
 void CopyEffects(EffectSlot* target, const EffectSlot* source) {
   for (int i = 0; i < kEffectSlots; ++i) {
     const CEffectClass* effect = source[i].Get();
-    if (effect) CopyEffectAttrs(target[i].Own(), effect);
-    else target[i].Clear();
+    if (effect)
+      CopyEffectAttrs(target[i].Own(), effect);
+    else
+      target[i].Clear();
   }
 }
 
@@ -156,7 +163,9 @@ CVisualObject* CopyDistinctAttrs(CVisualObject* target, const CVisualObject* sou
   return target;
 }
 
-CVOClasses::CVOClasses(const char* dir) { Load(dir); }
+CVOClasses::CVOClasses(const char* dir) {
+  Load(dir);
+}
 
 void CVOClasses::Load(const char* dir) {
   for (auto& c : classes_) c.reset();
@@ -170,7 +179,8 @@ void CVOClasses::Load(const char* dir) {
         if (reader_.SectionsFull(count_, kMaxClasses, "classes")) return;
         char name[kDefLineSize];
         if (reader_.SectionName(name, sizeof name) >= static_cast<size_t>(kClassNameSize))
-          reader_.Problem("WARNING: class name too long, cut to %d characters - %s", kClassNameSize - 1, name);
+          reader_.Problem("WARNING: class name too long, cut to %d characters - %s", kClassNameSize - 1,
+                          name);
         const int index = count_;
         CopyCut(name, names_[index], sizeof names_[index]);
         classes_[index] = std::make_unique<CVisualObject>();
@@ -217,8 +227,10 @@ bool CVOClasses::KeyLine(int index) {
   float v = 0.0f;
   const bool isNumber = ParseNumber(start, &v);
   auto number = [&](float* out) {
-    if (isNumber) *out = v;
-    else reader_.Problem("WARNING: '%s' is not a number, #%d", word, line);
+    if (isNumber)
+      *out = v;
+    else
+      reader_.Problem("WARNING: '%s' is not a number, #%d", word, line);
     return isNumber;
   };
   auto integer = [&](auto* out) {
@@ -294,8 +306,10 @@ bool CVOClasses::KeyLine(int index) {
       break;
     case ClassKeyKind::MovementProc: {
       MovementProcFn fn = FindProc(kMovementProcs, word);
-      if (fn) cls->*ClassKeyMember<MovementProcFn>(*row) = fn;
-      else reader_.Problem("Unknown MovementProc='%s' at line %d", word, line);
+      if (fn)
+        cls->*ClassKeyMember<MovementProcFn>(*row) = fn;
+      else
+        reader_.Problem("Unknown MovementProc='%s' at line %d", word, line);
       break;
     }
     case ClassKeyKind::BulletsCreateProc: {
@@ -322,22 +336,30 @@ bool CVOClasses::KeyLine(int index) {
       break;
     case ClassKeyKind::BonusCreation: {
       int32_t& creation = cls->*ClassKeyMember<int32_t>(*row);
-      if (strcmp(word, "static") == 0) creation = 0;
-      else if (strcmp(word, "dynamic") == 0) creation = 1;
+      if (strcmp(word, "static") == 0)
+        creation = 0;
+      else if (strcmp(word, "dynamic") == 0)
+        creation = 1;
       break;
     }
     case ClassKeyKind::Orientation: {
       int16_t& orientation = cls->*ClassKeyMember<int16_t>(*row);
-      if (strcmp(word, "horizontal") == 0) orientation = ORIENT_HORIZONTAL;
-      else if (strcmp(word, "camera") == 0) orientation = ORIENT_CAMERA;
-      else if (strcmp(word, "surface") == 0) orientation = ORIENT_SURFACE;
+      if (strcmp(word, "horizontal") == 0)
+        orientation = ORIENT_HORIZONTAL;
+      else if (strcmp(word, "camera") == 0)
+        orientation = ORIENT_CAMERA;
+      else if (strcmp(word, "surface") == 0)
+        orientation = ORIENT_SURFACE;
       break;
     }
     case ClassKeyKind::HotKey: {
       char& hotKey = cls->*ClassKeyMember<char>(*row);
-      if (word[0] == '\'') hotKey = word[1];
-      else if (isNumber) hotKey = static_cast<char>(static_cast<uint8_t>(TruncToLong(v)));
-      else number(&v);
+      if (word[0] == '\'')
+        hotKey = word[1];
+      else if (isNumber)
+        hotKey = static_cast<char>(static_cast<uint8_t>(TruncToLong(v)));
+      else
+        number(&v);
       break;
     }
   }

@@ -14,7 +14,7 @@
 #include "objects/CVisualObject.h"
 
 constexpr int kMaxClasses = 450;
-constexpr int kClassNameSize = 80;   // 79 characters and the terminator
+constexpr int kClassNameSize = 80;    // 79 characters and the terminator
 constexpr int16_t kWeaponAmmo = 999;  // ammunition of a machine gun given by WeaponClass
 
 struct ClassKey;

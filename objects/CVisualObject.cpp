@@ -30,7 +30,6 @@ struct BarColourVertex {
   uint32_t colour;
 };
 
-
 bool IsFlyBySides(const CVisualObject* o) {
   return o->MovementProc == &Movement_flybysides;
 }
@@ -38,7 +37,9 @@ bool IsFlyBySides(const CVisualObject* o) {
 }  // namespace
 
 CVisualObject::CVisualObject() = default;
-CVisualObject::~CVisualObject() { ReleaseObject(); }
+CVisualObject::~CVisualObject() {
+  ReleaseObject();
+}
 
 void CVisualObject::SetMeshFilename(const char* name) {
   if (!name) name = "";
@@ -176,8 +177,8 @@ void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape
     device->SetRenderState(RS_ZWRITEENABLE, 0);
     device->SetRenderState(RS_COLORWRITEENABLE,
                            COLORWRITE_RED | COLORWRITE_GREEN | COLORWRITE_BLUE | COLORWRITE_ALPHA);
-    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPi, 0.0f,
-                                  ScaleFactor, frame, n);
+    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPi,
+                                  0.0f, ScaleFactor, frame, n);
     device->SetRenderState(RS_ZWRITEENABLE, 1);
     device->SetRenderState(RS_COLORVERTEX, colourVertex);
   } else {
@@ -219,12 +220,14 @@ void CVisualObject::DrawHealthBar(RenderDevice* device, const CVOClasses& classe
   };
   device->SetVertexFormat(FVF_XYZ | FVF_DIFFUSE);
   device->SetTexture(0, nullptr);
-  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, missing, sizeof(BarColourVertex));
+  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, missing,
+                                       sizeof(BarColourVertex));
 
   device->SetRenderState(RS_LIGHTING, lighting);
 }
 
 void SetChainActive(CVisualObject* object, int value) {
   // A chain never holds more objects than a table; the bound also stops a looped chain.
-  for (int n = 0; object != nullptr && n < kMaxLevelObjects; object = object->pChild, ++n) object->isActive = value;
+  for (int n = 0; object != nullptr && n < kMaxLevelObjects; object = object->pChild, ++n)
+    object->isActive = value;
 }

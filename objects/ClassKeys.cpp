@@ -63,7 +63,9 @@ constexpr ClassKey kClassKeys[] = {
 
 }  // namespace
 
-std::span<const ClassKey> ClassKeys() { return kClassKeys; }
+std::span<const ClassKey> ClassKeys() {
+  return kClassKeys;
+}
 
 const ClassKey* FindClassKey(const char* name) {
   for (const ClassKey& row : kClassKeys)

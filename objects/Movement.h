@@ -22,12 +22,14 @@ class CLandscape;
 class CModelCollection;
 class CVisualObject;
 
-constexpr float kTurnRate = 3.5f;                 // radians per second of a turn command
-constexpr float kTurnSnapFactor = 1.5f;           // TurnTowards snaps within kTurnRate x this x dt
-constexpr float kFlyingClearance = 175.0f;               // height of flying surface objects over the ground
-constexpr float kFlyingGroundFloor = kOffMapHeight;      // flyers keep over the lowest ground, the height off the map
-constexpr float kFlyingHeight = kFlyingGroundFloor + kFlyingClearance;  // the lowest flight; horizontal flyers fly here
-constexpr float kSlopeLimit = 0.9f;               // walkers' slope adaptation, in MovementSpeed per frame
+constexpr float kTurnRate = 3.5f;           // radians per second of a turn command
+constexpr float kTurnSnapFactor = 1.5f;     // TurnTowards snaps within kTurnRate x this x dt
+constexpr float kFlyingClearance = 175.0f;  // height of flying surface objects over the ground
+constexpr float kFlyingGroundFloor =
+    kOffMapHeight;  // flyers keep over the lowest ground, the height off the map
+constexpr float kFlyingHeight =
+    kFlyingGroundFloor + kFlyingClearance;  // the lowest flight; horizontal flyers fly here
+constexpr float kSlopeLimit = 0.9f;         // walkers' slope adaptation, in MovementSpeed per frame
 
 // The hero's displacement for one motion step: moves hero by its commands and the
 // steering inputs; 0 when it cannot continue. Installed by the hero control.

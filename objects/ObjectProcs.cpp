@@ -124,7 +124,8 @@ bool IsGroundCandidate(const CVisualObject* o) {
 }
 
 // Adds an object of the class to the end of the active list at (x, y, z), active; null when it cannot.
-CVisualObject* Spawn(ObjectWorld* world, const CVisualObject* spawner, const char* className, const Vec3& at) {
+CVisualObject* Spawn(ObjectWorld* world, const CVisualObject* spawner, const char* className,
+                     const Vec3& at) {
   CVisualObject* s = world->AppendActiveObject(0, className);
   if (!s) return nullptr;
   s->Position = at;
@@ -379,7 +380,8 @@ void Movement_flytransport(ObjectWorld* world, int index) {
         const int n = o->WeaponLevel >= 0 && o->WeaponLevel < kDrops ? o->WeaponLevel : kDrops - 1;
         const float x = o->Position.x, z = o->Position.z;
         const CLandscape* land = world->Landscape();
-        (void)Spawn(world, o, kDropClasses[n], Vec3(x, land ? land->GetGroundHeight(x, z) : kOffMapHeight, z));
+        (void)Spawn(world, o, kDropClasses[n],
+                    Vec3(x, land ? land->GetGroundHeight(x, z) : kOffMapHeight, z));
         o->WeaponLevel = int16_t(o->WeaponLevel + 1);
         if (o->WeaponLevel >= kDrops) {
           st.state = TRANSPORT_OUT;

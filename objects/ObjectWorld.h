@@ -11,8 +11,8 @@
 class CLandscape;
 class CVisualObject;
 
-constexpr int kMaxLevelObjects = 1024;      // the level table and the active list
-constexpr float kCameraAngle = kHalfPi;     // the camera looks along +z
+constexpr int kMaxLevelObjects = 1024;   // the level table and the active list
+constexpr float kCameraAngle = kHalfPi;  // the camera looks along +z
 
 class ObjectWorld {
  public:

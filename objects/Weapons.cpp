@@ -1,8 +1,8 @@
 #include "objects/Weapons.h"
 
 #include "foundation/Log.h"
-#include "objects/ObjectWorld.h"
 #include "objects/CVisualObject.h"
+#include "objects/ObjectWorld.h"
 
 namespace {
 

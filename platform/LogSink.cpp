@@ -9,7 +9,9 @@ PlatformLogSink g_sink = nullptr;
 
 }  // namespace
 
-void SetPlatformLogSink(PlatformLogSink sink) { g_sink = sink; }
+void SetPlatformLogSink(PlatformLogSink sink) {
+  g_sink = sink;
+}
 
 void PlatformLog(const char* text) {
   if (!text) text = "";

@@ -65,61 +65,93 @@ GLuint Link(const char* vs, const char* fs) {
 
 GLenum GlCompare(uint32_t f) {
   switch (f) {
-    case CMP_NEVER: return GL_NEVER;
-    case CMP_LESS: return GL_LESS;
-    case CMP_EQUAL: return GL_EQUAL;
-    case CMP_LESSEQUAL: return GL_LEQUAL;
-    case CMP_GREATER: return GL_GREATER;
-    case CMP_NOTEQUAL: return GL_NOTEQUAL;
-    case CMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case CMP_NEVER:
+      return GL_NEVER;
+    case CMP_LESS:
+      return GL_LESS;
+    case CMP_EQUAL:
+      return GL_EQUAL;
+    case CMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case CMP_GREATER:
+      return GL_GREATER;
+    case CMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case CMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum GlBlend(uint32_t b) {
   switch (b) {
-    case BLEND_ZERO: return GL_ZERO;
-    case BLEND_ONE: return GL_ONE;
-    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case BLEND_DESTALPHA: return GL_DST_ALPHA;
-    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case BLEND_DESTCOLOR: return GL_DST_COLOR;
-    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case BLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case BLEND_ZERO:
+      return GL_ZERO;
+    case BLEND_ONE:
+      return GL_ONE;
+    case BLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum GlAddress(uint32_t a) {
   switch (a) {
-    case TADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+    case TADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case TADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    default:
+      return GL_REPEAT;
   }
 }
 
 GLenum GlPrimitive(PrimitiveType t) {
   switch (t) {
-    case PT_POINTLIST: return GL_POINTS;
+    case PT_POINTLIST:
+      return GL_POINTS;
     case PT_LINELIST:
-    case PT_LINESTRIP: return GL_LINES;
-    default: return GL_TRIANGLES;
+    case PT_LINESTRIP:
+      return GL_LINES;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
 // Vertices a draw of primitiveCount primitives reads; 0 for an unknown type.
 uint32_t VerticesFor(PrimitiveType t, uint32_t n) {
   switch (t) {
-    case PT_POINTLIST: return n;
-    case PT_LINELIST: return 2 * n;
-    case PT_LINESTRIP: return n + 1;
-    case PT_TRIANGLELIST: return 3 * n;
+    case PT_POINTLIST:
+      return n;
+    case PT_LINELIST:
+      return 2 * n;
+    case PT_LINESTRIP:
+      return n + 1;
+    case PT_TRIANGLELIST:
+      return 3 * n;
     case PT_TRIANGLESTRIP:
-    case PT_TRIANGLEFAN: return n + 2;
-    default: return 0;
+    case PT_TRIANGLEFAN:
+      return n + 2;
+    default:
+      return 0;
   }
 }
 
@@ -160,8 +192,9 @@ uint32_t StreamWrite(GLenum target, GLuint buffer, uint32_t* size, uint32_t offs
     glBufferData(target, *size, nullptr, GL_STREAM_DRAW);
     offset = 0;
   }
-  if (void* dst = glMapBufferRange(target, offset, bytes,
-                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+  if (void* dst =
+          glMapBufferRange(target, offset, bytes,
+                           GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
     std::memcpy(dst, data, bytes);
     glUnmapBuffer(target);
   } else {
@@ -187,11 +220,13 @@ HRESULT RenderDevice::CreateGl() {
       pp_.backBufferHeight = static_cast<uint32_t>(ch);
     } else if (d.window->IsFullscreen() || cw != static_cast<int>(pp_.backBufferWidth) ||
                ch != static_cast<int>(pp_.backBufferHeight)) {
-      if (!d.window->SetWindowed(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
+      if (!d.window->SetWindowed(static_cast<int>(pp_.backBufferWidth),
+                                 static_cast<int>(pp_.backBufferHeight))) {
         PlatformLog("RenderDevice: window size WARNING: kept the old size");
       }
     }
-  } else if (!d.window->SetFullscreen(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
+  } else if (!d.window->SetFullscreen(static_cast<int>(pp_.backBufferWidth),
+                                      static_cast<int>(pp_.backBufferHeight))) {
     PlatformLog("RenderDevice: full screen WARNING: drawing in a window");
   }
   if (pp_.backBufferWidth == 0 || pp_.backBufferHeight == 0) return DEVERR_INVALIDCALL;
@@ -204,7 +239,7 @@ HRESULT RenderDevice::CreateGl() {
   SDL_GL_MakeCurrent(win, d.glContext);
   if (epoxy_gl_version() < 33) {
     PlatformLogf("RenderDevice: OpenGL 3.3 needed, FAILED with %d.%d", epoxy_gl_version() / 10,
-                epoxy_gl_version() % 10);
+                 epoxy_gl_version() % 10);
     SDL_GL_DeleteContext(d.glContext);
     d.glContext = nullptr;
     return DEVERR_NOTAVAILABLE;
@@ -221,7 +256,8 @@ HRESULT RenderDevice::CreateGl() {
 
   for (int i = 0; i < 2; ++i) {
     GlProgram& P = d.programs[i];
-    std::string fs = std::string("#version 330 core\n") + (i == Impl::kModulateProgram ? "#define KV_MODULATE_ONLY 1\n" : "") +
+    std::string fs = std::string("#version 330 core\n") +
+                     (i == Impl::kModulateProgram ? "#define KV_MODULATE_ONLY 1\n" : "") +
                      kFixedFunctionFragmentShader;
     P.id = Link(kFixedFunctionVertexShader, fs.c_str());
     if (!P.id) return E_FAIL;
@@ -404,7 +440,8 @@ HRESULT RenderDevice::Reset(const PresentParameters& pp) {
       next.backBufferHeight = static_cast<uint32_t>(ch);
     } else if (d.window->IsFullscreen() || cw != static_cast<int>(next.backBufferWidth) ||
                ch != static_cast<int>(next.backBufferHeight)) {
-      if (!d.window->SetWindowed(static_cast<int>(next.backBufferWidth), static_cast<int>(next.backBufferHeight))) {
+      if (!d.window->SetWindowed(static_cast<int>(next.backBufferWidth),
+                                 static_cast<int>(next.backBufferHeight))) {
         return DEVERR_INVALIDCALL;
       }
     }
@@ -437,7 +474,8 @@ HRESULT RenderDevice::CreateGlTexture(Texture* texture) {
   for (uint32_t level = 0; level < texture->levels_; ++level) {
     GLsizei w = static_cast<GLsizei>(std::max(1u, texture->width_ >> level));
     GLsizei h = static_cast<GLsizei>(std::max(1u, texture->height_ >> level));
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->levels_ - 1));
@@ -557,7 +595,8 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
   uintptr_t off = 0;
   auto attrib = [&](GLuint index, GLint size, GLenum type, GLboolean norm, uint32_t bytes) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, type, norm, static_cast<GLsizei>(stride), reinterpret_cast<void*>(off));
+    glVertexAttribPointer(index, size, type, norm, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(off));
     off += bytes;
   };
   uint32_t pos = fvf & FVF_POSITION_MASK;
@@ -569,7 +608,8 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
       uint32_t betas = (pos - FVF_XYZRHW) / 2;
       bool indexed = (fvf & FVF_LASTBETA_UBYTE4) != 0;
       uint32_t weights = indexed ? betas - 1 : betas;
-      if (weights > 0) attrib(kAttrWeights, static_cast<GLint>(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, 4 * weights);
+      if (weights > 0)
+        attrib(kAttrWeights, static_cast<GLint>(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, 4 * weights);
       if (indexed) attrib(kAttrIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4);
     }
   }
@@ -599,7 +639,8 @@ void ApplyTarget(DeviceGl& d, int glY, uint32_t& calls) {
     ++calls;
   }
   const Viewport& vp = d.viewport;
-  if (g.viewport[0] != vp.x || g.viewport[1] != glY || g.viewport[2] != vp.width || g.viewport[3] != vp.height) {
+  if (g.viewport[0] != vp.x || g.viewport[1] != glY || g.viewport[2] != vp.width ||
+      g.viewport[3] != vp.height) {
     glViewport(vp.x, glY, vp.width, vp.height);
     g.viewport[0] = vp.x;
     g.viewport[1] = glY;
@@ -709,8 +750,8 @@ void ApplyRaster(GlStateCache& g, const uint32_t* rs, uint32_t& calls) {
 
 // Addressing, filtering and anisotropy of one stage's sampler, sent where they differ from have.
 void ApplySampler(const DeviceGl& d, GLuint smp, const uint32_t* t, uint32_t* have, uint32_t& calls) {
-  uint32_t want[6] = {t[TSS_ADDRESSU], t[TSS_ADDRESSV], t[TSS_MAGFILTER], t[TSS_MINFILTER], t[TSS_MIPFILTER],
-                      t[TSS_MAXANISOTROPY]};
+  uint32_t want[6] = {t[TSS_ADDRESSU],  t[TSS_ADDRESSV],  t[TSS_MAGFILTER],
+                      t[TSS_MINFILTER], t[TSS_MIPFILTER], t[TSS_MAXANISOTROPY]};
   if (have[0] != want[0]) {
     glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(want[0])));
     ++calls;
@@ -726,7 +767,8 @@ void ApplySampler(const DeviceGl& d, GLuint smp, const uint32_t* t, uint32_t* ha
   if (have[3] != want[3] || have[4] != want[4]) {
     bool linear = want[3] != TEXF_POINT;
     GLint f = linear ? GL_LINEAR : GL_NEAREST;
-    if (want[4] == TEXF_POINT) f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (want[4] == TEXF_POINT)
+      f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     else if (want[4] == TEXF_LINEAR || want[4] == TEXF_ANISOTROPIC)
       f = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, f);
@@ -772,7 +814,8 @@ void VertexScalars(const DrawState& s, ShaderScalars& v) {
   if (!indexed) blendWeights = std::min(blendWeights, fvfWeights);
   v.blendWeights = static_cast<int>(blendWeights);
   v.indexedBlend = indexed ? 1 : 0;
-  v.vertexFlags = ((fvf & FVF_NORMAL) ? 1 : 0) | ((fvf & FVF_DIFFUSE) ? 2 : 0) | ((fvf & FVF_SPECULAR) ? 4 : 0);
+  v.vertexFlags =
+      ((fvf & FVF_NORMAL) ? 1 : 0) | ((fvf & FVF_DIFFUSE) ? 2 : 0) | ((fvf & FVF_SPECULAR) ? 4 : 0);
   v.lighting = (!rhw && rs[RS_LIGHTING]) ? 1 : 0;
   v.normalize = rs[RS_NORMALIZENORMALS] ? 1 : 0;
   v.localViewer = rs[RS_LOCALVIEWER] ? 1 : 0;
@@ -801,7 +844,8 @@ void StageScalars(const DrawState& s, ShaderScalars& v) {
   const uint32_t* rs = s.rs;
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
     const uint32_t* t = s.tss[st];
-    v.texCoordIndex[st] = static_cast<int>(std::min<uint32_t>(t[TSS_TEXCOORDINDEX] & 0xFFFF, kMaxTexCoordSets - 1));
+    v.texCoordIndex[st] =
+        static_cast<int>(std::min<uint32_t>(t[TSS_TEXCOORDINDEX] & 0xFFFF, kMaxTexCoordSets - 1));
     v.hasTexture[st] = s.textures[st] ? 1 : 0;
     v.colourStage[st][0] = static_cast<int>(t[TSS_COLOROP]);
     v.colourStage[st][1] = static_cast<int>(t[TSS_COLORARG1]);
@@ -865,10 +909,10 @@ GlProgram& UseProgram(DeviceGl& d, const ShaderScalars& v, uint32_t& calls) {
 void SendScalars(GlProgram& P, const ShaderScalars& v, uint32_t& calls) {
   ShaderScalars& o = P.scalars;
   bool all = !P.scalarsValid;
-#define KV_SEND(field, call)                                        \
+#define KV_SEND(field, call)                                         \
   if (all || std::memcmp(&v.field, &o.field, sizeof v.field) != 0) { \
-    call;                                                           \
-    ++calls;                                                        \
+    call;                                                            \
+    ++calls;                                                         \
   }
   KV_SEND(preTransformed, glUniform1i(P.loc.preTransformed, v.preTransformed));
   KV_SEND(blendWeights, glUniform1i(P.loc.blendWeights, v.blendWeights));
@@ -915,8 +959,10 @@ void SendTransforms(const DeviceGl& d, GlProgram& P, uint32_t transformGen, uint
   glUniformMatrix4fv(P.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
   glUniformMatrix4fv(P.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
   calls += 3;
-  if (P.uploadedTransformGen != transformGen) P.uploadedWorldCount = worldCount;
-  else P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
+  if (P.uploadedTransformGen != transformGen)
+    P.uploadedWorldCount = worldCount;
+  else
+    P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
   // Light directions live in view space, so a new view moves them too.
   P.uploadedLightGen = ~0u;
   P.uploadedTransformGen = transformGen;
@@ -992,7 +1038,8 @@ void RenderDevice::ApplyState(const DrawState& s) {
   ApplyBlend(d.gl, s.rs, calls);
   ApplyRaster(d.gl, s.rs, calls);
   GLuint textures[kMaxTextureStages];
-  for (uint32_t st = 0; st < kMaxTextureStages; ++st) textures[st] = s.textures[st] ? s.textures[st]->glName_ : 0;
+  for (uint32_t st = 0; st < kMaxTextureStages; ++st)
+    textures[st] = s.textures[st] ? s.textures[st]->glName_ : 0;
   ApplyTextures(d, s, textures, calls);
 
   const ShaderScalars v = ShaderScalarsFor(d, s, glY);
@@ -1044,13 +1091,13 @@ HRESULT RenderDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCoun
   seq.resize(n);
   for (uint32_t i = 0; i < n; ++i) seq[i] = i;
   ExpandIndices(type, primitiveCount, seq.data(), &d.scratchIndices);
-  return QueueDraw(GlPrimitive(type), static_cast<const uint8_t*>(vertices), n, stride, d.scratchIndices.data(),
-                   static_cast<uint32_t>(d.scratchIndices.size()));
+  return QueueDraw(GlPrimitive(type), static_cast<const uint8_t*>(vertices), n, stride,
+                   d.scratchIndices.data(), static_cast<uint32_t>(d.scratchIndices.size()));
 }
 
 HRESULT RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
-                                             uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
-                                             uint32_t stride) {
+                                             uint32_t primitiveCount, const uint16_t* indices,
+                                             const void* vertices, uint32_t stride) {
   Impl& d = *impl_;
   ++d.stats.drawCalls;
   uint32_t n = VerticesFor(type, primitiveCount);
@@ -1086,12 +1133,26 @@ HRESULT RenderDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, ui
   GLenum mode = GL_TRIANGLES;
   bool mergeable = true;
   switch (type) {
-    case PT_POINTLIST: mode = GL_POINTS; break;
-    case PT_LINELIST: mode = GL_LINES; break;
-    case PT_LINESTRIP: mode = GL_LINE_STRIP; mergeable = false; break;
-    case PT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; mergeable = false; break;
-    case PT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; mergeable = false; break;
-    default: break;
+    case PT_POINTLIST:
+      mode = GL_POINTS;
+      break;
+    case PT_LINELIST:
+      mode = GL_LINES;
+      break;
+    case PT_LINESTRIP:
+      mode = GL_LINE_STRIP;
+      mergeable = false;
+      break;
+    case PT_TRIANGLESTRIP:
+      mode = GL_TRIANGLE_STRIP;
+      mergeable = false;
+      break;
+    case PT_TRIANGLEFAN:
+      mode = GL_TRIANGLE_FAN;
+      mergeable = false;
+      break;
+    default:
+      break;
   }
   Impl::Pending& p = d.pending;
   if (mergeable && p.active && p.mergeable && p.buffer == vb && p.mode == mode && p.stride == stride &&
@@ -1133,11 +1194,12 @@ void RenderDevice::FlushDraws() {
   const uint32_t voff =
       StreamWrite(GL_ARRAY_BUFFER, d.streamVbo, &d.streamVboSize, vstart, p.vertices.data(), vbytes);
   d.streamVboOffset = voff + vbytes;
-  const uint32_t ioff =
-      StreamWrite(GL_COPY_WRITE_BUFFER, d.streamIbo, &d.streamIboSize, d.streamIboOffset, p.indices.data(), ibytes);
+  const uint32_t ioff = StreamWrite(GL_COPY_WRITE_BUFFER, d.streamIbo, &d.streamIboSize, d.streamIboOffset,
+                                    p.indices.data(), ibytes);
   d.streamIboOffset = ioff + ibytes;
   glDrawElementsBaseVertex(p.mode, static_cast<GLsizei>(p.indices.size()), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)), static_cast<GLint>(voff / p.stride));
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)),
+                           static_cast<GLint>(voff / p.stride));
   ++d.stats.glDraws;
   p.vertices.clear();
   p.indices.clear();
@@ -1212,8 +1274,14 @@ HRESULT RenderDevice::Present() {
     // A ramp that changes nothing costs a copy instead of a pass.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presentFbo);
-    if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
-    if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
+    if (g.scissor != 0) {
+      glDisable(GL_SCISSOR_TEST);
+      g.scissor = 0;
+    }
+    if (g.colourMask != 0xF) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      g.colourMask = 0xF;
+    }
     glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0,
                       static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -1224,12 +1292,30 @@ HRESULT RenderDevice::Present() {
     g.framebuffer = d.presentFbo;
     glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
     g.viewport[0] = -1;
-    if (g.depthTest != 0) { glDisable(GL_DEPTH_TEST); g.depthTest = 0; }
-    if (g.blend != 0) { glDisable(GL_BLEND); g.blend = 0; }
-    if (g.cull != 0) { glDisable(GL_CULL_FACE); g.cull = 0; }
-    if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
-    if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
-    if (g.polygonMode != GL_FILL) { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); g.polygonMode = GL_FILL; }
+    if (g.depthTest != 0) {
+      glDisable(GL_DEPTH_TEST);
+      g.depthTest = 0;
+    }
+    if (g.blend != 0) {
+      glDisable(GL_BLEND);
+      g.blend = 0;
+    }
+    if (g.cull != 0) {
+      glDisable(GL_CULL_FACE);
+      g.cull = 0;
+    }
+    if (g.scissor != 0) {
+      glDisable(GL_SCISSOR_TEST);
+      g.scissor = 0;
+    }
+    if (g.colourMask != 0xF) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      g.colourMask = 0xF;
+    }
+    if (g.polygonMode != GL_FILL) {
+      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+      g.polygonMode = GL_FILL;
+    }
     glUseProgram(d.presentProgram);
     g.program = d.presentProgram;
     glActiveTexture(GL_TEXTURE0);

@@ -128,7 +128,8 @@ TEST_F(ApplicationTest, WindowMessagesOfTheBaseTable) {
   EXPECT_TRUE(w->QuitPosted());
   EXPECT_EQ(w->QuitCode(), 0);
   log = ReadTextFile("applog.htm");
-  const size_t free = log.find("FreeDirectInput()"), url = log.find("FinalCleanup(): Opening URL if defined...");
+  const size_t free = log.find("FreeDirectInput()"),
+               url = log.find("FinalCleanup(): Opening URL if defined...");
   const size_t end = log.find("*** Session finished ***");
   ASSERT_NE(end, std::string::npos);
   EXPECT_LT(free, url);
@@ -137,7 +138,8 @@ TEST_F(ApplicationTest, WindowMessagesOfTheBaseTable) {
 }
 
 // Adapters as a test describes them.
-AdapterSource MakeAdapter(std::initializer_list<ModeInfo> modes, ModeInfo desktop = {1024, 768, FMT_X8R8G8B8}) {
+AdapterSource MakeAdapter(std::initializer_list<ModeInfo> modes,
+                          ModeInfo desktop = {1024, 768, FMT_X8R8G8B8}) {
   AdapterSource a;
   snprintf(a.description, sizeof a.description, "%s", "test display");
   a.desktopMode = desktop;
@@ -148,8 +150,12 @@ AdapterSource MakeAdapter(std::initializer_list<ModeInfo> modes, ModeInfo deskto
 }
 
 TEST_F(ApplicationTest, EnumerationSortsModesAndChoosesBehaviourDepthAndStartMode) {
-  AdapterSource a = MakeAdapter({{1024, 768, FMT_X8R8G8B8}, {640, 480, FMT_X8R8G8B8}, {800, 600, FMT_R5G6B5},
-                                 {800, 600, FMT_X1R5G5B5}, {640, 480, FMT_R5G6B5}, {320, 200, FMT_R5G6B5}});
+  AdapterSource a = MakeAdapter({{1024, 768, FMT_X8R8G8B8},
+                                 {640, 480, FMT_X8R8G8B8},
+                                 {800, 600, FMT_R5G6B5},
+                                 {800, 600, FMT_X1R5G5B5},
+                                 {640, 480, FMT_R5G6B5},
+                                 {320, 200, FMT_R5G6B5}});
   ASSERT_EQ(app.EnumerateDevicesFrom(&a, 1), S_OK);
   D3DDeviceInfo* dev = app.CurrentDevice();
   ASSERT_NE(dev, nullptr);
@@ -168,8 +174,8 @@ TEST_F(ApplicationTest, EnumerationSortsModesAndChoosesBehaviourDepthAndStartMod
 
   app.SelectConfiguredMode();
   ASSERT_EQ(app.modeTextCount, 5);
-  const char* texts[] = {"800 x 600 - 16 bit", "640 x 480 - 16 bit", "800 x 600 - 16 bit", "640 x 480 - 32 bit",
-                         "1024 x 768 - 32 bit"};
+  const char* texts[] = {"800 x 600 - 16 bit", "640 x 480 - 16 bit", "800 x 600 - 16 bit",
+                         "640 x 480 - 32 bit", "1024 x 768 - 32 bit"};
   for (int i = 0; i < 5; ++i) EXPECT_STREQ(app.modeTexts[i], texts[i]) << i;
 
   // Without transform and lighting: software vertex processing.
@@ -179,7 +185,9 @@ TEST_F(ApplicationTest, EnumerationSortsModesAndChoosesBehaviourDepthAndStartMod
 }
 
 TEST_F(ApplicationTest, ConfiguredModeSelectionAndItsMisses) {
-  AdapterSource a = MakeAdapter({{800, 600, FMT_R5G6B5}, {800, 600, FMT_X1R5G5B5}, {1024, 768, FMT_X8R8G8B8},
+  AdapterSource a = MakeAdapter({{800, 600, FMT_R5G6B5},
+                                 {800, 600, FMT_X1R5G5B5},
+                                 {1024, 768, FMT_X8R8G8B8},
                                  {640, 480, FMT_X8R8G8B8}});
   struct Case {
     const char* mode;
@@ -232,10 +240,11 @@ TEST(DisplayErrors, TextsOfTheTableAndTheirKinds) {
   CD3DApplication::DisplayErrorText(DEVERR_OUTOFVIDEOMEMORY, 0, text, sizeof text);
   EXPECT_STREQ(text, "Not enough video memory.");
   CD3DApplication::DisplayErrorText(E_FAIL, MSGWARN_SWITCHEDTOREF, text, sizeof text);
-  EXPECT_STREQ(text,
-               "Generic application error. Enable\ndebug output for detailed information.\n\nSwitching to the "
-               "reference rasterizer,\na software device that implements the entire\nDirect3D feature set, but "
-               "runs very slowly.");
+  EXPECT_STREQ(
+      text,
+      "Generic application error. Enable\ndebug output for detailed information.\n\nSwitching to the "
+      "reference rasterizer,\na software device that implements the entire\nDirect3D feature set, but "
+      "runs very slowly.");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Runs the built game executable in a fresh data directory of its own.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -74,7 +73,8 @@ TEST(ExecutableRun, NoDisplayGivesTheDisplayErrorAndACleanExit) {
   WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
   // A driver that does not exist, and a machine with no display where SDL could only fall back to
   // a driver without a screen: neither may leave the game running unseen.
-  for (const char* env : {"SDL_VIDEODRIVER=no-such-driver", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
+  for (const char* env :
+       {"SDL_VIDEODRIVER=no-such-driver", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
     EXPECT_EQ(RunGame(dir.Path(), "--frames 5000", env), 0) << env;
     std::string log = ReadTextFile("applog.htm");
     EXPECT_NE(log.find("Could not initialize Direct3D."), std::string::npos) << env << log;

@@ -1,6 +1,5 @@
 // Runs the built game for a number of frames in a fresh data directory of its own.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -32,7 +31,8 @@ TEST(ExecutableFrames, EachRunLeavesALogOfItsOwnSessionOnly) {
   ScopedDataDir dir;
   WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
   for (int run = 0; run < 2; ++run) {
-    ASSERT_EQ(RunGame(dir.Path(), "--windowed --frames 30 --fixed-step 0.02"), 0) << ReadTextFile("stderr.txt");
+    ASSERT_EQ(RunGame(dir.Path(), "--windowed --frames 30 --fixed-step 0.02"), 0)
+        << ReadTextFile("stderr.txt");
     const std::string log = ReadTextFile("applog.htm");
     // Starts with the session-start entry framed by asterisk rows...
     const std::string start = kBanner + "12:00:00 : *** SESSION STARTED ***<BR>" + kBanner;
@@ -63,8 +63,9 @@ TEST(ExecutableFrames, TheSameScriptGivesTheSameScreenshots) {
   ScopedDataDir dir;
   WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
   // F1 at frame 6 switches the frame-rate line on: white text at the top left.
-  WriteTextFile("input.txt",
-                "3 mousemove 300 200\n6 keydown 112\n7 keyup 112\n10 mousemove 512 384\n12 lbuttondown 512 384\n");
+  WriteTextFile(
+      "input.txt",
+      "3 mousemove 300 200\n6 keydown 112\n7 keyup 112\n10 mousemove 512 384\n12 lbuttondown 512 384\n");
   for (const char* name : {"a", "b"}) {
     const std::string args = std::string("--windowed --frames 16 --fixed-step 0.05 --script input.txt ") +
                              "--screenshot 4:" + name + "4.png --screenshot 16:" + name + "16.png";

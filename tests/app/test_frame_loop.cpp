@@ -31,12 +31,13 @@ class FrameLoopTest : public testing::Test {
     // A main menu of two buttons; on 1024 x 768 "Options" spans x 384..640, y 168..216 and
     // "Quit" y 360..408.
     std::filesystem::create_directories("Menu");
-    WriteTextFile("Menu/menu-main.xml",
-                  "<?xml version=\"1.0\"?>\n<Screen xc=\"0.5\" yc=\"0.5\" width=\"1.0\" height=\"1.0\">\n"
-                  "  <Button name=\"b1\" text=\"Options\" xc=\"0.5\" yc=\"0.25\" width=\"0.25\" height=\"0.0625\" "
-                  "action=\"procOptions\"/>\n"
-                  "  <Button name=\"b2\" text=\"Quit\" xc=\"0.5\" yc=\"0.5\" width=\"0.25\" height=\"0.0625\" "
-                  "action=\"procExit\"/>\n</Screen>\n");
+    WriteTextFile(
+        "Menu/menu-main.xml",
+        "<?xml version=\"1.0\"?>\n<Screen xc=\"0.5\" yc=\"0.5\" width=\"1.0\" height=\"1.0\">\n"
+        "  <Button name=\"b1\" text=\"Options\" xc=\"0.5\" yc=\"0.25\" width=\"0.25\" height=\"0.0625\" "
+        "action=\"procOptions\"/>\n"
+        "  <Button name=\"b2\" text=\"Quit\" xc=\"0.5\" yc=\"0.5\" width=\"0.25\" height=\"0.0625\" "
+        "action=\"procExit\"/>\n</Screen>\n");
     RunOptions options;
     options.windowed = true;
     app = std::make_unique<CMyD3DApplication>();
@@ -63,7 +64,8 @@ TEST_F(FrameLoopTest, CreateGivesAReadyWindowedDeviceOfTheCreationSize) {
   ASSERT_NE(app->GetDevice(), nullptr);
   EXPECT_EQ(app->GetDevice()->GetRenderState(RS_ALPHAREF), 4u);
   EXPECT_EQ(app->GetDevice()->GetRenderState(RS_ALPHAFUNC), static_cast<uint32_t>(CMP_GREATEREQUAL));
-  EXPECT_EQ(app->GetDevice()->GetTextureStageState(1, TSS_MINFILTER), static_cast<uint32_t>(TEXF_ANISOTROPIC));
+  EXPECT_EQ(app->GetDevice()->GetTextureStageState(1, TSS_MINFILTER),
+            static_cast<uint32_t>(TEXF_ANISOTROPIC));
   EXPECT_EQ(app->FirstRestoreMarker(), app->GetWindow());
   EXPECT_NE(gp_SystemFont, nullptr);
   const std::string log = ReadTextFile("applog.htm");

@@ -39,7 +39,8 @@ TEST(KeyBindings, ResetUsesTranslationsAndDefaultKeysAndSaveWritesThemInOrder) {
   snprintf(g_LanguageName, sizeof g_LanguageName, "%s", "TEST");
   ResetKeyBindings();
   ASSERT_EQ(g_keyBindingCount, kKeyBindingCount);
-  const char* labels[] = {"Links", "Rechts", "Vor", "Zurueck", "Feuer", "Rakete", "", "Naeher", "Weiter", "KL", "KR"};
+  const char* labels[] = {"Links", "Rechts", "Vor",    "Zurueck", "Feuer", "Rakete",
+                          "",      "Naeher", "Weiter", "KL",      "KR"};
   const uint16_t codes[] = {37, 39, 38, 40, 17, 16, 32, 65, 90, 88, 67};
   for (int i = 0; i < kKeyBindingCount; ++i) {
     EXPECT_STREQ(g_keyBindings[i].label, labels[i]) << i;

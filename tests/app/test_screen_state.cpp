@@ -47,7 +47,8 @@ TEST_F(ScreenStateTest, SwitchRecordsThePreviousStateAndNudgesTheCursor) {
   // The nudge arrives as a mouse move, so the widgets see it.
   bool sawMove = false;
   WindowMessage m;
-  while (w->PeekMessage(&m)) sawMove = sawMove || (m.message == WM_MOUSEMOVE && MouseLParamY(m.lParam) == 202);
+  while (w->PeekMessage(&m))
+    sawMove = sawMove || (m.message == WM_MOUSEMOVE && MouseLParamY(m.lParam) == 202);
   EXPECT_TRUE(sawMove);
 }
 
@@ -55,22 +56,22 @@ TEST_F(ScreenStateTest, MouseModeAndMusicFollowEveryTransition) {
   struct Step {
     int to;
     bool acquired;
-    bool musicStarts;      // a new music was started by this switch
-    const char* music;     // which one (when started)
+    bool musicStarts;   // a new music was started by this switch
+    const char* music;  // which one (when started)
   };
   const std::string mission = gp_Game ? gp_Game->MusicName() : "";
   // start 0 -> 1 -> 3 (from the menu) -> 1 -> game -> pause -> game -> pause -> statistics -> 1
   // -> options -> 1 -> continue -> game (new) -> instructions of mission 1 -> game -> results -> 1
   const Step steps[] = {
-      {SCREEN_MAIN_MENU, false, false, nullptr},   {SCREEN_INSTRUCTIONS, false, false, nullptr},
-      {SCREEN_MAIN_MENU, false, false, nullptr},   {SCREEN_GAME, true, false, nullptr},
-      {SCREEN_PAUSE, false, false, nullptr},       {SCREEN_GAME, true, false, nullptr},
-      {SCREEN_PAUSE, false, false, nullptr},       {SCREEN_STATISTICS, false, true, kMenuMusic},
-      {SCREEN_MAIN_MENU, false, false, nullptr},   {SCREEN_OPTIONS, false, false, nullptr},
-      {SCREEN_MAIN_MENU, false, false, nullptr},   {SCREEN_CONTINUE, false, false, nullptr},
-      {SCREEN_GAME, true, false, nullptr},         {SCREEN_GAME, true, false, nullptr},
+      {SCREEN_MAIN_MENU, false, false, nullptr},    {SCREEN_INSTRUCTIONS, false, false, nullptr},
+      {SCREEN_MAIN_MENU, false, false, nullptr},    {SCREEN_GAME, true, false, nullptr},
+      {SCREEN_PAUSE, false, false, nullptr},        {SCREEN_GAME, true, false, nullptr},
+      {SCREEN_PAUSE, false, false, nullptr},        {SCREEN_STATISTICS, false, true, kMenuMusic},
+      {SCREEN_MAIN_MENU, false, false, nullptr},    {SCREEN_OPTIONS, false, false, nullptr},
+      {SCREEN_MAIN_MENU, false, false, nullptr},    {SCREEN_CONTINUE, false, false, nullptr},
+      {SCREEN_GAME, true, false, nullptr},          {SCREEN_GAME, true, false, nullptr},
       {SCREEN_INSTRUCTIONS, false, false, nullptr}, {SCREEN_GAME, true, true, mission.c_str()},
-      {SCREEN_MAIN_MENU, false, true, kMenuMusic}, {SCREEN_STATISTICS, false, false, nullptr},
+      {SCREEN_MAIN_MENU, false, true, kMenuMusic},  {SCREEN_STATISTICS, false, false, nullptr},
   };
   int from = g_screenState;
   for (const Step& s : steps) {
@@ -109,7 +110,8 @@ TEST_F(ScreenStateTest, CursorRules) {
 
 TEST_F(ScreenStateTest, MainMenuActionsAreWholeNames) {
   g_screenState = SCREEN_MAIN_MENU;
-  for (const char* name : {"procStartX", "procstart", "procStart ", "proc", "", "procOptionsMenu", "PROCEXIT"}) {
+  for (const char* name :
+       {"procStartX", "procstart", "procStart ", "proc", "", "procOptionsMenu", "PROCEXIT"}) {
     EXPECT_FALSE(RunMainMenuAction(name)) << name;
     EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU) << name;
   }

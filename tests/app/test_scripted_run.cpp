@@ -9,8 +9,8 @@
 namespace {
 
 TEST(ScriptedRun, OptionsAreTakenOutOfTheCommandLine) {
-  const char* argv[] = {"--windowed", "--frames", "30", "/edit", "--fixed-step", "0.02",
-                        "--screenshot", "5:a.png", "--script", "run.txt", "--screenshot", "12:shots/b.png"};
+  const char* argv[] = {"--windowed",   "--frames", "30",       "/edit",   "--fixed-step", "0.02",
+                        "--screenshot", "5:a.png",  "--script", "run.txt", "--screenshot", "12:shots/b.png"};
   RunOptions o;
   char error[256] = {};
   ASSERT_TRUE(ParseRunOptions(12, argv, &o, error, sizeof error)) << error;
@@ -34,8 +34,8 @@ TEST(ScriptedRun, OptionsAreTakenOutOfTheCommandLine) {
 }
 
 TEST(ScriptedRun, MalformedOptionsAreRefused) {
-  const char* cases[][2] = {{"--frames", "many"}, {"--frames", "-3"},       {"--fixed-step", "0"},
-                            {"--fixed-step", "x"}, {"--screenshot", "a.png"}, {"--screenshot", "0:a.png"},
+  const char* cases[][2] = {{"--frames", "many"},   {"--frames", "-3"},        {"--fixed-step", "0"},
+                            {"--fixed-step", "x"},  {"--screenshot", "a.png"}, {"--screenshot", "0:a.png"},
                             {"--screenshot", "3:"}, {"--script", nullptr}};
   for (auto& c : cases) {
     RunOptions o;

@@ -9,18 +9,17 @@ namespace {
 TEST(VideoModes, CollectKeepsLargeDistinctModesSortedByFormatThenSize) {
   const ModeInfo raw[] = {
       {1024, 768, FMT_X8R8G8B8}, {640, 480, FMT_X8R8G8B8}, {800, 600, FMT_R5G6B5},
-      {800, 600, FMT_R5G6B5},  // second refresh rate of the same mode
+      {800, 600, FMT_R5G6B5},                             // second refresh rate of the same mode
       {320, 240, FMT_R5G6B5},    {640, 350, FMT_R5G6B5},  // too small
-      {640, 400, FMT_X1R5G5B5}, {1024, 768, FMT_R5G6B5}, {640, 480, FMT_R5G6B5},
-      {800, 600, FMT_X8R8G8B8}, {800, 500, FMT_X8R8G8B8},
+      {640, 400, FMT_X1R5G5B5},  {1024, 768, FMT_R5G6B5},  {640, 480, FMT_R5G6B5},
+      {800, 600, FMT_X8R8G8B8},  {800, 500, FMT_X8R8G8B8},
   };
   ModeInfo kept[kMaxAdapterModes];
   int n = CollectAdapterModes(raw, static_cast<int>(std::size(raw)), kept);
   // X1R5G5B5 (24) first, then R5G6B5 (23), then X8R8G8B8 (22); by width, then height.
   const ModeInfo expect[] = {
-      {640, 400, FMT_X1R5G5B5}, {640, 480, FMT_R5G6B5},  {800, 600, FMT_R5G6B5},
-      {1024, 768, FMT_R5G6B5},  {640, 480, FMT_X8R8G8B8}, {800, 500, FMT_X8R8G8B8},
-      {800, 600, FMT_X8R8G8B8}, {1024, 768, FMT_X8R8G8B8},
+      {640, 400, FMT_X1R5G5B5}, {640, 480, FMT_R5G6B5},   {800, 600, FMT_R5G6B5},   {1024, 768, FMT_R5G6B5},
+      {640, 480, FMT_X8R8G8B8}, {800, 500, FMT_X8R8G8B8}, {800, 600, FMT_X8R8G8B8}, {1024, 768, FMT_X8R8G8B8},
   };
   ASSERT_EQ(n, static_cast<int>(std::size(expect)));
   for (int i = 0; i < n; ++i) {
@@ -32,7 +31,8 @@ TEST(VideoModes, CollectKeepsLargeDistinctModesSortedByFormatThenSize) {
 
 TEST(VideoModes, CollectStopsAtTheAdapterTable) {
   ModeInfo raw[kMaxAdapterModes + 20];
-  for (int i = 0; i < kMaxAdapterModes + 20; ++i) raw[i] = {static_cast<uint32_t>(640 + i), 480, FMT_X8R8G8B8};
+  for (int i = 0; i < kMaxAdapterModes + 20; ++i)
+    raw[i] = {static_cast<uint32_t>(640 + i), 480, FMT_X8R8G8B8};
   ModeInfo kept[kMaxAdapterModes];
   EXPECT_EQ(CollectAdapterModes(raw, kMaxAdapterModes + 20, kept), kMaxAdapterModes);
 }
@@ -46,12 +46,12 @@ TEST(VideoModes, StartModeRules) {
     return m;
   };
   // The first 640 x 480 with a 16-bit format.
-  const DeviceMode a[] = {mode(800, 600, FMT_R5G6B5), mode(640, 480, FMT_X8R8G8B8), mode(640, 480, FMT_X1R5G5B5),
-                          mode(640, 480, FMT_R5G6B5)};
+  const DeviceMode a[] = {mode(800, 600, FMT_R5G6B5), mode(640, 480, FMT_X8R8G8B8),
+                          mode(640, 480, FMT_X1R5G5B5), mode(640, 480, FMT_R5G6B5)};
   EXPECT_EQ(ChooseStartMode(a, 4), 2);
   // No 16-bit 640 x 480: the last 640 x 480.
-  const DeviceMode b[] = {mode(640, 480, FMT_X8R8G8B8), mode(800, 600, FMT_R5G6B5), mode(640, 480, FMT_A8R8G8B8),
-                          mode(1024, 768, FMT_X8R8G8B8)};
+  const DeviceMode b[] = {mode(640, 480, FMT_X8R8G8B8), mode(800, 600, FMT_R5G6B5),
+                          mode(640, 480, FMT_A8R8G8B8), mode(1024, 768, FMT_X8R8G8B8)};
   EXPECT_EQ(ChooseStartMode(b, 4), 2);
   // No 640 x 480 at all: the first mode.
   const DeviceMode c[] = {mode(800, 600, FMT_X8R8G8B8), mode(1024, 768, FMT_X8R8G8B8)};
@@ -63,7 +63,7 @@ TEST(VideoModes, ModeTextsNameTheColourDepth) {
     int format;
     const char* text;
   } cases[] = {
-      {FMT_R8G8B8, "1024 x 768 - 32 bit"}, {FMT_A8R8G8B8, "1024 x 768 - 32 bit"},
+      {FMT_R8G8B8, "1024 x 768 - 32 bit"},   {FMT_A8R8G8B8, "1024 x 768 - 32 bit"},
       {FMT_X8R8G8B8, "1024 x 768 - 32 bit"}, {FMT_R5G6B5, "1024 x 768 - 16 bit"},
       {FMT_X1R5G5B5, "1024 x 768 - 16 bit"}, {FMT_A1R5G5B5, "1024 x 768 - 16 bit"},
   };
@@ -79,7 +79,8 @@ TEST(VideoModes, ModeTextsNameTheColourDepth) {
 }
 
 TEST(VideoModes, ConfiguredModeMatchesExactlyAndTheLastEqualTextWins) {
-  const ModeText texts[] = {"640 x 480 - 16 bit", "800 x 600 - 16 bit", "800 x 600 - 16 bit", "1024 x 768 - 32 bit"};
+  const ModeText texts[] = {"640 x 480 - 16 bit", "800 x 600 - 16 bit", "800 x 600 - 16 bit",
+                            "1024 x 768 - 32 bit"};
   EXPECT_EQ(FindConfiguredMode(texts, 4, "800 x 600 - 16 bit"), 2);
   EXPECT_EQ(FindConfiguredMode(texts, 4, "1024 x 768 - 32 bit"), 3);
   EXPECT_EQ(FindConfiguredMode(texts, 4, "1024 x 768 - 32 Bit"), -1);
@@ -88,8 +89,8 @@ TEST(VideoModes, ConfiguredModeMatchesExactlyAndTheLastEqualTextWins) {
 }
 
 TEST(VideoModes, DialogPreselectsTheConfiguredTextThenTheFallbacks) {
-  const ModeText all[] = {"640 x 480 - 16 bit", "800 x 600 - 16 bit", "800 x 600 - 16 bit", "1024 x 768 - 16 bit",
-                          "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
+  const ModeText all[] = {"640 x 480 - 16 bit",  "800 x 600 - 16 bit", "800 x 600 - 16 bit",
+                          "1024 x 768 - 16 bit", "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
   EXPECT_EQ(DialogDefaultSelection(all, 6, "1024 x 768 - 32 bit"), 5);
   EXPECT_EQ(DialogDefaultSelection(all, 6, "800 x 600 - 16 bit"), 1);  // the first equal line
   EXPECT_EQ(DialogDefaultSelection(all, 6, "1600 x 1200 - 32 bit"), 1);

@@ -9,8 +9,8 @@
 
 namespace {
 
-const ModeText kTexts[] = {"640 x 480 - 16 bit", "800 x 600 - 16 bit", "1024 x 768 - 16 bit", "640 x 480 - 32 bit",
-                           "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
+const ModeText kTexts[] = {"640 x 480 - 16 bit", "800 x 600 - 16 bit", "1024 x 768 - 16 bit",
+                           "640 x 480 - 32 bit", "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
 
 TEST(VideoSetupDialog, OpensOnTheConfiguredModeOrTheFallback) {
   CVideoSetupDialog dialog(kTexts, 6);
@@ -51,7 +51,8 @@ TEST(VideoSetupDialog, OkWritesTheSelectionEscAndCloseWriteNothing) {
   CVideoSetupDialog empty(kTexts, 1);
   empty.Open("nothing");
   EXPECT_EQ(empty.HandleMessage(WM_KEYDOWN, VK_RETURN, 0), CVideoSetupDialog::kResultOpen);
-  EXPECT_EQ(empty.HandleMessage(WM_LBUTTONDOWN, 0, MakeMouseLParam(130, 225)), CVideoSetupDialog::kResultOpen);
+  EXPECT_EQ(empty.HandleMessage(WM_LBUTTONDOWN, 0, MakeMouseLParam(130, 225)),
+            CVideoSetupDialog::kResultOpen);
   ASSERT_TRUE(ReadSetting("VIDEO", "Mode", value));
   EXPECT_STREQ(value, "1024 x 768 - 32 bit");
 }

@@ -184,7 +184,8 @@ TEST(EffectInstance, ImageNamesGiveTheSheetSideAndTheDirectory) {
     const char* name;
     int side;
   };
-  const Case cases[] = {{"smoke_4.png", 4}, {"fire_2.tga", 2}, {"ring.png", 1}, {"a_x.png", 1}, {"_8.png", 8}};
+  const Case cases[] = {
+      {"smoke_4.png", 4}, {"fire_2.tga", 2}, {"ring.png", 1}, {"a_x.png", 1}, {"_8.png", 8}};
   EffectTestHost host;
   for (const Case& c : cases) {
     CEffect e;
@@ -326,12 +327,12 @@ TEST(EffectProcedures, MovementAtAFixedAge) {
   // origin (100, 50, 200), offset (3, 4, 0), RadiusStop 10.
   const Case cases[] = {
       {EffectMove_link2host, "link2host", 0.3f, {103, 54, 200}},
-      {EffectMove_sine, "sine", 0.5f, {101.5f, 54, 200}},      // sin(pi/2) = 1
-      {EffectMove_sine, "sine end", 1.0f, {103, 50, 200}},     // sin(pi) = 0
-      {EffectMove_straight, "straight", 0.5f, {103, 54, 200}}, // 5 of 10 along the unit (0.6, 0.8, 0)
+      {EffectMove_sine, "sine", 0.5f, {101.5f, 54, 200}},       // sin(pi/2) = 1
+      {EffectMove_sine, "sine end", 1.0f, {103, 50, 200}},      // sin(pi) = 0
+      {EffectMove_straight, "straight", 0.5f, {103, 54, 200}},  // 5 of 10 along the unit (0.6, 0.8, 0)
       {EffectMove_straight, "straight end", 1.0f, {106, 58, 200}},
-      {EffectMove_ballistic, "ballistic", 0.2f, {106, 57, 200}},   // b = 2: (6, 8 + 50 - 1, 0)
-      {EffectMove_ballistic, "ballistic 0", 0.0f, {100, 57, 200}}, // b = 0: 8 + 50 - 1
+      {EffectMove_ballistic, "ballistic", 0.2f, {106, 57, 200}},    // b = 2: (6, 8 + 50 - 1, 0)
+      {EffectMove_ballistic, "ballistic 0", 0.0f, {100, 57, 200}},  // b = 0: 8 + 50 - 1
   };
   for (const Case& c : cases) {
     CEffect e;

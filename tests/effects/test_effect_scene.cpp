@@ -150,7 +150,8 @@ TEST_F(EffectSceneTest, AChildStartingItsOwnChildrenKeepsItsRecord) {
   parent->SizeStart = 1;
   parent->ChildEffect[0].Refer(child.get());
   auto filler = LongLived();
-  for (int i = 0; i < kMaxSceneEffects; ++i) ASSERT_NE(scene.StartEffect(filler.get(), &host, 1, Vec3(), Vec3(), 0), nullptr);
+  for (int i = 0; i < kMaxSceneEffects; ++i)
+    ASSERT_NE(scene.StartEffect(filler.get(), &host, 1, Vec3(), Vec3(), 0), nullptr);
   // Only slots 0 and 1 are free: the parent takes 0, its child 1, and the grandchild finds none.
   scene.Effect(0).active = 0;
   scene.Effect(1).active = 0;

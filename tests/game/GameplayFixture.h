@@ -157,7 +157,9 @@ Mesh Cross {
 }
 )";
 
-inline uint8_t GameplayHeight(int i, int j) { return uint8_t(40 + (i % 16) + (j % 4)); }
+inline uint8_t GameplayHeight(int i, int j) {
+  return uint8_t(40 + (i % 16) + (j % 4));
+}
 
 class GameplayTest : public ::testing::Test {
  protected:
@@ -178,7 +180,8 @@ class GameplayTest : public ::testing::Test {
     for (int i = 0; i < gp_VOClasses->Count(); ++i) {
       CVisualObject* cls = gp_VOClasses->Class(i);
       cls->pMesh = mesh.get();
-      for (CVisualObject* w : {cls->pVOGun.get(), cls->pVORocket.get(), cls->pVOPlasma.get(), cls->pVOBomb.get()})
+      for (CVisualObject* w :
+           {cls->pVOGun.get(), cls->pVORocket.get(), cls->pVOPlasma.get(), cls->pVOBomb.get()})
         if (w) w->pMesh = mesh.get();
     }
     MatPerspectiveFovLH(&game->projection, 0.7853982f, 4.0f / 3.0f, 1.0f, 10000.0f);

@@ -189,7 +189,8 @@ TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {
   EXPECT_EQ(game->record.hits, 1);
 
   // Flying the other way it searches towards lower z and meets the far tank first.
-  CVisualObject* down = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z + 30.0f), -kHalfPi, false);
+  CVisualObject* down =
+      Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z + 30.0f), -kHalfPi, false);
   down->MovementSpeed = 3000.0f;
   down->Strength = 40.0f;
   (void)Resolve(down);
@@ -220,19 +221,20 @@ TEST_F(HitsTest, SegmentsCrossOnlyWithinBothSegments) {
     bool cross;
   };
   const Case cases[] = {
-      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},    // an X
-      {{0, 0}, {4, 4}, {0, 10}, {10, 0}, false},     // stops short
-      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},     // parallel
-      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},     // collinear counts as parallel
-      {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false},      // a point is no segment
-      {{0, 0}, {10, 0}, {10, -5}, {10, 5}, true},    // touching the end
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},  // an X
+      {{0, 0}, {4, 4}, {0, 10}, {10, 0}, false},   // stops short
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},   // parallel
+      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},   // collinear counts as parallel
+      {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false},    // a point is no segment
+      {{0, 0}, {10, 0}, {10, -5}, {10, 5}, true},  // touching the end
   };
   for (const Case& c : cases) EXPECT_EQ(CGame::SegmentsCross(c.a1, c.a2, c.b1, c.b2), c.cross);
 }
 
 TEST_F(HitsTest, BombsTipAsTheyFallAndBurstOnTheGround) {
   const Vec3 g(300.0f, 100.0f, 900.0f);
-  CVisualObject* falling = Bullet("bomb_weapon_Hero", Vec3(g.x, kHeroHeight - 0.75f * 175.0f, g.z), kHalfPi, false);
+  CVisualObject* falling =
+      Bullet("bomb_weapon_Hero", Vec3(g.x, kHeroHeight - 0.75f * 175.0f, g.z), kHalfPi, false);
   int fi = -1;
   for (int i = 0; i < game->activeCount; ++i)
     if (game->activeObjects[size_t(i)] == falling) fi = i;
@@ -273,7 +275,8 @@ TEST_F(HitsTest, OneFrameResolvesEveryEntryThroughRemovals) {
   const int lives = game->record.lives;
   tower->Position.y = 100.0f;
   (void)Add("BonusLife", h.x, h.y, h.z);
-  CVisualObject* bomb = Bullet("bomb_weapon_Hero", Vec3(tower->Position.x + 50.0f, 100.0f, tower->Position.z), 0, false);
+  CVisualObject* bomb =
+      Bullet("bomb_weapon_Hero", Vec3(tower->Position.x + 50.0f, 100.0f, tower->Position.z), 0, false);
   bomb->Strength = 100.0f;
   CVisualObject* shot = Bullet("EnemyShot", h, kHalfPi, true);
   shot->BulletMoveFunc = BulletMove_Straight;

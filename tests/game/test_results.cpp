@@ -21,9 +21,9 @@ TEST(ResultsStatistics, CountUpWithTheFade) {
     int shotsShown, destroyedPercent, accuracy;
   };
   const Case cases[] = {
-      {0, 0, 9, 7, 1.0f, 9, 0, 77},      // a mission without enemies shows 0%
-      {10, 3, 9, 7, 0.5f, 4, 15, 38},    // trunc(77 x 0.5)
-      {3, 3, 0, 0, 1.0f, 0, 100, 0},     // nothing fired: 0%
+      {0, 0, 9, 7, 1.0f, 9, 0, 77},    // a mission without enemies shows 0%
+      {10, 3, 9, 7, 0.5f, 4, 15, 38},  // trunc(77 x 0.5)
+      {3, 3, 0, 0, 1.0f, 0, 100, 0},   // nothing fired: 0%
       {3, 2, 1000, 999, 0.05f, 50, 3, 4},
   };
   for (const Case& c : cases) {

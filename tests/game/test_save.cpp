@@ -183,7 +183,8 @@ TEST_F(SaveTest, DifficultyGivesTheDamageFactor) {
     int difficulty;
     float factor;
   } cases[] = {{0, 0.4f}, {1, 0.8f}, {2, 1.2f}, {3, 2.0f}, {4, 0.0f}, {-1, 0.0f}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(DamageFactorForDifficulty(c.difficulty), c.factor) << c.difficulty;
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(DamageFactorForDifficulty(c.difficulty), c.factor) << c.difficulty;
 }
 
 // The application in the game state, fed window messages as the platform delivers them.
@@ -249,13 +250,13 @@ TEST_F(GameMessagesTest, CheatSequencesTypedInTheGame) {
     int expectMission;
   };
   const Case cases[] = {
-      {"KVSK", 150, 150, GM_COMPLETE, 3, 4},      // skip: 150 is not lowered
-      {"KVSK", 250, 50, GM_COMPLETE, 3, 4},       // one of 250 becomes 50
-      {"KVLF", 100, 50, GM_RUNNING, 4, 4},        // an extra life for 50
+      {"KVSK", 150, 150, GM_COMPLETE, 3, 4},  // skip: 150 is not lowered
+      {"KVSK", 250, 50, GM_COMPLETE, 3, 4},   // one of 250 becomes 50
+      {"KVLF", 100, 50, GM_RUNNING, 4, 4},    // an extra life for 50
       {"KVLF", 50, 50, GM_RUNNING, 4, 4},
-      {"KVXSK", 500, 500, GM_RUNNING, 3, 4},      // a wrong key in between breaks it
-      {"07KVLEVEL", 900, 700, GM_COMPLETE, 3, 6}, // jump: Next starts mission 7
-      {"7KVLEVEL", 900, 900, GM_RUNNING, 3, 4},   // one digit only: the key before it is no digit
+      {"KVXSK", 500, 500, GM_RUNNING, 3, 4},       // a wrong key in between breaks it
+      {"07KVLEVEL", 900, 700, GM_COMPLETE, 3, 6},  // jump: Next starts mission 7
+      {"7KVLEVEL", 900, 900, GM_RUNNING, 3, 4},    // one digit only: the key before it is no digit
       {"ABKVLEVEL", 900, 900, GM_RUNNING, 3, 4},
       {"99KVLEVEL", 900, 900, GM_RUNNING, 3, 4},  // beyond the ten missions
       {"00KVLEVEL", 900, 900, GM_RUNNING, 3, 4},

@@ -84,7 +84,8 @@ class SpriteDeviceTest : public ::testing::Test {
 
   static int CountOf(const std::string& text, const std::string& what) {
     int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+      ++count;
     return count;
   }
 
@@ -126,8 +127,16 @@ inline void UseTestLanguage() {
 }
 
 // Colour channels of an ARGB pixel.
-inline int Red(uint32_t argb) { return (argb >> 16) & 0xFF; }
-inline int Green(uint32_t argb) { return (argb >> 8) & 0xFF; }
-inline int Blue(uint32_t argb) { return argb & 0xFF; }
+inline int Red(uint32_t argb) {
+  return (argb >> 16) & 0xFF;
+}
+inline int Green(uint32_t argb) {
+  return (argb >> 8) & 0xFF;
+}
+inline int Blue(uint32_t argb) {
+  return argb & 0xFF;
+}
 // RGB of a pixel without its alpha.
-inline uint32_t Rgb(uint32_t argb) { return argb & 0x00FFFFFF; }
+inline uint32_t Rgb(uint32_t argb) {
+  return argb & 0x00FFFFFF;
+}

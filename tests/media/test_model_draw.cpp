@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "XFileWriter.h"
 #include "foundation/Log.h"
 #include "media/CModelCollection.h"
 #include "media/CSkinnedMesh.h"
@@ -15,7 +16,6 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
-#include "XFileWriter.h"
 #include "tests/support/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
 
@@ -63,8 +63,8 @@ TEST_F(ModelDrawTest, MaterialRuleWhiteUnlitGreyAdditiveOthersLit) {
   // Three squares left to right: white (drawn unlit), mid-grey (added to the background),
   // red-brown (lit). One white light shines straight at them; no ambient.
   WriteText(dir_.File("Models/squares.x"), "xof 0302txt 0032\n" + Square("White", -1.5f, "1.0;1.0;1.0") +
-                                                Square("Grey", 0.0f, "0.5;0.5;0.5") +
-                                                Square("Brown", 1.5f, "0.8;0.2;0.2"));
+                                               Square("Grey", 0.0f, "0.5;0.5;0.5") +
+                                               Square("Brown", 1.5f, "0.8;0.2;0.2"));
   CModelCollection models;
   models.SetDevice(device_);
   models.SetModelDirectory("Models\\");

@@ -2,8 +2,8 @@
 // scene lights, checked by the pixels they leave and the states they restore.
 #include <cmath>
 
-#include "platform/Clock.h"
 #include "SpriteDeviceFixture.h"
+#include "platform/Clock.h"
 
 using SpriteDrawTest = SpriteDeviceTest;
 
@@ -12,10 +12,14 @@ TEST(SpriteFrames, FrameRectCountsFromOneLeftToRightThenDown) {
     int frame, columns, rows;
     FrameRectangle rect;
   } cases[] = {
-      {1, 4, 2, {0.0f, 0.0f, 0.25f, 0.5f}},   {4, 4, 2, {0.75f, 0.0f, 1.0f, 0.5f}},
-      {5, 4, 2, {0.0f, 0.5f, 0.25f, 1.0f}},   {8, 4, 2, {0.75f, 0.5f, 1.0f, 1.0f}},
-      {0, 4, 2, {0, 0, 0, 0}},                {9, 4, 2, {0, 0, 0, 0}},
-      {-3, 4, 2, {0, 0, 0, 0}},               {1, 0, 2, {0, 0, 0, 0}},
+      {1, 4, 2, {0.0f, 0.0f, 0.25f, 0.5f}},
+      {4, 4, 2, {0.75f, 0.0f, 1.0f, 0.5f}},
+      {5, 4, 2, {0.0f, 0.5f, 0.25f, 1.0f}},
+      {8, 4, 2, {0.75f, 0.5f, 1.0f, 1.0f}},
+      {0, 4, 2, {0, 0, 0, 0}},
+      {9, 4, 2, {0, 0, 0, 0}},
+      {-3, 4, 2, {0, 0, 0, 0}},
+      {1, 0, 2, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     FrameRectangle r = FrameRect(c.frame, c.columns, c.rows);
@@ -121,7 +125,8 @@ TEST_F(SpriteDrawTest, TexelSizeDrawsOneTexelPerPixelAndIntensityScalesTheColour
   Texture* white = sprites->GetTexture("white.png");
   BeginFrame();
   // The left half of the 20 x 10 texture: 10 x 10 pixels centred on (320, 240), whatever w and h say.
-  sprites->DrawSprite(white, 0.5f, 0.5f, 0.9f, 0.9f, 0, 0, 0.5f, 1, 0xFF808080, SPR_TEXEL_SIZE | SPR_INTENSITY);
+  sprites->DrawSprite(white, 0.5f, 0.5f, 0.9f, 0.9f, 0, 0, 0.5f, 1, 0xFF808080,
+                      SPR_TEXEL_SIZE | SPR_INTENSITY);
   Image frame = ReadBack();
   EXPECT_EQ(Rgb(frame.GetPixel(315, 235)), 0x808080u);
   EXPECT_EQ(Rgb(frame.GetPixel(324, 244)), 0x808080u);
@@ -207,7 +212,8 @@ TEST_F(SpriteDrawTest, GaugeFillGrowsFromTheLeftOrRisesFromTheBottom) {
   struct Case {
     int percent;
     bool filled[4];  // per sample: fill colour (else the frame's)
-  } cases[] = {{0, {false, false, false, false}}, {50, {true, true, false, false}}, {100, {true, true, true, true}}};
+  } cases[] = {
+      {0, {false, false, false, false}}, {50, {true, true, false, false}}, {100, {true, true, true, true}}};
   for (const Case& c : cases) {
     BeginFrame();
     sprites->DrawGauge(frameTex, fillTex, 0.5f, 0.5f, 0.5f, 0.1f, c.percent, GAUGE_HORIZONTAL);

@@ -12,7 +12,9 @@
 
 namespace {
 
-intptr_t At(int x, int y) { return MakeMouseLParam(x, y); }
+intptr_t At(int x, int y) {
+  return MakeMouseLParam(x, y);
+}
 
 // A top-level screen holding one list of three items at y 0.25, 0.5 and 0.75.
 class WidgetInput : public testing::Test {
@@ -185,9 +187,9 @@ TEST_F(WidgetInput, SliderClicksMoveTheValueAndEndZonesStep) {
     float value;
   };
   const Case cases[] = {
-      {true, 0.05f, 220, 13, 0.0f},  {true, 0.95f, 580, 13, 1.0f}, {true, 0.5f, 220, 13, 0.4f},
-      {true, 0.5f, 580, 13, 0.6f},   {true, 0.2f, 400, 13, 0.5f},  {true, 0.2f, 250, 13, 0.0f},
-      {false, 0.3f, 220, 0, 0.3f},   {false, 0.3f, 580, 0, 0.3f},  {false, 0.3f, 550, 13, 1.0f},
+      {true, 0.05f, 220, 13, 0.0f}, {true, 0.95f, 580, 13, 1.0f}, {true, 0.5f, 220, 13, 0.4f},
+      {true, 0.5f, 580, 13, 0.6f},  {true, 0.2f, 400, 13, 0.5f},  {true, 0.2f, 250, 13, 0.0f},
+      {false, 0.3f, 220, 0, 0.3f},  {false, 0.3f, 580, 0, 0.3f},  {false, 0.3f, 550, 13, 1.0f},
   };
   for (const Case& c : cases) {
     slider.endSteps = c.endSteps;
@@ -212,7 +214,9 @@ TEST_F(WidgetInput, ClickOnASliderOfAnActivePanelMovesItAndConfirms) {
   AttachChild(&options, &slider);
   AttachChild(&top, &options);
   top.highlighted = options.highlighted = 1;
-  auto Send = [&](uint32_t message, uintptr_t wParam, intptr_t lParam) { return HandleInput(&top, message, wParam, lParam); };
+  auto Send = [&](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return HandleInput(&top, message, wParam, lParam);
+  };
   EXPECT_EQ(Send(WM_MOUSEMOVE, 0, At(400, 300)), 0);
   EXPECT_EQ(slider.highlighted, 1);
   EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, At(400, 300)), 13);

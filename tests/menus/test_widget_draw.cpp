@@ -16,9 +16,15 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kBlack = 0xFF000000;
 
-int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+int Red(uint32_t c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
+int Green(uint32_t c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+int Blue(uint32_t c) {
+  return static_cast<int>(c & 0xFF);
+}
 
 class WidgetDraw : public testing::Test {
  protected:
@@ -51,7 +57,8 @@ class WidgetDraw : public testing::Test {
 }  // namespace
 
 TEST_F(WidgetDraw, SliderIsDimUnlessHighlightedAndHiddenOutOfRange) {
-  // Bar x 200..600, y 281..318; at value 0 the 36 x 36 px thumb is centred on (250, 291), a quarter bar height above the bar's centre.
+  // Bar x 200..600, y 281..318; at value 0 the 36 x 36 px thumb is centred on (250, 291), a quarter bar
+  // height above the bar's centre.
   CWidget slider;
   slider.InitSlider(0.5f, 0.5f, 0.5f, 0.0625f, "bar.png", "thumb.png", true);
   // Not highlighted: colour 0xDDDDDDDD, so white shows as 0xDD * 0xDD / 255 = 0xBF over black.

@@ -69,7 +69,8 @@ TEST(PopupMessagesOnScreen, RaisedAtTheProjectedPointTheyRiseAndFade) {
   if (screen.device() == nullptr) GTEST_SKIP() << "no render device on this machine";
   const Mat4 identity;
   CPopupMsgList list;
-  // Identity view and projection: world (0.5, 0.5) is three quarters across and a quarter down the 800 x 600 viewport.
+  // Identity view and projection: world (0.5, 0.5) is three quarters across and a quarter down the 800 x 600
+  // viewport.
   ASSERT_EQ(list.Add(screen.device(), identity, identity, 0.5f, 0.5f, 0.0f, "HHHH"), 1);
   EXPECT_FLOAT_EQ(list.messages[0].x, 600.0f);
   EXPECT_FLOAT_EQ(list.messages[0].y, 150.0f);
@@ -105,8 +106,8 @@ TEST(PopupMessagesOnScreen, RaisedAtTheProjectedPointTheyRiseAndFade) {
   const Lit fresh = drawn();
   ASSERT_GE(fresh.right, 0) << "nothing drawn";
   EXPECT_NEAR((fresh.left + fresh.right) / 2.0, 600.0, 2.0);  // centred on the point
-  EXPECT_GE(fresh.top, 150);                                // hanging below it
-  EXPECT_EQ(fresh.peak, 255);                               // age 0: opaque white
+  EXPECT_GE(fresh.top, 150);                                  // hanging below it
+  EXPECT_EQ(fresh.peak, 255);                                 // age 0: opaque white
   EXPECT_EQ(screen.device()->GetRenderState(RS_ALPHABLENDENABLE), 0u);
 
   // Half its life later: 0.15 x 0.5 x 600 = 45 px higher, at alpha trunc(0.5 x 255) = 127.

@@ -62,7 +62,7 @@ TEST_F(Procs, StraightTurnsToTheHeroBeforeWalkingAndFiring) {
 
 TEST_F(Procs, GradientWalksAlongXFirstThenAlongZAndFiresWhenInLine) {
   CVisualObject* o = Add("Gradient", Vec3(485, kOffMapHeight, 200));  // hero 15 right, 100 behind
-  o->Rotation.y = kPi;                                          // heading pi/2: +x
+  o->Rotation.y = kPi;                                                // heading pi/2: +x
   Run(10, kDt);
   EXPECT_NEAR(o->Position.x, 485 + 9 * 0.4f, 1e-3f);
   EXPECT_NEAR(o->Position.z, 200, 1e-4f);
@@ -212,8 +212,8 @@ TEST_F(Procs, FlyTransportDropsFourWalkersOneASecondAndTurnsBack) {
       if (d->IsBullet()) continue;
       drops.push_back(NameOf(d));
       times.push_back(game->now);
-      EXPECT_NEAR(d->Position.y, kOffMapHeight, 1e-3f);     // on the ground
-      EXPECT_FLOAT_EQ(d->Position.x, t->Position.x);  // under the transport
+      EXPECT_NEAR(d->Position.y, kOffMapHeight, 1e-3f);  // on the ground
+      EXPECT_FLOAT_EQ(d->Position.x, t->Position.x);     // under the transport
       EXPECT_FLOAT_EQ(d->Position.z, t->Position.z);
       EXPECT_EQ(d->isActive, 1);
       EXPECT_GT(t->Position.x, 650.0f);  // over the drop zone

@@ -21,9 +21,15 @@ const float kSphereRadius = std::sqrt(16.0f + 0.5625f);  // of the fixture, in m
 
 constexpr uint32_t kBlue = 0xFF0000FF;
 
-bool IsBlue(uint32_t argb) { return (argb & 0x00FFFFFF) == 0x0000FF; }
-bool IsBlack(uint32_t argb) { return (argb & 0x00FFFFFF) == 0; }
-bool IsWhite(uint32_t argb) { return (argb & 0x00FFFFFF) == 0xFFFFFF; }
+bool IsBlue(uint32_t argb) {
+  return (argb & 0x00FFFFFF) == 0x0000FF;
+}
+bool IsBlack(uint32_t argb) {
+  return (argb & 0x00FFFFFF) == 0;
+}
+bool IsWhite(uint32_t argb) {
+  return (argb & 0x00FFFFFF) == 0xFFFFFF;
+}
 
 TEST(VisualObjectModel, PitchedBulletIsLiftedByItsRadius) {
   CSkinnedMesh sphere(nullptr);

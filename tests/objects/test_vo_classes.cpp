@@ -66,7 +66,7 @@ TEST(VOClasses, TemplateStrengthDamageAndAnimationSpeed) {
   EXPECT_EQ(plain->isEnemy, 1);
   const CVisualObject* tank = c.Get("tank");
   EXPECT_FLOAT_EQ(tank->Strength, 90.0f);
-  EXPECT_FLOAT_EQ(tank->Damage, 40.0f);  // inherited, so already set
+  EXPECT_FLOAT_EQ(tank->Damage, 40.0f);         // inherited, so already set
   EXPECT_FLOAT_EQ(tank->AnimationSpeed, 5.0f);  // inherited speed 10 / 2
   EXPECT_FLOAT_EQ(c.Get("walker")->AnimationSpeed, 5.0f);
   EXPECT_FLOAT_EQ(c.Get("still")->AnimationSpeed, 0.0f);
@@ -138,7 +138,8 @@ TEST(VOClasses, SectionHeaders) {
       "[tower]\n"
       "Score = 7\n"
       "[Hero]\n"
-      "[" + std::string(90, 'x') + "]\n");
+      "[" +
+      std::string(90, 'x') + "]\n");
   EXPECT_STREQ(c.table->Name(1), "tower");
   EXPECT_STREQ(c.table->Name(2), "cran");
   EXPECT_EQ(c.table->getClassID("tower"), 1);  // the first of two equal names
@@ -272,7 +273,9 @@ TEST(VOClasses, BonusList) {
       "[Template]\n"
       "BonusList = a,b,c,d,e\n"
       "[x]\n"
-      "BonusList = p," + std::string(60, 'L') + ",r\n"
+      "BonusList = p," +
+      std::string(60, 'L') +
+      ",r\n"
       "[y]\n"
       "BonusList = 1,2,3,4,5,6,7\n");
   const CVisualObject* x = c.Get("x");

@@ -34,7 +34,9 @@ std::string Native(std::string path) {
   return path;
 }
 
-bool Exists(const std::string& relative) { return fs::is_regular_file(kData + Native(relative)); }
+bool Exists(const std::string& relative) {
+  return fs::is_regular_file(kData + Native(relative));
+}
 
 // Runs a command in the current (temporary) directory; its standard output, or "" on failure.
 std::string RunCommand(const std::string& command, int* code = nullptr) {
@@ -72,19 +74,40 @@ double OggSeconds(const std::string& relative) {
 
 // Every file the game opens by a fixed name.
 TEST(Content, EveryFileTheGameNamesIsThere) {
-  const char* files[] = {
-      "config-default.ini", "language.ini", "sound.ini", "Menu/menu-main.xml", "Levels/classes.def", "Levels/effects.def",
-      "Levels/missions.txt", "Bitmaps/Common/font01.png", "Bitmaps/Common/font01a.png", "Bitmaps/Common/QL_cursor.png",
-      "Bitmaps/Common/QL_GUI_Health_Empty.png", "Bitmaps/Common/QL_GUI_Health_Full.png",
-      "Bitmaps/Common/QL_GUI_Icon01.png", "Bitmaps/Common/QL_GUI_Icon03.png", "Bitmaps/Common/QL_GUI_Icon04.png",
-      "Bitmaps/Common/QL_GUI_Icon05.png", "Bitmaps/Common/QL_GUI_Icon06.png", "Bitmaps/Common/QL_GUI_Icon07.png",
-      "Bitmaps/Common/QL_ef_flame01_4.jpg", "Bitmaps/Menu/QL_Screen.jpg", "Bitmaps/Menu/QL_Title02.png",
-      "Bitmaps/Menu/QL_Options.jpg", "Bitmaps/Menu/QL_polzun01.png", "Bitmaps/Menu/QL_polzun02.png",
-      "Bitmaps/Game/QL_Instructions.jpg", "Bitmaps/Game/QL_power.jpg", "Models/hero_01.x", "Models/hero_02.x",
-      "Models/hero_01_d.x", "Music/quorlash_menu.ogg"};
+  const char* files[] = {"config-default.ini",
+                         "language.ini",
+                         "sound.ini",
+                         "Menu/menu-main.xml",
+                         "Levels/classes.def",
+                         "Levels/effects.def",
+                         "Levels/missions.txt",
+                         "Bitmaps/Common/font01.png",
+                         "Bitmaps/Common/font01a.png",
+                         "Bitmaps/Common/QL_cursor.png",
+                         "Bitmaps/Common/QL_GUI_Health_Empty.png",
+                         "Bitmaps/Common/QL_GUI_Health_Full.png",
+                         "Bitmaps/Common/QL_GUI_Icon01.png",
+                         "Bitmaps/Common/QL_GUI_Icon03.png",
+                         "Bitmaps/Common/QL_GUI_Icon04.png",
+                         "Bitmaps/Common/QL_GUI_Icon05.png",
+                         "Bitmaps/Common/QL_GUI_Icon06.png",
+                         "Bitmaps/Common/QL_GUI_Icon07.png",
+                         "Bitmaps/Common/QL_ef_flame01_4.jpg",
+                         "Bitmaps/Menu/QL_Screen.jpg",
+                         "Bitmaps/Menu/QL_Title02.png",
+                         "Bitmaps/Menu/QL_Options.jpg",
+                         "Bitmaps/Menu/QL_polzun01.png",
+                         "Bitmaps/Menu/QL_polzun02.png",
+                         "Bitmaps/Game/QL_Instructions.jpg",
+                         "Bitmaps/Game/QL_power.jpg",
+                         "Models/hero_01.x",
+                         "Models/hero_02.x",
+                         "Models/hero_01_d.x",
+                         "Music/quorlash_menu.ogg"};
   for (const char* f : files) EXPECT_TRUE(Exists(f)) << f;
   for (int i = 1; i <= 9; ++i) EXPECT_TRUE(Exists("Models/jib0" + std::to_string(i) + ".x")) << i;
-  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Exists("Models/bonus_skeleton_head" + std::to_string(i) + ".x")) << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_TRUE(Exists("Models/bonus_skeleton_head" + std::to_string(i) + ".x")) << i;
   // Every armour pickup raises the digit of the hero's model name; all nine looks exist.
   for (int i = 2; i <= 9; ++i) EXPECT_TRUE(Exists("Models/hero_0" + std::to_string(i) + ".x")) << i;
   // The vendor logo of the start-up screen.
@@ -121,7 +144,8 @@ TEST(Content, ClassesAndEffectsNameWhatExists) {
     const std::string sound = e["SoundFilename"];
     if (!sound.empty()) events.insert(sound);
   }
-  for (const char* e : {"menu_choose_01", "mission_complete_01", "mission_failed_01", "game_complete_01", "level_score_01"})
+  for (const char* e :
+       {"menu_choose_01", "mission_complete_01", "mission_failed_01", "game_complete_01", "level_score_01"})
     events.insert(e);
   for (const std::string& e : events) {
     const std::string file = Ini("sound.ini", e.c_str(), "file0");
@@ -140,16 +164,17 @@ TEST(Content, ClassesAndEffectsNameWhatExists) {
   for (const auto& e : effects)
     for (const char* key : {"CreateProc", "MoveProc", "AlphaProc"})
       if (e[key].is_string()) procs.insert(e[key].get<std::string>());
-  for (const char* p : {"center", "center_low", "center_middle", "center_top", "randomXZ", "randomYsteam", "randomYsparks",
-                        "randomfire", "link2host", "sine", "straight", "ballistic", "fade", "fadein", "fadeout", "blink",
-                        "blinkrandom"})
+  for (const char* p : {"center", "center_low", "center_middle", "center_top", "randomXZ", "randomYsteam",
+                        "randomYsparks", "randomfire", "link2host", "sine", "straight", "ballistic", "fade",
+                        "fadein", "fadeout", "blink", "blinkrandom"})
     EXPECT_TRUE(procs.count(p)) << "no effect uses " << p;
 
   // Classes: models in Models, laid-on images in Bitmaps/Game.
   for (const auto& c : classes) {
     const std::string mesh = c["MeshFilename"];
     if (mesh.empty()) continue;
-    EXPECT_TRUE(Exists((c["isLaidOn"].get<int>() ? "Bitmaps/Game/" : "Models/") + mesh)) << c["name"] << ": " << mesh;
+    EXPECT_TRUE(Exists((c["isLaidOn"].get<int>() ? "Bitmaps/Game/" : "Models/") + mesh))
+        << c["name"] << ": " << mesh;
   }
   // The names the program looks up.
   for (const char* family : {"machinegun", "rocket", "plasma"})
@@ -219,25 +244,67 @@ TEST(Content, TheCampaignUsesEveryKindOfThing) {
                               "skeleton4_constraint", "Fighter3a_flyon", "Fighter4a_flyon"})
     used.insert(spawned);
   for (const std::string& name : used)
-    if (cls.count(name) && cls.at(name)["MovementProc"].is_string()) procs.insert(cls.at(name)["MovementProc"]);
+    if (cls.count(name) && cls.at(name)["MovementProc"].is_string())
+      procs.insert(cls.at(name)["MovementProc"]);
   for (const char* p : {"straight", "gradient", "constraintwalk", "flystraight", "flydiagonal", "flythrough",
                         "flytransport", "flybysides", "bigboss", "mine", "rot_Y_hero", "fire", "bonus"})
     EXPECT_TRUE(procs.count(p)) << "no mission uses " << p;
-  for (const char* b : {"BonusFreeze", "BonusShield", "BonusLife", "BonusHealth", "BonusAmmoGun", "BonusAmmoRocket",
-                        "BonusAmmoPlasma", "BonusBomb", "BonusArmor", "BonusInvisibility", "BonusSpeed", "BonusScore",
-                        "Road1", "Track1", "Turret1", "Transport1", "Boss1_d3"})
+  for (const char* b : {"BonusFreeze", "BonusShield", "BonusLife", "BonusHealth", "BonusAmmoGun",
+                        "BonusAmmoRocket", "BonusAmmoPlasma", "BonusBomb", "BonusArmor", "BonusInvisibility",
+                        "BonusSpeed", "BonusScore", "Road1", "Track1", "Turret1", "Transport1", "Boss1_d3"})
     EXPECT_TRUE(used.count(b)) << "no mission places " << b;
 }
 
 TEST(Content, LanguageHasEveryTextAndTheGlyphTable) {
-  const char* keys[] = {
-      "Click to continue", "PAUSE", "(Your game will be saved)", "Resume", "Exit", "Back", "Statistics(Header)",
-      "Options", "VIDEO", "Gamma", "SOUND", "SFX Volume", "Music Volume", "CONTROLS", "Mouse Sensitivity", "Reset",
-      "CONTINUE GAME", "START NEW GAME", "BACK", "Would you like to continue", "from your last saved game?", "Mission",
-      "Score", "Name", "FPS", "Left", "Right", "Forward", "Backward", "Primary", "Secondary", "Bomb", "Zoom in",
-      "Zoom out", "Camera left", "Camera right", "SCORE:", "Loading...", "Game Complete", "Mission Complete",
-      "Mission Failed", "Shots fired:", "Enemies destroyed:", "Accuracy:", "Mission score:", "Total score:",
-      "Restart", "Menu", "Next"};
+  const char* keys[] = {"Click to continue",
+                        "PAUSE",
+                        "(Your game will be saved)",
+                        "Resume",
+                        "Exit",
+                        "Back",
+                        "Statistics(Header)",
+                        "Options",
+                        "VIDEO",
+                        "Gamma",
+                        "SOUND",
+                        "SFX Volume",
+                        "Music Volume",
+                        "CONTROLS",
+                        "Mouse Sensitivity",
+                        "Reset",
+                        "CONTINUE GAME",
+                        "START NEW GAME",
+                        "BACK",
+                        "Would you like to continue",
+                        "from your last saved game?",
+                        "Mission",
+                        "Score",
+                        "Name",
+                        "FPS",
+                        "Left",
+                        "Right",
+                        "Forward",
+                        "Backward",
+                        "Primary",
+                        "Secondary",
+                        "Bomb",
+                        "Zoom in",
+                        "Zoom out",
+                        "Camera left",
+                        "Camera right",
+                        "SCORE:",
+                        "Loading...",
+                        "Game Complete",
+                        "Mission Complete",
+                        "Mission Failed",
+                        "Shots fired:",
+                        "Enemies destroyed:",
+                        "Accuracy:",
+                        "Mission score:",
+                        "Total score:",
+                        "Restart",
+                        "Menu",
+                        "Next"};
   for (const char* k : keys) EXPECT_FALSE(Ini("language.ini", "ENGLISH", k).empty()) << k;
   const std::string symbols = Ini("language.ini", "ENGLISH", "SymbolList");
   const int perRow = std::stoi(Ini("language.ini", "ENGLISH", "SYMBOLS_IN_ROW"));
@@ -270,7 +337,8 @@ TEST(Content, MainMenuOffersEveryActionWithItsImagesFontsAndSounds) {
       EXPECT_FALSE(Ini("language.ini", "ENGLISH", b.text).empty()) << b.text;
     }
   }
-  for (const char* a : {"procStart", "procOptions", "procHighScores", "procInstructions", "procExit", "procLogo"})
+  for (const char* a :
+       {"procStart", "procOptions", "procHighScores", "procInstructions", "procExit", "procLogo"})
     EXPECT_TRUE(actions.count(a)) << a;
   for (int i = 0; i < menu.imageCount; ++i) EXPECT_TRUE(Exists(menu.images[i].img)) << menu.images[i].img;
   for (int i = 0; i < menu.textCount; ++i) {
@@ -299,7 +367,8 @@ TEST(Content, GeneratorsRepeatTheirBytes) {
     if (!entry.is_regular_file()) continue;
     const std::string rel = fs::relative(entry.path(), dir.Path() + "/a");
     std::ifstream a(entry.path(), std::ios::binary), b(dir.Path() + "/b/" + rel, std::ios::binary);
-    const std::string ta((std::istreambuf_iterator<char>(a)), {}), tb((std::istreambuf_iterator<char>(b)), {});
+    const std::string ta((std::istreambuf_iterator<char>(a)), {}),
+        tb((std::istreambuf_iterator<char>(b)), {});
     EXPECT_EQ(ta, tb) << rel;
     ++files;
   }
