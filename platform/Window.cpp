@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/Gamepads.h"
 #include "platform/LogSink.h"
 #include "platform/Mouse.h"
 #include "platform/SdlVideo.h"
@@ -197,7 +198,7 @@ bool HeadlessDriver() {
 
 }  // namespace
 
-struct Window::Impl {
+struct Window::Impl final : PadInputSink {
   SDL_Window* window = nullptr;
   WindowProc proc;
   std::deque<WindowMessage> queue;
@@ -212,9 +213,16 @@ struct Window::Impl {
   bool captured = false;
   bool ownsSdlVideo = false;
   int clientWidth = 0, clientHeight = 0;  // last size seen, so a resize is reported once
+  Gamepads pads;
 
   void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     queue.push_back({message, wParam, lParam});
+  }
+  void PostPadMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    Post(message, wParam, lParam);
+  }
+  void SetPadKey(int virtualKey, bool down) override {
+    if (virtualKey > 0 && virtualKey < kVirtualKeyCount) keys[virtualKey] = down;
   }
   uintptr_t MouseKeyFlags() const {
     uintptr_t f = 0;
@@ -248,6 +256,7 @@ Window::~Window() {
   // Whoever set the procedure may be gone already; the destructor sends no messages.
   impl_->proc = nullptr;
   Destroy();
+  impl_->pads.Stop();
   if (impl_->ownsSdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   delete impl_;
 }
@@ -291,6 +300,9 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   impl_->quitPosted = false;
   impl_->cursorClient = {clientWidth / 2, clientHeight / 2};
   SDL_StartTextInput();
+  // A driver without a screen never gives a window the focus, and SDL drops pad input without it.
+  if (HeadlessDriver()) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  (void)impl_->pads.Start();  // the game runs on without pads
   if (fullscreen && !SetFullscreen(clientWidth, clientHeight)) {
     PlatformLog("Window: full screen WARNING: staying in a window");
   }
@@ -383,6 +395,7 @@ void Window::PumpEvents() {
   if (!SdlVideoReady()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (impl_->pads.HandleEvent(&e, impl_)) continue;
     switch (e.type) {
       case SDL_QUIT:
         impl_->Post(WM_CLOSE, 0, 0);
@@ -422,6 +435,7 @@ void Window::PumpEvents() {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // Key-up events do not arrive while another window has the focus; nothing stays held.
             std::memset(impl_->keys, 0, sizeof impl_->keys);
+            impl_->pads.ForgetHeld();
             impl_->Post(WM_KILLFOCUS, 0, 0);
             impl_->Post(WM_ACTIVATE, WA_INACTIVE, 0);
             break;
@@ -631,6 +645,18 @@ void Window::SetMouseCaptured(bool captured) {
 
 bool Window::IsMouseCaptured() const {
   return impl_->captured;
+}
+
+int Window::PadCount() const {
+  return impl_->pads.Count();
+}
+
+int16_t Window::GetPadAxis(int axis) const {
+  return impl_->pads.Axis(axis);
+}
+
+bool Window::RumblePads(float strength, uint32_t durationMs) {
+  return impl_->pads.Rumble(strength, durationMs);
 }
 
 void* Window::NativeHandle() const {

@@ -41,8 +41,13 @@ constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_ENTERMENULOOP = 0x0211;
 constexpr uint32_t WM_EXITMENULOOP = 0x0212;
 constexpr uint32_t WM_POWERBROADCAST = 0x0218;
+constexpr uint32_t WM_DEVICECHANGE = 0x0219;  // a game controller came or went (wParam DBT_*, lParam its id)
 constexpr uint32_t WM_ENTERSIZEMOVE = 0x0231;
 constexpr uint32_t WM_EXITSIZEMOVE = 0x0232;
+constexpr uint32_t WM_APP = 0x8000;
+// A game-controller axis moved: wParam PAD_AXIS_*, lParam the value (sticks -32768..32767, right and
+// down positive; triggers 0..32767).
+constexpr uint32_t WM_PADAXIS = WM_APP + 1;
 
 // WM_SIZE wParam.
 constexpr uintptr_t SIZE_RESTORED = 0;
@@ -51,6 +56,18 @@ constexpr uintptr_t SIZE_MAXIMIZED = 2;
 // WM_ACTIVATE wParam.
 constexpr uintptr_t WA_INACTIVE = 0;
 constexpr uintptr_t WA_ACTIVE = 1;
+// WM_DEVICECHANGE wParam.
+constexpr uintptr_t DBT_DEVICEARRIVAL = 0x8000;
+constexpr uintptr_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
+// Game-controller axes (WM_PADAXIS wParam).
+constexpr int PAD_AXIS_LEFTX = 0;
+constexpr int PAD_AXIS_LEFTY = 1;
+constexpr int PAD_AXIS_RIGHTX = 2;
+constexpr int PAD_AXIS_RIGHTY = 3;
+constexpr int PAD_AXIS_TRIGGERLEFT = 4;
+constexpr int PAD_AXIS_TRIGGERRIGHT = 5;
+constexpr int kPadAxisCount = 6;
+constexpr int kPadAxisMax = 32767;
 // Mouse-message wParam bits.
 constexpr uintptr_t MK_LBUTTON = 0x0001;
 constexpr uintptr_t MK_RBUTTON = 0x0002;
@@ -114,6 +131,37 @@ constexpr int VK_OEM_4 = 0xDB;       // [
 constexpr int VK_OEM_5 = 0xDC;       // backslash
 constexpr int VK_OEM_6 = 0xDD;       // ]
 constexpr int VK_OEM_7 = 0xDE;       // '
+// Game-controller buttons come as key messages with these codes (the Win32 gamepad values); the
+// stick directions and the triggers count as buttons once they pass half way.
+constexpr int VK_GAMEPAD_A = 0xC3;
+constexpr int VK_GAMEPAD_B = 0xC4;
+constexpr int VK_GAMEPAD_X = 0xC5;
+constexpr int VK_GAMEPAD_Y = 0xC6;
+constexpr int VK_GAMEPAD_RIGHT_SHOULDER = 0xC7;
+constexpr int VK_GAMEPAD_LEFT_SHOULDER = 0xC8;
+constexpr int VK_GAMEPAD_LEFT_TRIGGER = 0xC9;
+constexpr int VK_GAMEPAD_RIGHT_TRIGGER = 0xCA;
+constexpr int VK_GAMEPAD_DPAD_UP = 0xCB;
+constexpr int VK_GAMEPAD_DPAD_DOWN = 0xCC;
+constexpr int VK_GAMEPAD_DPAD_LEFT = 0xCD;
+constexpr int VK_GAMEPAD_DPAD_RIGHT = 0xCE;
+constexpr int VK_GAMEPAD_MENU = 0xCF;  // Start
+constexpr int VK_GAMEPAD_VIEW = 0xD0;  // Back
+constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON = 0xD1;
+constexpr int VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON = 0xD2;
+constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_UP = 0xD3;
+constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_DOWN = 0xD4;
+constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT = 0xD5;
+constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_LEFT = 0xD6;
+constexpr int VK_GAMEPAD_RIGHT_THUMBSTICK_UP = 0xD7;
+constexpr int VK_GAMEPAD_RIGHT_THUMBSTICK_DOWN = 0xD8;
+constexpr int VK_GAMEPAD_RIGHT_THUMBSTICK_RIGHT = 0xD9;
+constexpr int VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT = 0xDA;
+constexpr int VK_GAMEPAD_FIRST = VK_GAMEPAD_A;
+constexpr int VK_GAMEPAD_LAST = VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT;
+constexpr bool IsGamepadKey(int vk) {
+  return vk >= VK_GAMEPAD_FIRST && vk <= VK_GAMEPAD_LAST;
+}
 constexpr int kVirtualKeyCount = 256;
 
 // Message-box flags and results.
@@ -228,6 +276,14 @@ class Window {
   void SetMouseCaptured(bool captured);
   bool IsMouseCaptured() const;
 
+  // Game controllers, opened as they are plugged in; their buttons arrive as key messages with the
+  // VK_GAMEPAD_* codes, their axes as WM_PADAXIS, their coming and going as WM_DEVICECHANGE.
+  int PadCount() const;
+  // Current value of a pad axis (PAD_AXIS_*) over all pads (the largest in magnitude); 0 without a pad.
+  int16_t GetPadAxis(int axis) const;
+  // Rumbles every pad at strength 0..1 for the duration; true when a pad could.
+  bool RumblePads(float strength, uint32_t durationMs);
+
   // Platform use only (render device, display modes): the SDL window as an opaque pointer.
   void* NativeHandle() const;
   // True when running on a video driver with no real display (offscreen, dummy).
@@ -252,3 +308,13 @@ void PushTextEvent(const char* utf8);
 void PushMouseMotionEvent(int clientX, int clientY, int relX, int relY);
 void PushMouseButtonEvent(int button, bool down, int clientX, int clientY);  // 1 left, 2 middle, 3 right
 void PushWindowEvent(int sdlWindowEventId, int data1, int data2);
+
+// A virtual game controller for tests and scripted runs (one at a time), seen by the window like a
+// plugged-in pad from its next pump on. Buttons by their VK_GAMEPAD_* code (the triggers and the
+// stick directions are axes), axes by PAD_AXIS_*. False when there is no pad or SDL refuses.
+bool AttachVirtualPad();
+bool SetVirtualPadButton(int padVirtualKey, bool down);
+bool SetVirtualPadAxis(int axis, int value);
+void DetachVirtualPad();
+// Rumble requests the virtual pad received since it was attached.
+int VirtualPadRumbleCount();
