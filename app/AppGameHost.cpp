@@ -2,8 +2,10 @@
 
 #include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
+#include "app/InputActions.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
+#include "platform/Window.h"
 
 AppGameHost g_AppGameHost;
 
@@ -33,6 +35,15 @@ int AppGameHost::MouseSensitivity() const {
 
 const Window* AppGameHost::KeyWindow() const {
   return gp_App ? gp_App->GetWindow() : nullptr;
+}
+
+GameInput* AppGameHost::Input() const {
+  return &g_GameInput;
+}
+
+void AppGameHost::Rumble(float strength, float seconds) {
+  Window* window = gp_App ? gp_App->GetWindow() : nullptr;
+  if (window && seconds > 0.0f) (void)window->RumblePads(strength, static_cast<uint32_t>(seconds * 1000.0f));
 }
 
 float AppGameHost::FramesPerSecond() const {

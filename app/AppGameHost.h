@@ -1,6 +1,7 @@
 // The shell's side of the game's host contract: the screen state machine, the
 // front end's pause menu and end of a game, the application's mouse, its
-// window's keys, its frame rate and its cheat-key switch. It holds no state of
+// window's keys and pads, the player's actions, its frame rate and its
+// cheat-key switch. It holds no state of
 // its own; the game object the application makes is handed g_AppGameHost.
 #pragma once
 
@@ -15,6 +16,8 @@ class AppGameHost final : public GameHost {
   [[nodiscard]] Mouse* MouseDevice() const override;
   [[nodiscard]] int MouseSensitivity() const override;
   [[nodiscard]] const Window* KeyWindow() const override;
+  [[nodiscard]] GameInput* Input() const override;
+  void Rumble(float strength, float seconds) override;
   [[nodiscard]] float FramesPerSecond() const override;
   [[nodiscard]] bool CheatKeysEnabled() const override;
 };

@@ -6,6 +6,7 @@
 
 #include "app/AppGameHost.h"
 #include "app/FrontEnd.h"
+#include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -97,7 +98,8 @@ HRESULT CMyD3DApplication::InitOnce() {
   if (!gp_Game) new CGame(&g_AppGameHost);  // lives until the process ends; sets gp_Game
   if (gp_Game->Scores().LoadScores() == 0) gp_Game->Scores().SaveScores();
   gp_Game->Scores().SelectTable(0);
-  ResetKeyBindings();
+  LoadKeyBindings();
+  RefreshInputBindings();
   char menuFile[kSettingTextSize];
   snprintf(menuFile, sizeof menuFile, "Menu\\%s", kMainMenuFile);
   // Sliders follow the left button while it is held in this window.
@@ -216,6 +218,8 @@ HRESULT CMyD3DApplication::FinalCleanup() {
 }
 
 intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // The player's actions follow every key, also while no screen takes input.
+  InputMessage(message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
       if (Failed(StartMouse(w))) {
@@ -235,6 +239,9 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
       return 0;
     case WM_MOUSEMOVE:
       if (gp_Game) gp_Game->SetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
+      break;
+    case WM_DEVICECHANGE:
+      if (wParam == DBT_DEVICEREMOVECOMPLETE) ScreenPadRemoved();
       break;
     default:
       break;

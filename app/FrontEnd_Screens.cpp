@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/FrontEnd.h"
+#include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -164,7 +165,6 @@ void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 void PrepareOptions() {
   SetOptionSliders();
-  ResetKeyBindings();
   for (int i = OPT_GAMMA; i <= OPT_MOUSE; ++i) g_optionsChildren[i].SetText("");
   if (g_optionsList.childCount == 0) {
     for (CWidget& child : g_optionsChildren) AttachChild(&g_optionsList, &child);
@@ -219,6 +219,8 @@ void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     SaveMouseSensitivity();
     SetOptionSliders();
     ResetKeyBindings();
+    SaveKeyBindings();
+    RefreshInputBindings();
   }
 }
 

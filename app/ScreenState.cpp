@@ -5,6 +5,7 @@
 
 #include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
+#include "app/InputActions.h"
 #include "app/MouseDevice.h"
 #include "foundation/Shortcut.h"
 #include "game/CGame.h"
@@ -75,6 +76,7 @@ struct ScreenRow {
   bool keepsMusic;       // entering it leaves the music that plays alone
   bool gameMusic;        // the game's music plays here: leaving it for another screen starts the menu music
   bool cursorOnResults;  // the cursor shows only on the game's result screens
+  bool rawPad = false;   // takes a pad's buttons as they are (else as the front end's keys)
 };
 
 constexpr ScreenRow kScreens[] = {
@@ -84,7 +86,7 @@ constexpr ScreenRow kScreens[] = {
     {SCREEN_INSTRUCTIONS, nullptr, [](RenderDevice*) { DrawInstructions(); },
      [](uint32_t message, uintptr_t wParam, intptr_t) { InstructionsInput(message, wParam); }, nullptr, false,
      true, false, false},
-    {SCREEN_GAME, UpdateGame, DrawGameScene, GameKeys, PauseRunningMission, true, true, true, true},
+    {SCREEN_GAME, UpdateGame, DrawGameScene, GameKeys, PauseRunningMission, true, true, true, true, true},
     {SCREEN_PAUSE, nullptr, DrawPauseScreen, PauseInput, nullptr, false, true, true, false},
     {SCREEN_STATISTICS, nullptr, [](RenderDevice*) { DrawStatistics(); }, StatisticsScreenInput, nullptr,
      false, false, false, false},
@@ -118,6 +120,7 @@ void SwitchScreen(int state) {
 
   const ScreenRow& to = Row(state);
   SetMouseAcquired(to.gameMouse);
+  if (state == SCREEN_GAME) ClearInputPresses();
   if (to.keepsMusic) {
     // The instructions shown before the first mission lead into the mission's music.
     if (state == SCREEN_GAME && g_prevScreenState == SCREEN_INSTRUCTIONS) {
@@ -148,8 +151,19 @@ void ScreenResized() {
   if (const auto resized = Row(g_screenState).resized) resized();
 }
 
+void ScreenPadRemoved() {
+  if (g_screenState == SCREEN_GAME) PauseRunningMission();
+}
+
 void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (const auto input = Row(g_screenState).input) input(message, wParam, lParam);
+  const ScreenRow& row = Row(g_screenState);
+  if (!row.input) return;
+  if (!row.rawPad && (message == WM_KEYDOWN || message == WM_KEYUP) && IsGamepadKey(int(wParam))) {
+    const int key = FrontEndPadKey(int(wParam), g_screenState == SCREEN_PAUSE);
+    if (key == 0) return;
+    wParam = uintptr_t(key);
+  }
+  row.input(message, wParam, lParam);
 }
 
 bool CursorVisible(int state, int gameMode) {

@@ -32,7 +32,10 @@ void UpdateScreen(RenderDevice* device);
 void DrawScreen(RenderDevice* device);
 // The window changed size: a running mission pauses.
 void ScreenResized();
-// Hands a window message to the input routine of the current screen.
+// A pad was pulled out: a running mission pauses, so its player does not fly on unsteered.
+void ScreenPadRemoved();
+// Hands a window message to the input routine of the current screen; the front-end screens get a
+// pad's buttons as the keys they stand for.
 void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Whether the cursor sprite is drawn in this state with this game mode.

@@ -32,6 +32,8 @@ class HeadlessHost final : public GameHost {
   Mouse* MouseDevice() const override { return nullptr; }
   int MouseSensitivity() const override { return 0; }
   const Window* KeyWindow() const override { return nullptr; }
+  GameInput* Input() const override { return nullptr; }
+  void Rumble(float, float) override {}
   float FramesPerSecond() const override { return 0.0f; }
   bool CheatKeysEnabled() const override { return false; }
 };

@@ -31,6 +31,7 @@
 
 #include "game/GameClock.h"
 #include "game/GameHost.h"
+#include "game/GameInput.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
 #include "menus/CPopupMsgList.h"
@@ -96,6 +97,18 @@ constexpr float kDeathSeconds = 2.0f;        // from death to respawn or the end
 constexpr int kMaxWeaponLevel = 9;
 constexpr float kMaxArmour = 500.0f;
 constexpr int kMouseReadCount = 64;
+// The player's view: the zoom and camera actions swing and pull the eye around the camera point
+// without touching the camera angle the objects steer by; every mission starts from the plain view.
+constexpr float kViewTurnRate = 0.6f;    // radians per second
+constexpr float kViewTurnLimit = 0.35f;  // radians either way
+constexpr float kViewZoomRate = 0.5f;    // e-fold of the eye distance per second
+constexpr float kViewZoomNear = 0.7f;    // of the configured distance
+constexpr float kViewZoomFar = 1.2f;
+// Pads shake when the hero is hit: strength 0..1, seconds.
+constexpr float kBulletRumble = 0.45f;
+constexpr float kBulletRumbleSeconds = 0.15f;
+constexpr float kRamRumble = 0.9f;
+constexpr float kRamRumbleSeconds = 0.3f;
 constexpr int WEAPON_FIRE_PRIMARY = 0;  // HeroFire: gun or plasma
 constexpr int WEAPON_FIRE_ROCKET = 1;
 constexpr int WEAPON_FIRE_BOMB = 2;
@@ -244,7 +257,7 @@ class CGame : public ObjectWorld {
   bool TeleporterTest(int index);
 
   // Hero control.
-  // Mouse and keyboard of one frame: steering inputs, fire, pause.
+  // Mouse and the player's actions of one frame: steering inputs, fire, pause, the view.
   void HandleGameInput();
   // The hero's displacement in its motion step: inputs or commands, the scroll, the window and
   // the screen bounds; 1. MoveObject calls it for the hero and finishes the step.
@@ -432,7 +445,12 @@ class CGame : public ObjectWorld {
   float steeringLateral = kSteeringLateral;  // x 0.03: the lateral input limit
   float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
   bool pauseKeyArmed = true;
-  Window* pInputWindow = nullptr;  // the window whose keys are polled; nullptr: the application's
+  Window* pInputWindow = nullptr;   // the window whose keys are polled; nullptr: the application's
+  bool mouseTaps[kFireFlags] = {};  // a button went down in this frame's records (it may be up again)
+  float lateralAmount = 1.0f;       // share of full key steering this frame (a pad's stick: less)
+  float forwardAmount = 1.0f;
+  float viewTurn = 0.0f;  // radians added to the camera angle for the eye only
+  float viewZoom = 1.0f;  // factor on the eye's distance
   GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
@@ -449,6 +467,11 @@ class CGame : public ObjectWorld {
 
  private:
   void InitResultsButtons();
+  // The action is asked for this frame: held, pressed since the last frame, or its mouse button.
+  [[nodiscard]] bool ActionOn(const GameInput& input, int action) const;
+  void SteerAndFire(CVisualObject* hero, const GameInput& input);
+  // The zoom and camera actions move the view by the frame's time.
+  void MoveView(const GameInput& input);
   void ReadMissionSection(int mission);
   void HandleMissionLine(const char* line, bool* sectionEnd);
   void PlaceObject(const MissionPlacement& placement);

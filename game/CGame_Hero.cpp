@@ -1,4 +1,5 @@
-// The hero: the game's side of the mouse and keyboard, the hero's motion step
+// The hero: the game's side of the mouse and of the player's actions (steering,
+// fire, pause and the view), the hero's motion step
 // (steering inputs, the forward drift with the scroll, the window of the scene
 // and the edges of the screen), bank and pitch, death and respawn, the highest
 // weapon levels and the weapon and armour bonuses.
@@ -14,7 +15,6 @@
 #include "objects/Movement.h"
 #include "objects/Weapons.h"
 #include "platform/Mouse.h"
-#include "platform/Window.h"
 
 namespace {
 
@@ -31,10 +31,6 @@ constexpr const char* kDeadHeroMesh = "hero_01_d.x";
 constexpr const char* kGunClass = "machinegun%01i_weapon_Hero";
 constexpr const char* kRocketClass = "rocket%01i_weapon_Hero";
 constexpr const char* kPlasmaClass = "plasma%01i_weapon_Hero";
-
-bool KeyHeld(const Window* w, int virtualKey) {
-  return w != nullptr && (w->GetAsyncKeyState(virtualKey) & 0x8000) != 0;
-}
 
 int MaxLevel(const char* pattern) {
   if (gp_VOClasses == nullptr) return 0;
@@ -67,6 +63,12 @@ bool ApplyWeaponLevel(CVisualObject* weapon, const char* pattern, int level) {
   weapon->WeaponLevel = int16_t(level);
   weapon->Ammo = ammo;
   return true;
+}
+
+// The steering input for a share of full key steering. The hero moves by the square of its input,
+// so the root makes the speed follow the share: half a stick, half the speed.
+int32_t SteeringInput(float share) {
+  return int32_t(std::lround(float(kKeySteering) * std::sqrt(std::clamp(share, 0.0f, 1.0f))));
 }
 
 float ClassStrength(const CVisualObject* object) {
@@ -113,7 +115,10 @@ void CGame::HandleGameInput() {
         if (cameraHold) {
           for (bool& f : fireFlags) f = false;
         } else if (r.offset >= MOUSE_OFS_BUTTON0 && r.offset <= MOUSE_OFS_BUTTON2) {
-          fireFlags[r.offset - MOUSE_OFS_BUTTON0] = (r.data & kMouseButtonDown) != 0;
+          const uint32_t button = r.offset - MOUSE_OFS_BUTTON0;
+          fireFlags[button] = (r.data & kMouseButtonDown) != 0;
+          // A click whose release came in the same read still fires once.
+          if (fireFlags[button]) mouseTaps[button] = true;
         }
       }
       if (lateralInput != 0) lastLateralMotionTime = now;
@@ -121,35 +126,67 @@ void CGame::HandleGameInput() {
     }
   }
 
-  const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
-  const bool pauseKey = KeyHeld(keys, VK_ESCAPE) || KeyHeld(keys, 'P');
-  const bool up = KeyHeld(keys, VK_UP);
-  const bool down = KeyHeld(keys, VK_DOWN);
-  if (!pauseKey) {
-    if (!up && !down) pauseKeyArmed = true;
-    if (!editMode && hero->Strength <= 0.0f) return;
-    if (!editMode && hero->isActive) {
-      if (fireFlags[0] || KeyHeld(keys, VK_CONTROL)) HeroFire(WEAPON_FIRE_PRIMARY);
-      if (fireFlags[1] || KeyHeld(keys, VK_SHIFT)) HeroFire(WEAPON_FIRE_ROCKET);
-      if (fireFlags[2] || KeyHeld(keys, VK_SPACE)) HeroFire(WEAPON_FIRE_BOMB);
-    }
-    if (KeyHeld(keys, VK_LEFT))
-      hero->SetCommand(CMD_LEFT);
-    else if (KeyHeld(keys, VK_RIGHT))
-      hero->SetCommand(CMD_RIGHT);
-    if (up)
-      hero->SetCommand(CMD_FORWARD);
-    else if (down)
-      hero->SetCommand(CMD_BACKWARD);
-    return;
-  }
-  if (pauseKeyArmed) {
+  static const GameInput kIdleInput;
+  GameInput* input = pHost->Input();
+  const GameInput& in = input != nullptr ? *input : kIdleInput;
+  if (!ActionOn(in, ACTION_PAUSE)) {
+    pauseKeyArmed = true;
+    if (editMode || hero->Strength > 0.0f) SteerAndFire(hero, in);
+  } else if (pauseKeyArmed) {
     fireFlags[0] = false;
     fireFlags[1] = false;
     pHost->SetMouseAcquired(false);
     EnterPause();
     pauseKeyArmed = false;
   }
+  MoveView(in);
+  for (bool& t : mouseTaps) t = false;
+  if (input != nullptr) input->TakePresses();
+}
+
+bool CGame::ActionOn(const GameInput& input, int action) const {
+  if (input.Active(action)) return true;
+  for (int b = 0; b < kFireFlags; ++b)
+    if ((fireFlags[b] || mouseTaps[b]) && input.MouseAction(b) == action) return true;
+  return false;
+}
+
+void CGame::SteerAndFire(CVisualObject* hero, const GameInput& in) {
+  if (!editMode && hero->isActive) {
+    if (ActionOn(in, ACTION_PRIMARY)) HeroFire(WEAPON_FIRE_PRIMARY);
+    if (ActionOn(in, ACTION_SECONDARY)) HeroFire(WEAPON_FIRE_ROCKET);
+    if (ActionOn(in, ACTION_BOMB)) HeroFire(WEAPON_FIRE_BOMB);
+  }
+  // A key steers at full speed; a stick by how far it is pushed.
+  lateralAmount = 1.0f;
+  forwardAmount = 1.0f;
+  if (ActionOn(in, ACTION_LEFT)) {
+    hero->SetCommand(CMD_LEFT);
+  } else if (ActionOn(in, ACTION_RIGHT)) {
+    hero->SetCommand(CMD_RIGHT);
+  } else if (in.Lateral() != 0.0f) {
+    hero->SetCommand(in.Lateral() < 0.0f ? CMD_LEFT : CMD_RIGHT);
+    lateralAmount = std::fabs(in.Lateral());
+  }
+  if (ActionOn(in, ACTION_FORWARD)) {
+    hero->SetCommand(CMD_FORWARD);
+  } else if (ActionOn(in, ACTION_BACKWARD)) {
+    hero->SetCommand(CMD_BACKWARD);
+  } else if (in.Forward() != 0.0f) {
+    hero->SetCommand(in.Forward() > 0.0f ? CMD_FORWARD : CMD_BACKWARD);
+    forwardAmount = std::fabs(in.Forward());
+  }
+}
+
+void CGame::MoveView(const GameInput& in) {
+  const float dt = frameTime;
+  if (ActionOn(in, ACTION_ZOOM_IN)) viewZoom *= std::exp(-kViewZoomRate * dt);
+  if (ActionOn(in, ACTION_ZOOM_OUT)) viewZoom *= std::exp(kViewZoomRate * dt);
+  viewZoom = std::clamp(viewZoom, kViewZoomNear, kViewZoomFar);
+  // Camera left swings the eye to the hero's left (smaller x), looking to the right across the scene.
+  if (ActionOn(in, ACTION_CAMERA_LEFT)) viewTurn -= kViewTurnRate * dt;
+  if (ActionOn(in, ACTION_CAMERA_RIGHT)) viewTurn += kViewTurnRate * dt;
+  viewTurn = std::clamp(viewTurn, -kViewTurnLimit, kViewTurnLimit);
 }
 
 void CGame::HeroFire(int which) {
@@ -226,13 +263,13 @@ void CGame::UpdateHeroTilt() {
   CVisualObject* hero = activeObjects[0];
   const uint32_t* cmd = hero->Commands;
   if (cmd[CMD_FORWARD])
-    forwardInput = kKeySteering;
+    forwardInput = SteeringInput(forwardAmount);
   else if (cmd[CMD_BACKWARD])
-    forwardInput = -kKeySteering;
+    forwardInput = -SteeringInput(forwardAmount);
   if (cmd[CMD_LEFT])
-    lateralInput = -kKeySteering;
+    lateralInput = -SteeringInput(lateralAmount);
   else if (cmd[CMD_RIGHT])
-    lateralInput = kKeySteering;
+    lateralInput = SteeringInput(lateralAmount);
 
   const float dt = frameTime;
   const float accel[2] = {kTiltGain * float(lateralInput) / (steeringLateral * 0.03f),

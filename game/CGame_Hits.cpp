@@ -71,6 +71,7 @@ int CGame::ResolveEntry(int index) {
     } else {
       hero->Strength -= record.damageFactor * d;
     }
+    pHost->Rumble(kRamRumble, kRamRumbleSeconds);
     ++record.enemiesDestroyed;
     if (e->Destroyed2Class != 0) TransformToWreck(e);
     return 0;
@@ -105,6 +106,7 @@ void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
   const bool heroBullet = !b->isEnemy;
   const bool targetIsHero = activeCount > 0 && target == activeObjects[0];
   if (heroBullet) ++record.hits;
+  if (targetIsHero && !heroBullet) pHost->Rumble(kBulletRumble, kBulletRumbleSeconds);
 
   const float d = b->Strength;
   if (target->Armour > 0.0f)

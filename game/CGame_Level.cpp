@@ -333,6 +333,8 @@ int CGame::startLevel() {
   camDistance = camRange;
   camDistance2 = camRange;
   camAngle = kCameraAngle;
+  viewTurn = 0.0f;
+  viewZoom = 1.0f;
 
   gameMode = GM_RUNNING;
   resultsFade = 0.0f;

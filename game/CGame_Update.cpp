@@ -217,16 +217,17 @@ void CGame::UpdateCamera(RenderDevice* device, int flags) {
   float angle = std::fmod(camAngle, kTwoPi);
   if (angle < 0.0f) angle += kTwoPi;
   camAngle = angle;
-  Vec3 d(std::cos(angle) * 0.5f, -0.5f - 0.1f * camHeight, std::sin(angle) * 0.5f);
+  const float viewAngle = angle + viewTurn;
+  Vec3 d(std::cos(viewAngle) * 0.5f, -0.5f - 0.1f * camHeight, std::sin(viewAngle) * 0.5f);
   Vec3Normalize(&d, &d);
-  cameraEye = cameraPoint - d * camDistance;
+  cameraEye = cameraPoint - d * (camDistance * viewZoom);
   const Vec3 up(0.0f, 1.0f, 0.0f);
   MatLookAtLH(&view, &cameraEye, &cameraPoint, &up);
   if (device != nullptr) {
     device->SetTransform(TS_VIEW, view);
     device->SetRenderState(RS_CULLMODE, CULL_CCW);
   }
-  if (pEffectScene) pEffectScene->SetCamera(cameraEye, camAngle);
+  if (pEffectScene) pEffectScene->SetCamera(cameraEye, viewAngle);
   pLandscape->SetSceneWindow(cameraPointZ, sceneDepthBefore, sceneDepthAfter);
 }
 

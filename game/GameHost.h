@@ -1,11 +1,12 @@
-// What the game asks of the shell that runs it: the screens, the mouse and
-// the keyboard, the pause menu and the end of a game. The application
+// What the game asks of the shell that runs it: the screens, the mouse, the
+// player's actions, the pads' rumble, the pause menu and the end of a game. The application
 // implements it and hands it to CGame when it makes the game, so game/
 // includes nothing of the shell. A game made without a host runs headless: it
 // shows no screens and reads no input (the data tool, tests of the object
 // rules). Main thread only.
 #pragma once
 
+class GameInput;
 class Mouse;
 class Window;
 
@@ -38,6 +39,10 @@ class GameHost {
   [[nodiscard]] virtual int MouseSensitivity() const = 0;
   // The window whose key state the game polls; nullptr without one.
   [[nodiscard]] virtual const Window* KeyWindow() const = 0;
+  // The player's actions, gathered from the window's messages by the key bindings; nullptr without input.
+  [[nodiscard]] virtual GameInput* Input() const = 0;
+  // Shakes the player's pads at strength 0..1 for a while, where a pad can.
+  virtual void Rumble(float strength, float seconds) = 0;
   // The frame rate last measured, for the game's diagnostic log line.
   [[nodiscard]] virtual float FramesPerSecond() const = 0;
   // Whether the cheat keys are on for this run.

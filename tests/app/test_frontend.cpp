@@ -337,7 +337,7 @@ TEST_F(FrontEndTest, OptionsResetRestoresDefaultsAndStays) {
   g_OggManager.SetSfxVolume(0.1f);
   g_OggManager.SetMusicVolume(0.2f);
   SetMouseSensitivity(0.3f);
-  g_keyBindings[0].code = 'Q';
+  g_keyBindings[0].codes[BIND_KEY] = 'Q';
   Click(g_optionsChildren[OPT_RESET]);
   EXPECT_EQ(g_screenState, SCREEN_OPTIONS);
   EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 0.5f);
@@ -350,8 +350,8 @@ TEST_F(FrontEndTest, OptionsResetRestoresDefaultsAndStays) {
   EXPECT_EQ(Setting("CONTROLS", "MouseSensitivity"), "0.500000");
   EXPECT_FLOAT_EQ(g_optionsChildren[OPT_SFX].value, 0.75f);
   EXPECT_FLOAT_EQ(g_optionsChildren[OPT_MUSIC].value, 0.8f);
-  EXPECT_EQ(g_keyBindings[0].code, 37) << "the key table is back to its defaults";
-  EXPECT_EQ(Setting("CONTROLS", "Left"), "") << "Reset does not save the key table";
+  EXPECT_EQ(g_keyBindings[0].codes[BIND_KEY], 37) << "the key table is back to its defaults";
+  EXPECT_EQ(Setting("CONTROLS", "Left"), "37") << "and saved, as it is in play at once";
 }
 
 TEST_F(FrontEndTest, OptionsBackSavesTheKeyTableOnly) {

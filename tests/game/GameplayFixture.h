@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AppGameHost.h"
+#include "app/InputActions.h"
 #include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
 #include "platform/Clock.h"
@@ -167,6 +168,7 @@ class GameplayTest : public ::testing::Test {
 
   void SetUp() override {
     ClockUseVirtual(100000);
+    ReleaseAllInput();  // keys an earlier test left down hold nothing here
     std::filesystem::create_directories(dir.File("Levels"));
     dir.Write("Levels/classes.def", kGameplayClasses);
     dir.Write("Levels/effects.def", "; no effects\n");

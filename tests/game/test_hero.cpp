@@ -1,8 +1,11 @@
-// Hero control: steering by keys and mouse records, bank and pitch, firing,
-// pause, death and respawn, weapon levels and the weapon and armour bonuses.
+// Hero control: steering by the bound keys, a pad's stick and mouse records,
+// bank and pitch, firing, pause, the view, death and respawn, weapon levels
+// and the weapon and armour bonuses.
 
 #include <cmath>
 
+#include "app/InputActions.h"
+#include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "platform/Mouse.h"
@@ -19,15 +22,23 @@ class HeroTest : public GameplayTest {
     ASSERT_FALSE(Failed(StartMouse(&window)));
     SetMouseAcquired(true);
     game->pInputWindow = &window;
+    ResetKeyBindings();
+    RefreshInputBindings();
+    ReleaseAllInput();
   }
   void TearDown() override {
+    ReleaseAllInput();
+    ResetKeyBindings();
+    RefreshInputBindings();
     ReleaseMouseDevice();
     window.Destroy();
     GameplayTest::TearDown();
   }
+  // A key as the player's actions see it: through the window's messages, as the shell passes them on.
   void Key(int vk, bool down) {
     PushKeyEvent(vk, down);
-    window.PumpEvents();
+    WindowMessage m;
+    while (window.PeekMessage(&m)) InputMessage(m.message, m.wParam, m.lParam);
   }
   void StartFlying() {
     Start("");
@@ -156,6 +167,124 @@ TEST_F(HeroTest, PauseKeyPausesOncePerPress) {
   Key('P', false);
   Frame();
   EXPECT_TRUE(game->pauseKeyArmed);
+}
+
+TEST_F(HeroTest, PauseComesBackWhileSteeringIsHeld) {
+  StartFlying();
+  Key(VK_UP, true);
+  Key('P', true);
+  Frame();
+  ASSERT_EQ(g_screenState, SCREEN_PAUSE);
+  game->SetPause(false);
+  Key('P', false);
+  Frame();
+  Key('P', true);
+  Frame();
+  EXPECT_EQ(g_screenState, SCREEN_PAUSE) << "holding forward must not block the next pause";
+  Key('P', false);
+  Key(VK_UP, false);
+}
+
+TEST_F(HeroTest, OnlyTheBoundKeysAct) {
+  StartFlying();
+  ASSERT_EQ(Rebind(ACTION_PRIMARY, BIND_KEY, 'F').status, REBIND_SET);
+  RefreshInputBindings();
+  Key(VK_CONTROL, true);
+  Frames(20);
+  Key(VK_CONTROL, false);
+  EXPECT_EQ(game->record.shotsFired, 0) << "Ctrl fires no more";
+  Key('F', true);
+  Frames(20);
+  Key('F', false);
+  EXPECT_GT(game->record.shotsFired, 0);
+
+  // WASD steers beside the arrows, each key its own way.
+  struct Case {
+    int vk;
+    float dx, dz;  // sign of the move beyond the scroll
+  } cases[] = {{'A', -1, 0}, {'D', 1, 0}, {'W', 0, 1}, {'S', 0, -1}};
+  for (const Case& c : cases) {
+    Hero()->Position.x = 500.0f;
+    Frame();
+    const Vec3 before = Hero()->Position;
+    const float scroll = 25.0f * 3 * kStep;
+    Key(c.vk, true);
+    Frames(3);
+    Key(c.vk, false);
+    const float dx = Hero()->Position.x - before.x, dz = Hero()->Position.z - before.z - scroll;
+    if (c.dx != 0) EXPECT_GT(dx * c.dx, 1.0f) << char(c.vk);
+    if (c.dz != 0) EXPECT_GT(dz * c.dz, 1.0f) << char(c.vk);
+    Frames(5);
+  }
+}
+
+TEST_F(HeroTest, ATapBetweenTwoFramesActsInTheNextFrame) {
+  StartFlying();
+  Key(VK_CONTROL, true);
+  Key(VK_CONTROL, false);
+  Frame();
+  EXPECT_EQ(game->record.shotsFired, 1);
+  Frames(10);
+  EXPECT_EQ(game->record.shotsFired, 1) << "one tap, one shot";
+
+  // A click whose release comes in the same mouse read fires too.
+  GetMouseDevice()->AddButton(0, true, 0);
+  GetMouseDevice()->AddButton(0, false, 0);
+  Frame();
+  EXPECT_EQ(game->record.shotsFired, 2);
+
+  Key('P', true);
+  Key('P', false);
+  Frame();
+  EXPECT_EQ(g_screenState, SCREEN_PAUSE);
+}
+
+TEST_F(HeroTest, TheStickSteersByHowFarItIsPushed) {
+  StartFlying();
+  // Speed beyond the scroll over a few frames, the stick at a share of its travel to the right.
+  auto speed = [&](int raw) {
+    InputMessage(WM_PADAXIS, PAD_AXIS_LEFTX, raw);
+    Hero()->Position.x = 500.0f;
+    Frames(3);
+    const float x = Hero()->Position.x;
+    Frames(5);
+    const float moved = Hero()->Position.x - x;
+    InputMessage(WM_PADAXIS, PAD_AXIS_LEFTX, 0);
+    Frames(3);
+    return moved / 5.0f;
+  };
+  const float full = speed(32767);
+  EXPECT_NEAR(full, 4.0f, 1e-3f) << "a stick pushed all the way steers as a key does";
+  EXPECT_NEAR(speed(20479) / full, 0.5f, 0.06f);  // half its travel past the dead zone
+  EXPECT_EQ(speed(6000), 0.0f) << "inside the dead zone";
+}
+
+TEST_F(HeroTest, ZoomAndCameraKeysMoveTheViewAndNotTheGame) {
+  StartFlying();
+  auto distance = [&] {
+    const Vec3 d = game->cameraEye - game->cameraPoint;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  EXPECT_NEAR(distance(), 600.0f, 0.5f);
+  Key('Q', true);
+  Frames(100);
+  Key('Q', false);
+  EXPECT_NEAR(distance(), 600.0f * kViewZoomNear, 0.5f) << "zoom in stops at its nearest";
+  Key('Z', true);
+  Frames(20);  // 0.4 s
+  Key('Z', false);
+  EXPECT_NEAR(distance(), 600.0f * kViewZoomNear * std::exp(kViewZoomRate * 0.4f), 1.0f);
+
+  Key('X', true);
+  Frames(100);
+  Key('X', false);
+  EXPECT_LT(game->cameraEye.x, game->cameraPoint.x - 50.0f) << "camera left: the eye swings to the left";
+  EXPECT_FLOAT_EQ(game->CameraAngle(), kCameraAngle) << "objects steer by the camera angle, which stays";
+
+  Start("");  // a new mission starts from the plain view
+  game->UpdateCamera(nullptr, 0);
+  EXPECT_NEAR(distance(), 600.0f, 0.5f);
+  EXPECT_NEAR(game->cameraEye.x, game->cameraPoint.x, 1e-3f);
 }
 
 TEST_F(HeroTest, ThreeLivesGiveTwoRespawnsThenTheMissionFails) {
