@@ -4,6 +4,10 @@
 // a message with the action text of the button or slider that acted; the
 // application decides what an action does, the menu never changes screens.
 // Toggle states and slider values are mirrored in config.ini, section OPTIONS.
+// The keyboard moves the highlight (the hover state the mouse also sets) over
+// the buttons with an action and the sliders, top to bottom, then left to
+// right, wrapping: Up and Down move it, Enter presses the highlighted button,
+// Left and Right move a highlighted slider by a twentieth.
 //
 // Caller rules: LoadMenu once at scene initialisation (a failed load keeps the
 // earlier tables); DrawMenu and HandleMenuInput on the main thread, with the
@@ -33,6 +37,7 @@ constexpr int kMenuLongTextSize = 100;  // Text labels and edit contents
 constexpr int kMaxEditTyped = 20;             // an edit box takes a typed character only below this length
 constexpr float kMenuButtonTextSize = 0.04f;  // label height of a stretched button (screen fraction)
 constexpr float kDefaultSliderValue = 0.75f;
+constexpr float kMenuSliderKeyStep = 0.05f;  // a slider moves this far for Left or Right
 
 struct MenuButton {
   char name[kMenuNameSize] = {};                // config.ini key of a toggle's state
@@ -109,7 +114,8 @@ class CMenu {
   // Draws background, images, texts, edit boxes, buttons and sliders, in that order.
   void DrawMenu();
   // Handles one window message (0x200 move, 0x201 left button, 0x100 key, 0x102 character);
-  // the action of the button or slider that acted, else "" (never null).
+  // the action of the button or slider that acted, else "" (never null). Keys: Backspace for the edit
+  // boxes, the arrows and Enter for the highlight.
   const char* HandleMenuInput(uint32_t kind, uintptr_t code, int px, int py);
   // True when the client pixel (px, py) is strictly inside the button's box.
   bool HitButton(const MenuButton& button, int px, int py) const;
@@ -150,6 +156,12 @@ class CMenu {
   // Plays a sample file when its name is not empty.
   static void PlayMenuSound(const char* file);
   bool LeftButtonHeld() const;
+  // What a click on button i does: sound, toggle, radio group, stored states; its action.
+  const char* PressButton(int i);
+  // Sets slider i's value and stores it; its action.
+  const char* SetSliderValue(int i, float value);
+  // The arrows and Enter on the highlight; nullptr when the key is none of them.
+  const char* HandleNavigationKey(uintptr_t key);
   // Stores a toggle's checked state under its name.
   static void StoreChecked(const MenuButton& button);
 

@@ -1,6 +1,7 @@
 // The menu at run time: drawing every frame, hover and click tracking, toggles
 // and radio groups, slider thumbs, edit-box typing, and the config.ini mirror
 // of toggle states and slider values.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -247,6 +248,74 @@ void CMenu::StoreChecked(const MenuButton& button) {
   WriteSetting(kOptionsSection, button.name, value);  // a failing write is ignored
 }
 
+const char* CMenu::PressButton(int i) {
+  MenuButton& b = buttons[i];
+  PlayMenuSound(clickSound);
+  // Remember the group's states so that every toggle the click changed is stored as shown.
+  int before[kMaxMenuButtons];
+  for (int j = 0; j < buttonCount; ++j) before[j] = buttons[j].checked;
+  if (b.outImgChecked[0] != '\0') b.checked = !b.checked;
+  ApplyRadioGroup(i);
+  for (int j = 0; j < buttonCount; ++j) {
+    if (j == i ? b.outImgChecked[0] != '\0' : buttons[j].checked != before[j]) StoreChecked(buttons[j]);
+  }
+  return b.action;
+}
+
+const char* CMenu::SetSliderValue(int i, float value) {
+  MenuSlider& s = sliders[i];
+  s.value = value;
+  if (s.name[0] != '\0') {
+    char text[32];
+    snprintf(text, sizeof text, "%f", s.value);
+    WriteSetting(kOptionsSection, s.name, text);
+  }
+  return s.action;
+}
+
+const char* CMenu::HandleNavigationKey(uintptr_t key) {
+  const bool up = key == static_cast<uintptr_t>(VK_UP), down = key == static_cast<uintptr_t>(VK_DOWN);
+  const bool left = key == static_cast<uintptr_t>(VK_LEFT), right = key == static_cast<uintptr_t>(VK_RIGHT);
+  if (!up && !down && !left && !right && key != static_cast<uintptr_t>(VK_RETURN)) return nullptr;
+
+  // The items the highlight visits, top to bottom, then left to right.
+  struct Item {
+    bool slider;
+    int index;
+    float x, y;
+  };
+  Item items[kMaxMenuButtons + kMaxMenuSliders];
+  int count = 0;
+  for (int i = 0; i < buttonCount; ++i)
+    if (buttons[i].action[0] != '\0') items[count++] = {false, i, buttons[i].xc, buttons[i].yc};
+  for (int i = 0; i < sliderCount; ++i) items[count++] = {true, i, sliders[i].xc, sliders[i].yc};
+  if (count == 0) return kNoAction;
+  std::stable_sort(items, items + count,
+                   [](const Item& a, const Item& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+  int current = -1;
+  for (int k = 0; k < count && current < 0; ++k)
+    if (items[k].slider ? sliders[items[k].index].hover : buttons[items[k].index].hover) current = k;
+
+  if (current >= 0 && items[current].slider && (left || right)) {
+    const float v = sliders[items[current].index].value + (right ? kMenuSliderKeyStep : -kMenuSliderKeyStep);
+    PlayMenuSound(clickSound);
+    return SetSliderValue(items[current].index, std::clamp(v, 0.0f, 1.0f));
+  }
+  if (key == static_cast<uintptr_t>(VK_RETURN))
+    return current >= 0 && !items[current].slider ? PressButton(items[current].index) : kNoAction;
+
+  const int step = up || left ? -1 : 1;
+  const int next = current < 0 ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+  for (int i = 0; i < buttonCount; ++i) buttons[i].hover = 0;
+  for (int i = 0; i < sliderCount; ++i) sliders[i].hover = 0;
+  if (items[next].slider)
+    sliders[items[next].index].hover = 1;
+  else
+    buttons[items[next].index].hover = 1;
+  PlayMenuSound(overSound);
+  return kNoAction;
+}
+
 const char* CMenu::HandleMenuInput(uint32_t kind, uintptr_t code, int px, int py) {
   if (kind != WM_MOUSEMOVE && kind != WM_LBUTTONDOWN && kind != WM_KEYDOWN && kind != WM_CHAR)
     return kNoAction;
@@ -262,16 +331,7 @@ const char* CMenu::HandleMenuInput(uint32_t kind, uintptr_t code, int px, int py
         b.hover = 0;
       }
     } else if (kind == WM_LBUTTONDOWN && hit) {
-      PlayMenuSound(clickSound);
-      // Remember the group's states so that every toggle the click changed is stored as shown.
-      int before[kMaxMenuButtons];
-      for (int j = 0; j < buttonCount; ++j) before[j] = buttons[j].checked;
-      if (b.outImgChecked[0] != '\0') b.checked = !b.checked;
-      ApplyRadioGroup(i);
-      for (int j = 0; j < buttonCount; ++j) {
-        if (j == i ? b.outImgChecked[0] != '\0' : buttons[j].checked != before[j]) StoreChecked(buttons[j]);
-      }
-      return b.action;
+      return PressButton(i);
     }
   }
 
@@ -292,15 +352,12 @@ const char* CMenu::HandleMenuInput(uint32_t kind, uintptr_t code, int px, int py
       if (!onBar) continue;
       PlayMenuSound(clickSound);
     }
-    s.value = p;
-    if (s.name[0] != '\0') {
-      char value[32];
-      snprintf(value, sizeof value, "%f", s.value);
-      WriteSetting(kOptionsSection, s.name, value);
-    }
-    return s.action;
+    return SetSliderValue(i, p);
   }
 
+  if (kind == WM_KEYDOWN) {
+    if (const char* action = HandleNavigationKey(code)) return action;
+  }
   if (kind == WM_KEYDOWN && code == static_cast<uintptr_t>(VK_BACK)) {
     for (int i = 0; i < editCount; ++i) {
       size_t length = strlen(edits[i].text);

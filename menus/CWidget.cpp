@@ -86,12 +86,24 @@ void DrawSlider(const CWidget* s) {
                               TXT_RIGHT, s->text);
 }
 
-// Up and Down on an active list inside an active screen: the selection moves by one, stopping at the ends.
+// Labels and disabled items cannot be chosen; the keyboard passes over them.
+bool Selectable(const CWidget* w) {
+  return w != nullptr && w->kind != WIDGET_LABEL && w->enabled;
+}
+
+// Up and Down on an active list inside an active screen: the selection moves to the next child that can
+// be chosen, stopping at the ends.
 void MoveSelection(CWidget* w, int step) {
   if (w->parent == nullptr || w->childCount == 0 || !w->parent->highlighted || !w->highlighted) return;
-  int next = w->selected + step;
-  if (next < 0) next = 0;
-  if (next > w->childCount - 1) next = w->childCount - 1;
+  // Without a selection either key starts at the first child that can be chosen.
+  if (w->selected < 0) step = 1;
+  int next = w->selected;
+  for (int i = w->selected + step; i >= 0 && i < w->childCount; i += step)
+    if (Selectable(Child(w, i))) {
+      next = i;
+      break;
+    }
+  if (next < 0) return;  // nothing can be chosen
   SetHighlight(Child(w, w->selected), 0);
   w->selected = next;
   SetHighlight(Child(w, next), 1);

@@ -3,8 +3,9 @@
 // text labels, selectable text items and sliders, placed in screen fractions,
 // drawn with the bitmap font and sprites, and driven by raw window messages.
 // Hover highlights, a left click confirms (13), a right click or Esc means
-// back (27), the arrow keys move a panel's selection without wrapping and Tab
-// cycles the panels of a top-level screen.
+// back (27), the arrow keys move a panel's selection without wrapping (passing
+// over labels and disabled items) and Tab cycles the panels of a top-level
+// screen.
 //
 // Caller rules: widgets are process-wide objects, initialised once with an
 // Init operation and never destroyed before exit; a child is attached to one

@@ -208,3 +208,48 @@ TEST_F(MenuInput, TypingGoesToEveryBoxThatTakesTheCharacter) {
 
   memcpy(g_LanguageName, savedLanguage, sizeof savedLanguage);
 }
+
+TEST_F(MenuInput, TheKeyboardMovesTheHighlightAndEnterPresses) {
+  auto key = [&](int vk) { return std::string(menu.HandleMenuInput(WM_KEYDOWN, uintptr_t(vk), 0, 0)); };
+  auto highlighted = [&] {
+    std::string names;
+    for (int i = 0; i < menu.buttonCount; ++i)
+      if (menu.buttons[i].hover) names += menu.buttons[i].name;
+    for (int i = 0; i < menu.sliderCount; ++i)
+      if (menu.sliders[i].hover) names += menu.sliders[i].name;
+    return names;
+  };
+  EXPECT_EQ(key(VK_RETURN), "") << "nothing highlighted: Enter does nothing";
+  // Top to bottom: Start, the Full screen toggle, Quit, the slider; wrapping round.
+  const char* order[] = {"btnStart", "Fullscreen", "btnQuit", "SfxVolume", "btnStart"};
+  for (const char* name : order) {
+    EXPECT_EQ(key(VK_DOWN), "");
+    EXPECT_EQ(highlighted(), name);
+  }
+  EXPECT_EQ(OverSoundPlays(dir), 5);
+  EXPECT_EQ(key(VK_UP), "");
+  EXPECT_EQ(highlighted(), "SfxVolume");
+
+  // Left and Right move a highlighted slider and store it.
+  EXPECT_EQ(key(VK_RIGHT), "procSfx");
+  EXPECT_FLOAT_EQ(menu.sliders[0].value, 0.8f);
+  EXPECT_STREQ(GetSettingText("OPTIONS", "SfxVolume"), "0.800000");
+  for (int i = 0; i < 6; ++i) key(VK_RIGHT);
+  EXPECT_FLOAT_EQ(menu.sliders[0].value, 1.0f);
+
+  // Enter does what a click does, a toggle included.
+  key(VK_UP);
+  key(VK_UP);
+  EXPECT_EQ(highlighted(), "Fullscreen");
+  EXPECT_EQ(key(VK_RETURN), "procFullscreen");
+  EXPECT_EQ(menu.buttons[1].checked, 1);
+  EXPECT_STREQ(GetSettingText("OPTIONS", "Fullscreen"), "1");
+
+  // The keyboard goes on from where the mouse left the highlight.
+  Move(menu, 400, 300);
+  EXPECT_EQ(highlighted(), "btnQuit");
+  key(VK_DOWN);
+  EXPECT_EQ(highlighted(), "SfxVolume");
+  key(VK_DOWN);
+  EXPECT_EQ(key(VK_RETURN), "procStart");
+}

@@ -127,6 +127,23 @@ TEST_F(WidgetInput, ArrowsMoveTheSelectionWithoutWrapping) {
   EXPECT_EQ(list.selected, 2);
 }
 
+TEST_F(WidgetInput, ArrowsPassOverLabelsAndDisabledItems) {
+  items[1].InitLabel(0.5f, 0.5f, 0.25f, 0.0625f, "heading", 0, 0);
+  items[2].enabled = 0;
+  list.selected = -1;
+  root.highlighted = list.highlighted = 1;
+  Send(WM_KEYDOWN, VK_UP);  // without a selection: the first that can be chosen
+  EXPECT_EQ(list.selected, 0);
+  Send(WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(list.selected, 0) << "nothing below can be chosen";
+  items[2].enabled = 1;
+  Send(WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(list.selected, 2);
+  EXPECT_EQ(items[1].highlighted, 0);
+  Send(WM_KEYDOWN, VK_UP);
+  EXPECT_EQ(list.selected, 0);
+}
+
 TEST_F(WidgetInput, EscapeOnTheScreenMovesItsSelectionToTheLastChild) {
   CWidget second;
   second.InitPanel();
