@@ -59,6 +59,7 @@ void LayOutWidgets() {
   o[OPT_MUSIC_LABEL].InitLabel(0.38f, 0.54f, 0.51f, 0.03f, "Music Volume", 0, TXT_RIGHT);
   o[OPT_CONTROLS_LABEL].InitLabel(0.5f, 0.60f, 0.51f, 0.045f, "CONTROLS", 0, TXT_CENTRE);
   o[OPT_MOUSE_LABEL].InitLabel(0.38f, 0.66f, 0.51f, 0.03f, "Mouse Sensitivity", 0, TXT_RIGHT);
+  o[OPT_CONTROLS].InitItem(0.5f, 0.73f, 0.4f, 0.04f, "Change controls", 0);
   o[OPT_BACK].InitItem(0.32f, 0.9325f, 0.3f, 0.04f, "Back", 0);
   o[OPT_RESET].InitItem(0.68f, 0.9325f, 0.3f, 0.04f, "Reset", 0);
 

@@ -1,8 +1,8 @@
 // The screens around the game: the logo sequence, the main menu's background
 // (the menu itself is the XML menu), the instructions picture, the pause menu,
-// the statistics and high-score screen, the options screen and the continue
-// prompt; plus the two steps the main-menu actions and the game call around a
-// game: preparing the mission data and ending a game.
+// the statistics and high-score screen, the options screen with the Controls
+// screen under it, and the continue prompt; plus the two steps the main-menu actions and the game call around
+// a game: preparing the mission data and ending a game.
 //
 // Each screen is a drawing routine and an input routine that the screen state
 // machine calls for its state; the input routines take raw window messages.
@@ -55,10 +55,12 @@ enum OptionsChild : int {
   OPT_MUSIC_LABEL = 8,
   OPT_CONTROLS_LABEL = 9,
   OPT_MOUSE_LABEL = 10,
-  OPT_BACK = 11,
-  OPT_RESET = 12,
-  OPT_COUNT = 13,
+  OPT_CONTROLS = 11,  // opens the Controls screen
+  OPT_BACK = 12,
+  OPT_RESET = 13,
+  OPT_COUNT = 14,
 };
+constexpr float kOptionsSliderKeyStep = 0.05f;  // Left or Right on a slider
 constexpr int kPauseItems = 2;
 constexpr int kContinueButtons = 3;
 
@@ -67,6 +69,7 @@ extern CWidget g_pauseScreen, g_pauseList, g_pauseItems[kPauseItems];
 extern CWidget g_statisticsScreen, g_statisticsList, g_statisticsBack;
 extern CWidget g_optionsScreen, g_optionsList, g_optionsChildren[OPT_COUNT];
 extern CWidget g_continueButtons[kContinueButtons];
+extern CWidget g_controlsBack, g_controlsReset;
 
 // The logo sequence's state: started on its first frame, done once the sounds are loaded.
 extern bool g_logoStarted;
@@ -111,16 +114,32 @@ void EndGame();
 // State 6.
 void PrepareStatistics();
 void DrawStatistics();
-// Back (Esc, right click, a click on Back) ends name entry and returns to the menu.
+// Back (Esc, right click, a click on Back, or Enter when no name is typed) ends name entry and returns to
+// the menu.
 void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // State 7 (called after the switch): slider values from the current settings, the key table reset.
 void PrepareOptions();
 void DrawOptions();
-// A slider click applies and saves its value at once; Back saves the key table; Reset restores defaults.
+// A slider click (or Left and Right on a chosen slider) applies and saves its value at once; Back saves
+// the key table; Reset restores defaults; the Controls item opens the Controls screen.
 void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// State 10: continue the saved game, start a new one, or back; mouse only.
+// State 8 (called after the switch): the first cell chosen, nothing waiting.
+void PrepareControls();
+void DrawControls();
+// Arrows, Enter, Delete and Esc (or a pad's d-pad, A, B) and the mouse: a chosen cell takes the next press.
+void ControlsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+// What the screen shows: a cell waiting for a press, the chosen row (the buttons row after the table)
+// and column, and the line that says what the last change did.
+[[nodiscard]] bool ControlsCapturing();
+[[nodiscard]] int ControlsSelectedRow();
+[[nodiscard]] int ControlsSelectedColumn();
+[[nodiscard]] const char* ControlsMessage();
+// Centre of a cell of the table in screen fractions.
+void ControlsCellCentre(int row, int column, float* x, float* y);
+
+// State 10: continue the saved game, start a new one, or back; by the mouse, or Up, Down, Enter and Esc.
 void DrawContinuePrompt();
 void ContinueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // The line under the question: "(Mission: m, Score: s)" with the translated words.

@@ -182,19 +182,39 @@ void DrawOptions() {
   DrawWidget(&g_optionsScreen);
 }
 
+// Left and Right: a chosen slider moves by a step and takes effect as a click would; between Back and
+// Reset the choice moves across. True when the key did something.
+bool OptionsSideways(int key) {
+  const int selected = g_optionsList.selected;
+  if (selected >= OPT_GAMMA && selected <= OPT_MOUSE) {
+    CWidget& slider = g_optionsChildren[selected];
+    const float v = slider.value + (key == VK_RIGHT ? kOptionsSliderKeyStep : -kOptionsSliderKeyStep);
+    slider.value = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return true;
+  }
+  if (selected == OPT_BACK && key == VK_RIGHT) SelectChild(&g_optionsList, OPT_RESET);
+  if (selected == OPT_RESET && key == VK_LEFT) SelectChild(&g_optionsList, OPT_BACK);
+  return false;
+}
+
 void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  const int r = HandleInput(&g_optionsScreen, message, wParam, lParam);
+  int r = HandleInput(&g_optionsScreen, message, wParam, lParam);
   if (r == WIDGET_BACK) {
     PlayConfirmSound();
     SwitchScreen(SCREEN_MAIN_MENU);
     return;
   }
+  if ((r == VK_LEFT || r == VK_RIGHT) && OptionsSideways(r)) r = WIDGET_CONFIRM;
   if (r != WIDGET_CONFIRM && r != VK_SPACE) return;
   PlayConfirmSound();
   CWidget* o = g_optionsChildren;
   if (g_optionsList.selected == OPT_BACK) {
     SaveKeyBindings();
     SwitchScreen(SCREEN_MAIN_MENU);
+  } else if (g_optionsList.selected == OPT_CONTROLS) {
+    SwitchScreen(SCREEN_CONTROLS);
+    PrepareControls();
+    return;
   } else if (o[OPT_GAMMA].highlighted) {
     g_SpriteManager.SetBrightness(o[OPT_GAMMA].value);
     SaveBrightness();
@@ -250,20 +270,49 @@ void DrawContinuePrompt() {
   g_SpriteManager.LoadSymbolWidths(kWidgetFontImage);
 }
 
-void ContinueInput(uint32_t message, uintptr_t, intptr_t lParam) {
+namespace {
+
+void ContinueChoose(int i) {
+  if (i == 0) {
+    if (gp_Game) (void)gp_Game->LoadGame(false);
+  } else if (i == 1) {
+    StartNewGame();
+  } else {
+    SwitchScreen(SCREEN_MAIN_MENU);
+  }
+}
+
+// Up and Down move the highlight over the three buttons (from none: the first), Enter or Space
+// chooses the highlighted one, Esc goes back to the menu.
+void ContinueKey(int key) {
+  int current = -1;
+  for (int i = 0; i < kContinueButtons && current < 0; ++i)
+    if (g_continueButtons[i].highlighted) current = i;
+  if (key == VK_UP || key == VK_DOWN) {
+    int next = current < 0 ? 0 : current + (key == VK_DOWN ? 1 : -1);
+    next = next < 0 ? 0 : (next >= kContinueButtons ? kContinueButtons - 1 : next);
+    for (int i = 0; i < kContinueButtons; ++i) g_continueButtons[i].highlighted = i == next ? 1 : 0;
+  } else if ((key == VK_RETURN || key == VK_SPACE) && current >= 0) {
+    ContinueChoose(current);
+  } else if (key == VK_ESCAPE) {
+    ContinueChoose(kContinueButtons - 1);
+  }
+}
+
+}  // namespace
+
+void ContinueInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WM_KEYDOWN) {
+    ContinueKey(static_cast<int>(wParam));
+    return;
+  }
   const int px = MouseLParamX(lParam), py = MouseLParamY(lParam);
   for (int i = 0; i < kContinueButtons; ++i) {
     CWidget& button = g_continueButtons[i];
     if (message == WM_MOUSEMOVE) {
       button.highlighted = HitTest(&button, px, py) ? 1 : 0;
     } else if (message == WM_LBUTTONDOWN && button.highlighted) {
-      if (i == 0) {
-        if (gp_Game) (void)gp_Game->LoadGame(false);
-      } else if (i == 1) {
-        StartNewGame();
-      } else {
-        SwitchScreen(SCREEN_MAIN_MENU);
-      }
+      ContinueChoose(i);
     }
   }
 }

@@ -37,7 +37,7 @@ constexpr DefaultBinding kDefaultBindings[kKeyBindingCount] = {
     {"Zoom out", {'Z', 0, 0, VK_GAMEPAD_RIGHT_THUMBSTICK_DOWN, 0}, 90},
     {"Camera left", {'X', 0, 0, VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT, 0}, 88},
     {"Camera right", {'C', 0, 0, VK_GAMEPAD_RIGHT_THUMBSTICK_RIGHT, 0}, 67},
-    {"Pause", {VK_ESCAPE, 'P', 0, VK_GAMEPAD_MENU, 0}, 0},
+    {"Pause game", {VK_ESCAPE, 'P', 0, VK_GAMEPAD_MENU, 0}, 0},
 };
 
 // The config.ini key of a slot: the label itself for the first key, a suffix for the others.

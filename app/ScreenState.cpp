@@ -56,8 +56,12 @@ void MainMenuInput(uint32_t message, uintptr_t wParam, intptr_t) {
 }
 
 void StatisticsScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  // Name typing of the high-score table sees every message first.
+  // Name typing of the high-score table sees every message first; the Enter that ends it stays on the
+  // screen, a later one leaves.
+  const bool typing = gp_Game && gp_Game->Scores().entering;
   if (gp_Game) gp_Game->Scores().HandleNameInput(message, wParam);
+  if (!typing && message == WM_KEYDOWN && wParam == static_cast<uintptr_t>(VK_RETURN))
+    wParam = static_cast<uintptr_t>(VK_ESCAPE);
   StatisticsInput(message, wParam, lParam);
 }
 
@@ -94,6 +98,8 @@ constexpr ScreenRow kScreens[] = {
      false, false},
     {SCREEN_CONTINUE, nullptr, [](RenderDevice*) { DrawContinuePrompt(); }, ContinueInput, nullptr, false,
      false, false, false},
+    {SCREEN_CONTROLS, nullptr, [](RenderDevice*) { DrawControls(); }, ControlsInput, nullptr, false, false,
+     false, false, true},
 };
 
 // No other state is ever set; one would show nothing and take no input.
@@ -158,6 +164,11 @@ void ScreenPadRemoved() {
 void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   const ScreenRow& row = Row(g_screenState);
   if (!row.input) return;
+  // A held Enter or Esc repeats; on a screen it must not go on to act on the next one.
+  const bool repeat = message == WM_KEYDOWN && (lParam & (intptr_t(1) << 30)) != 0;
+  if (repeat && g_screenState != SCREEN_GAME &&
+      (wParam == uintptr_t(VK_RETURN) || wParam == uintptr_t(VK_ESCAPE) || wParam == uintptr_t(VK_SPACE)))
+    return;
   if (!row.rawPad && (message == WM_KEYDOWN || message == WM_KEYUP) && IsGamepadKey(int(wParam))) {
     const int key = FrontEndPadKey(int(wParam), g_screenState == SCREEN_PAUSE);
     if (key == 0) return;

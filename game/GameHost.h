@@ -18,6 +18,7 @@ constexpr int SCREEN_GAME = 4;
 constexpr int SCREEN_PAUSE = 5;
 constexpr int SCREEN_STATISTICS = 6;
 constexpr int SCREEN_OPTIONS = 7;
+constexpr int SCREEN_CONTROLS = 8;  // under the options: the key, mouse and pad bindings
 constexpr int SCREEN_CONTINUE = 10;
 
 class GameHost {

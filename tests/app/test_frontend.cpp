@@ -10,6 +10,7 @@
 
 #include "app/AppGameHost.h"
 #include "app/FrontEnd.h"
+#include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -29,7 +30,8 @@ constexpr const char* kLanguage =
     "[ENGLISH]\n"
     "Resume=RESUME\nExit=EXIT\nBack=BACK\nMission=Mission\nScore=Score\n"
     "Left=Left\nRight=Right\nForward=Forward\nBackward=Backward\nPrimary=Primary\nSecondary=Secondary\n"
-    "Bomb=Bomb\nZoom in=Zoom in\nZoom out=Zoom out\nCamera left=Camera left\nCamera right=Camera right\n";
+    "Bomb=Bomb\nZoom in=Zoom in\nZoom out=Zoom out\nCamera left=Camera left\nCamera right=Camera right\n"
+    "Pause game=Pause\n";
 
 // Centre of a widget in client pixels of the 800 x 600 test window.
 intptr_t At(const CWidget& w) {
@@ -231,9 +233,9 @@ TEST_F(FrontEndTest, PauseMenuExitWithAHighScoreOpensNameEntryOnTheStatistics) {
   EXPECT_STREQ(stored.Entry(0, 0).name, "ACE");
   EXPECT_EQ(stored.Entry(0, 0).score, 4200u);
 
-  // Esc leaves with the confirm sound.
+  // Now that no name is typed, Enter leaves as Esc does, with the confirm sound.
   const int sounds = ConfirmSounds();
-  Key(VK_ESCAPE);
+  Key(VK_RETURN);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
   EXPECT_EQ(ConfirmSounds(), sounds + 1);
 }
@@ -357,9 +359,9 @@ TEST_F(FrontEndTest, OptionsResetRestoresDefaultsAndStays) {
 TEST_F(FrontEndTest, OptionsBackSavesTheKeyTableOnly) {
   SwitchScreen(SCREEN_OPTIONS);
   PrepareOptions();
-  // The keyboard reaches Back too: Up from Back moves to the mouse label, Down returns.
+  // The keyboard reaches Back too: Up from Back moves to the Controls item, Down returns.
   Key(VK_UP);
-  EXPECT_EQ(g_optionsList.selected, OPT_BACK - 1);
+  EXPECT_EQ(g_optionsList.selected, OPT_CONTROLS);
   Key(VK_DOWN);
   EXPECT_EQ(g_optionsList.selected, OPT_BACK);
   const int sounds = ConfirmSounds();
@@ -379,10 +381,10 @@ TEST_F(FrontEndTest, OptionsBackSavesTheKeyTableOnly) {
   EXPECT_EQ(g_optionsList.selected, OPT_BACK);
 }
 
-TEST_F(FrontEndTest, ContinuePromptTakesTheMouseOnly) {
+TEST_F(FrontEndTest, ContinuePromptByMouseOrKeys) {
   SwitchScreen(SCREEN_CONTINUE);
   const int sounds = ConfirmSounds();
-  for (int vk : {VK_RETURN, VK_ESCAPE, VK_SPACE, VK_DOWN}) Key(vk);
+  Key(VK_RETURN);  // nothing highlighted yet
   EXPECT_EQ(g_screenState, SCREEN_CONTINUE);
 
   // A click without a highlighted button does nothing; hovering highlights exactly one.
@@ -392,9 +394,19 @@ TEST_F(FrontEndTest, ContinuePromptTakesTheMouseOnly) {
   EXPECT_FALSE(g_continueButtons[0].highlighted);
   EXPECT_TRUE(g_continueButtons[1].highlighted);
   EXPECT_FALSE(g_continueButtons[2].highlighted);
-  Key(VK_RETURN);
-  EXPECT_EQ(g_screenState, SCREEN_CONTINUE);
 
+  // Up and Down move the highlight, stopping at the ends; Enter chooses.
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_TRUE(g_continueButtons[2].highlighted);
+  EXPECT_FALSE(g_continueButtons[1].highlighted);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  SwitchScreen(SCREEN_CONTINUE);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU) << "Esc goes back";
+
+  SwitchScreen(SCREEN_CONTINUE);
   Click(g_continueButtons[2]);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
   EXPECT_EQ(ConfirmSounds(), sounds) << "no sound on this screen";
@@ -427,7 +439,10 @@ TEST_F(FrontEndTest, ContinuePromptContinuesTheSavedGameOrStartsAnew) {
   EXPECT_EQ(game->record.totalScore, 900);
 
   SwitchScreen(SCREEN_CONTINUE);
-  Click(g_continueButtons[1]);
+  for (CWidget& b : g_continueButtons) b.highlighted = 0;
+  Key(VK_DOWN);  // from none: the first
+  Key(VK_DOWN);
+  Key(VK_RETURN);
   EXPECT_EQ(g_screenState, SCREEN_GAME);
   EXPECT_EQ(game->record.mission, 1);
   EXPECT_EQ(game->record.lives, 3);
@@ -462,4 +477,150 @@ TEST(FrontEndFlames, ColourPulsesWithTheClock) {
   EXPECT_EQ(FlameColour(0xBBBBBBBB, kPi / 2), 0xBBBBBBBBu);   // k = 1
   EXPECT_EQ(FlameColour(0x44444444, -kPi / 2), 0x22222222u);  // k = 0.5
   EXPECT_EQ(FlameColour(0xFF000080, -kPi / 2), 0x7F000040u);  // each channel on its own
+}
+
+// The Controls screen, as a player reaches and uses it.
+class ControlsScreenTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    RefreshInputBindings();
+    ReleaseAllInput();
+  }
+  void TearDown() override {
+    ReleaseAllInput();
+    ResetKeyBindings();
+    RefreshInputBindings();
+    FrontEndTest::TearDown();
+  }
+  static intptr_t Cell(int row, int column) {
+    float x = 0, y = 0;
+    ControlsCellCentre(row, column, &x, &y);
+    return MakeMouseLParam(static_cast<int>(x * HeadlessScreen::kWidth),
+                           static_cast<int>(y * HeadlessScreen::kHeight));
+  }
+  static uint16_t Code(int action, int slot) { return g_keyBindings[action].codes[slot]; }
+};
+
+TEST_F(ControlsScreenTest, OptionsLeadToItAndAKeyPressRebinds) {
+  SwitchScreen(SCREEN_OPTIONS);
+  PrepareOptions();
+  Key(VK_UP);  // from Back to the Controls item
+  Key(VK_RETURN);
+  ASSERT_EQ(g_screenState, SCREEN_CONTROLS);
+  EXPECT_EQ(ControlsSelectedRow(), 0);
+  EXPECT_EQ(ControlsSelectedColumn(), 0);
+
+  for (int i = 0; i < ACTION_PRIMARY; ++i) Key(VK_DOWN);
+  Key(VK_RETURN);
+  ASSERT_TRUE(ControlsCapturing());
+  EXPECT_STREQ(ControlsMessage(), "Press a key for Primary (Esc cancels)");
+  Key('F');
+  EXPECT_FALSE(ControlsCapturing());
+  EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), 'F');
+  EXPECT_STREQ(ControlsMessage(), "Primary: F");
+  EXPECT_EQ(Setting("CONTROLS", "Primary"), "70") << "saved at once";
+  InputMessage(WM_KEYDOWN, 'F', 1);
+  EXPECT_TRUE(g_GameInput.Held(ACTION_PRIMARY)) << "and in play at once";
+  InputMessage(WM_KEYUP, 'F', 1);
+
+  // A key another action has is swapped, and the screen says which.
+  Key(VK_RETURN);
+  Key('W');
+  EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), 'W');
+  EXPECT_EQ(Code(ACTION_FORWARD, BIND_KEY2), 'F');
+  EXPECT_STREQ(ControlsMessage(), "W was on Forward: the two swapped");
+
+  // Esc cancels; a key the program keeps is refused; Delete empties the cell.
+  Key(VK_RETURN);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(g_screenState, SCREEN_CONTROLS);
+  EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), 'W');
+  EXPECT_STREQ(ControlsMessage(), "Nothing changed");
+  Key(VK_RETURN);
+  Key(VK_F12);
+  EXPECT_FALSE(ControlsCapturing());
+  EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), 'W');
+  EXPECT_STREQ(ControlsMessage(), "F12 is kept for the game itself");
+  Key(VK_DELETE);
+  EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), 0);
+  EXPECT_EQ(Setting("CONTROLS", "Primary"), "0");
+
+  // Reset, under the table on the right, brings the defaults back; Esc returns to the options.
+  for (int i = ACTION_PRIMARY; i < kKeyBindingCount; ++i) Key(VK_DOWN);
+  Key(VK_RIGHT);
+  EXPECT_EQ(ControlsSelectedRow(), kKeyBindingCount);
+  EXPECT_TRUE(g_controlsReset.highlighted);
+  Key(VK_RETURN);
+  EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), VK_CONTROL);
+  EXPECT_EQ(Code(ACTION_FORWARD, BIND_KEY2), 'W');
+  EXPECT_EQ(Setting("CONTROLS", "Primary"), "17");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(g_screenState, SCREEN_OPTIONS);
+}
+
+TEST_F(ControlsScreenTest, MouseAndPadCellsTakeTheirOwnPresses) {
+  SwitchScreen(SCREEN_CONTROLS);
+  PrepareControls();
+  // The mouse chooses a cell by hovering and starts it by a click; the next button binds.
+  Send(WM_MOUSEMOVE, 0, Cell(ACTION_SECONDARY, BIND_MOUSE));
+  EXPECT_EQ(ControlsSelectedRow(), ACTION_SECONDARY);
+  EXPECT_EQ(ControlsSelectedColumn(), BIND_MOUSE);
+  Send(WM_LBUTTONDOWN, 1, Cell(ACTION_SECONDARY, BIND_MOUSE));
+  ASSERT_TRUE(ControlsCapturing());
+  Send(WM_LBUTTONUP, 0, Cell(ACTION_SECONDARY, BIND_MOUSE));
+  Key('K');  // no key for a mouse cell
+  EXPECT_TRUE(ControlsCapturing());
+  Send(WM_MBUTTONDOWN, 0, Cell(ACTION_SECONDARY, BIND_MOUSE));
+  EXPECT_EQ(Code(ACTION_SECONDARY, BIND_MOUSE), VK_MBUTTON);
+  EXPECT_EQ(Code(ACTION_BOMB, BIND_MOUSE), VK_RBUTTON);
+  EXPECT_STREQ(ControlsMessage(), "Middle button was on Bomb: the two swapped");
+  EXPECT_EQ(g_GameInput.MouseAction(2), ACTION_SECONDARY);
+
+  // A pad drives the screen: the d-pad moves, A starts, a pad button binds, B goes back.
+  Send(WM_KEYDOWN, VK_GAMEPAD_DPAD_RIGHT, 1);
+  EXPECT_EQ(ControlsSelectedColumn(), BIND_PAD);
+  Send(WM_KEYDOWN, VK_GAMEPAD_A, 1);
+  ASSERT_TRUE(ControlsCapturing());
+  EXPECT_STREQ(ControlsMessage(), "Press a pad button for Secondary (Back or Esc cancels)");
+  Key('K');  // a key cannot fill a pad cell
+  EXPECT_TRUE(ControlsCapturing());
+  Send(WM_KEYDOWN, VK_GAMEPAD_Y, 1);
+  EXPECT_EQ(Code(ACTION_SECONDARY, BIND_PAD), VK_GAMEPAD_Y);
+  // A pad's press backs out of a key cell.
+  Send(WM_KEYDOWN, VK_GAMEPAD_DPAD_LEFT, 1);
+  Send(WM_KEYDOWN, VK_GAMEPAD_DPAD_LEFT, 1);
+  Send(WM_KEYDOWN, VK_GAMEPAD_DPAD_LEFT, 1);
+  EXPECT_EQ(ControlsSelectedColumn(), BIND_KEY);
+  Send(WM_KEYDOWN, VK_GAMEPAD_A, 1);
+  Send(WM_KEYDOWN, VK_GAMEPAD_X, 1);
+  EXPECT_FALSE(ControlsCapturing());
+  EXPECT_EQ(Code(ACTION_SECONDARY, BIND_KEY), VK_SHIFT);
+  Send(WM_KEYDOWN, VK_GAMEPAD_B, 1);
+  EXPECT_EQ(g_screenState, SCREEN_OPTIONS);
+}
+
+TEST_F(ControlsScreenTest, OptionsSlidersMoveByKeysAndBackAndResetSitSideBySide) {
+  SwitchScreen(SCREEN_OPTIONS);
+  PrepareOptions();
+  g_SpriteManager.SetBrightness(0.5f);
+  PrepareOptions();
+  for (int i = 0; i < 5; ++i) Key(VK_UP);  // Controls, then the mouse, music, effects and gamma sliders
+  ASSERT_EQ(g_optionsList.selected, OPT_GAMMA);
+  Key(VK_RIGHT);
+  EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 0.55f);
+  EXPECT_EQ(Setting("VIDEO", "Brightness"), "0.550000");
+  Key(VK_DOWN);
+  Key(VK_LEFT);
+  EXPECT_FLOAT_EQ(g_OggManager.GetSfxVolume(), kDefaultSfxVolume - 0.05f);
+  for (int i = 0; i < 10; ++i) Key(VK_DOWN);
+  EXPECT_EQ(g_optionsList.selected, OPT_RESET) << "the last child";
+  Key(VK_LEFT);
+  EXPECT_EQ(g_optionsList.selected, OPT_BACK);
+  Key(VK_RIGHT);
+  EXPECT_EQ(g_optionsList.selected, OPT_RESET);
+  Key(VK_LEFT);
+  // A pad goes back from the options as Esc does.
+  Send(WM_KEYDOWN, VK_GAMEPAD_B, 1);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
 }

@@ -39,7 +39,7 @@ class BindingsTest : public testing::Test {
     WriteTextFile("language.ini",
                   "[TEST]\nLeft=Left\nRight=Right\nForward=Forward\nBackward=Backward\nPrimary=Primary\n"
                   "Secondary=Secondary\nBomb=Bomb\nZoom in=Zoom in\nZoom out=Zoom out\n"
-                  "Camera left=Camera left\nCamera right=Camera right\nPause=Pause\n");
+                  "Camera left=Camera left\nCamera right=Camera right\nPause game=Pause\n");
     snprintf(g_LanguageName, sizeof g_LanguageName, "%s", "TEST");
     ResetKeyBindings();
   }
@@ -89,7 +89,7 @@ TEST_F(BindingsTest, ResetUsesTranslationsAndSaveWritesEverySlotInOrder) {
   WriteTextFile("language.ini",
                 "[TEST]\nLeft=Links\nRight=Rechts\nForward=Vor\nBackward=Zurueck\nPrimary=Feuer\n"
                 "Secondary=Rakete\nZoom in=Naeher\nZoom out=Weiter\nCamera left=KL\nCamera right=KR\n"
-                "Pause=Halt\n");
+                "Pause game=Halt\n");
   ResetKeyBindings();
   const char* labels[] = {"Links", "Rechts", "Vor",    "Zurueck", "Feuer", "Rakete",
                           "",      "Naeher", "Weiter", "KL",      "KR",    "Halt"};

@@ -212,8 +212,7 @@ TEST_F(HeroTest, OnlyTheBoundKeysAct) {
     Frames(3);
     Key(c.vk, false);
     const float dx = Hero()->Position.x - before.x, dz = Hero()->Position.z - before.z - scroll;
-    if (c.dx != 0) EXPECT_GT(dx * c.dx, 1.0f) << char(c.vk);
-    if (c.dz != 0) EXPECT_GT(dz * c.dz, 1.0f) << char(c.vk);
+    EXPECT_GT(dx * c.dx + dz * c.dz, 1.0f) << char(c.vk);
     Frames(5);
   }
 }
