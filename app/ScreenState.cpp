@@ -36,10 +36,15 @@ void DrawMainMenu(RenderDevice*) {
   if (gp_Game) gp_Game->Menu().DrawMenu();
 }
 
-// In the game the shell passes on only the key-down messages (the cheat keys); the game reads
-// the mouse and the keyboard itself.
-void GameKeys(uint32_t message, uintptr_t wParam, intptr_t) {
-  if (message == WM_KEYDOWN && gp_Game) gp_Game->CheckCheatKeys(static_cast<uint32_t>(wParam));
+// In the game the shell passes on only the key-down messages: to the cheat keys, and to the mission-end
+// panel while it shows (a pad's buttons as the keys they stand for). The game reads its actions itself.
+void GameKeys(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message != WM_KEYDOWN || !gp_Game) return;
+  gp_Game->CheckCheatKeys(static_cast<uint32_t>(wParam));
+  if (!gp_Game->ResultsShown() || (lParam & (intptr_t(1) << 30)) != 0) return;
+  int key = static_cast<int>(wParam);
+  if (IsGamepadKey(key)) key = FrontEndPadKey(key, false);
+  gp_Game->ResultsKey(key);
 }
 
 void MainMenuInput(uint32_t message, uintptr_t wParam, intptr_t) {

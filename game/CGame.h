@@ -331,6 +331,12 @@ class CGame : public ObjectWorld {
   void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
+  // A key on the mission-end panel: Up, Down, Left and Right move the highlight over the buttons that
+  // work, Enter or Space presses the highlighted one (in the panel's next frame), Esc highlights Menu.
+  void ResultsKey(int key);
+  [[nodiscard]] bool ResultsShown() const {
+    return gameMode == GM_FAILED || gameMode == GM_GAME_COMPLETE || gameMode == GM_COMPLETE;
+  }
 
   // Saved game, pause and cheat keys.
   // Writes the record to saved.ini, or an all-zero record when erase is set; 1, or 0 on failure.
@@ -372,6 +378,7 @@ class CGame : public ObjectWorld {
   void SetEditMode(bool on) { editMode = on; }
   // The cursor in client pixels, from the window's mouse moves (the results buttons follow it).
   void SetCursor(int x, int y) {
+    if (x != cursorX || y != cursorY) resultsKeyChoice = -1;  // the mouse takes the highlight back
     cursorX = x;
     cursorY = y;
   }
@@ -461,6 +468,8 @@ class CGame : public ObjectWorld {
   GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
   int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
+  int resultsKeyChoice = -1;     // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
+  bool resultsKeyPress = false;  // Enter asked for the highlighted button
 
   // Cheat keys.
   std::array<uint32_t, kCheatHistory> cheatHistory = {};

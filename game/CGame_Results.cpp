@@ -1,7 +1,7 @@
 // The mission-end screen: the panel drawn over the frozen scene in the three
 // end modes, its statistics counting up with the results fade, the end sounds,
 // the progress it records (LastMission, the saved game) and its three buttons
-// Restart, Menu and Next, pressed with the left mouse button.
+// Restart, Menu and Next, pressed with the left mouse button or chosen by keys.
 
 #include <chrono>
 #include <cstdio>
@@ -62,9 +62,31 @@ void CGame::InitResultsButtons() {
 
 void CGame::RefreshResults() {
   statistics = ComputeResultsStatistics(record, resultsFade);
-  for (CWidget* button : {&restartButton, &menuButton, &nextButton})
-    button->highlighted = HitTest(button, cursorX, cursorY) ? 1 : 0;
   nextButton.enabled = continueFlag ? 1 : 0;
+  CWidget* buttons[] = {&restartButton, &menuButton, &nextButton};
+  for (int i = 0; i < 3; ++i)
+    buttons[i]->highlighted = resultsKeyChoice >= 0 ? (i == resultsKeyChoice ? 1 : 0)
+                                                    : (HitTest(buttons[i], cursorX, cursorY) ? 1 : 0);
+}
+
+void CGame::ResultsKey(int key) {
+  if (!ResultsShown()) return;
+  const bool works[3] = {true, true, continueFlag};
+  if (key == VK_RETURN || key == VK_SPACE) {
+    resultsKeyPress = resultsKeyChoice >= 0;
+  } else if (key == VK_ESCAPE) {
+    resultsKeyChoice = 1;
+  } else if (key == VK_UP || key == VK_LEFT || key == VK_DOWN || key == VK_RIGHT) {
+    const int step = key == VK_UP || key == VK_LEFT ? -1 : 1;
+    int next = resultsKeyChoice < 0 ? (step > 0 ? -1 : 3) : resultsKeyChoice;
+    for (int i = next + step; i >= 0 && i < 3; i += step)
+      if (works[i]) {
+        next = i;
+        break;
+      }
+    if (next >= 0 && next < 3) resultsKeyChoice = next;
+  }
+  RefreshResults();
 }
 
 void CGame::UpdateResults(GameSeconds time) {
@@ -83,6 +105,7 @@ void CGame::UpdateResults(GameSeconds time) {
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;
     scoreSoundTime = 0.0f;
+    resultsKeyChoice = -1;
     if (gameMode == GM_COMPLETE)
       PlayEvent("mission_complete_01");
     else if (gameMode == GM_FAILED)
@@ -105,7 +128,10 @@ void CGame::UpdateResults(GameSeconds time) {
   RefreshResults();
 
   const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
-  const bool leftHeld = keys != nullptr && (keys->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  const bool leftHeld =
+      (keys != nullptr && (keys->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) || resultsKeyPress;
+  resultsKeyPress = false;
+  if (leftHeld) resultsKeyChoice = -1;  // the next panel starts without a keyboard highlight
   if (leftHeld && restartButton.highlighted) {
     WaitForButton();
     pHost->SetMouseAcquired(true);

@@ -1,6 +1,7 @@
 // The mission-end screen: the statistics as they count up, the end sounds,
 // LastMission, and the Restart, Menu and Next buttons pressed with the left
-// mouse button over them (the cursor as the window's mouse moves give it).
+// mouse button over them (the cursor as the window's mouse moves give it) or
+// chosen by keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -210,6 +211,49 @@ TEST_F(ResultsTest, MenuAfterAFailedMissionErasesTheSavedGame) {
   EXPECT_EQ(game->LoadGame(true), 0);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);  // a score of 0 enters no table
   EXPECT_FALSE(Logged("LoadGame(): FAILED"));  // the record is there, erased
+}
+
+TEST_F(ResultsTest, KeysMoveTheHighlightOverTheButtonsThatWorkAndEnterPresses) {
+  game->gameMode = GM_FAILED;
+  game->record.lives = 0;
+  game->UpdateResults(GameClockNow());
+  auto lit = [&] {
+    return std::string(game->restartButton.highlighted ? "R" : "") +
+           (game->menuButton.highlighted ? "M" : "") + (game->nextButton.highlighted ? "N" : "");
+  };
+  game->ResultsKey(VK_RETURN);  // nothing highlighted: nothing pressed
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_FAILED);
+  game->ResultsKey(VK_DOWN);
+  EXPECT_EQ(lit(), "R");
+  game->ResultsKey(VK_DOWN);
+  game->ResultsKey(VK_DOWN);  // Next does not work after a failure
+  EXPECT_EQ(lit(), "M");
+  Frame(0.1f);
+  EXPECT_EQ(lit(), "M") << "the resting cursor does not take the highlight back";
+  game->SetCursor(5, 5);
+  Frame(0.1f);
+  EXPECT_EQ(lit(), "") << "a moving mouse does";
+  game->ResultsKey(VK_UP);
+  EXPECT_EQ(lit(), "M");
+  game->ResultsKey(VK_UP);
+  game->ResultsKey(VK_RETURN);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.lives, 3);
+}
+
+TEST_F(ResultsTest, EscHighlightsMenuAndNextIsOneKeyAway) {
+  game->UpdateResults(GameClockNow());
+  game->ResultsKey(VK_ESCAPE);
+  EXPECT_EQ(game->menuButton.highlighted, 1);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE) << "Esc only highlights";
+  game->ResultsKey(VK_RIGHT);
+  EXPECT_EQ(game->nextButton.highlighted, 1);
+  game->ResultsKey(VK_SPACE);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.mission, 3);
 }
 
 }  // namespace
