@@ -178,7 +178,7 @@ class GameplayTest : public ::testing::Test {
     const std::string x = kRadiusTenModel;
     ASSERT_EQ(mesh->ReadXFileMemory(reinterpret_cast<const uint8_t*>(x.data()), x.size()), S_OK);
     ASSERT_FLOAT_EQ(mesh->SphereRadius(), 10.0f);
-    game = std::make_unique<TestGame>(&g_AppGameHost);
+    game = std::make_unique<TestGame>(host);
     for (int i = 0; i < gp_VOClasses->Count(); ++i) {
       CVisualObject* cls = gp_VOClasses->Class(i);
       cls->pMesh = mesh.get();
@@ -244,6 +244,7 @@ class GameplayTest : public ::testing::Test {
   bool Logged(const std::string& text) const { return dir.Log().find(text) != std::string::npos; }
 
   ScratchDir dir;
+  GameHost* host = &g_AppGameHost;  // a test may put its own before SetUp
   std::unique_ptr<CSkinnedMesh> mesh;
   std::unique_ptr<TestGame> game;
 };

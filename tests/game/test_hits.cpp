@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "foundation/Random.h"
 #include "tests/game/GameplayFixture.h"
@@ -125,6 +127,58 @@ TEST_F(HitsTest, RammingDamagesTheHeroAndCountsAKill) {
   mine->Position = h;
   (void)Resolve(mine);
   EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 30.0f);
+}
+
+// The shell's host, with the pads' rumble requests written down.
+class RumbleHost final : public GameHost {
+ public:
+  void SwitchScreen(int state) override { g_AppGameHost.SwitchScreen(state); }
+  void PreparePauseMenu() override { g_AppGameHost.PreparePauseMenu(); }
+  void EndGame() override { g_AppGameHost.EndGame(); }
+  void SetMouseAcquired(bool on) override { g_AppGameHost.SetMouseAcquired(on); }
+  Mouse* MouseDevice() const override { return g_AppGameHost.MouseDevice(); }
+  int MouseSensitivity() const override { return g_AppGameHost.MouseSensitivity(); }
+  const Window* KeyWindow() const override { return g_AppGameHost.KeyWindow(); }
+  GameInput* Input() const override { return g_AppGameHost.Input(); }
+  void Rumble(float strength, float seconds) override { rumbles.push_back({strength, seconds}); }
+  float FramesPerSecond() const override { return 0.0f; }
+  bool CheatKeysEnabled() const override { return false; }
+  std::vector<std::pair<float, float>> rumbles;
+};
+
+class RumbleTest : public HitsTest {
+ protected:
+  void SetUp() override {
+    host = &spy;
+    HitsTest::SetUp();
+  }
+  RumbleHost spy;
+};
+
+TEST_F(RumbleTest, HitsOnTheHeroShakeThePads) {
+  const Vec3 h = Hero()->Position;
+  CVisualObject* mine = Add("Mine", h.x + 5.0f, h.y, h.z);
+  (void)Resolve(mine);
+  ASSERT_EQ(spy.rumbles.size(), 1u);
+  EXPECT_FLOAT_EQ(spy.rumbles[0].first, kRamRumble);
+  EXPECT_FLOAT_EQ(spy.rumbles[0].second, kRamRumbleSeconds);
+  mine->Position.x += 1000.0f;
+
+  CVisualObject* shot = Bullet("EnemyShot", h, kHalfPi, true);
+  (void)Resolve(shot);
+  ASSERT_EQ(spy.rumbles.size(), 2u);
+  EXPECT_FLOAT_EQ(spy.rumbles[1].first, kBulletRumble);
+
+  // The hero's own shots and enemy shots on buildings are felt by nobody.
+  CVisualObject* building = Add("Building", 200.0f, 150.0f, h.z + 300.0f);
+  (void)Resolve(Bullet("EnemyShot", building->Position, kHalfPi, true));
+  EXPECT_EQ(building->Strength, 10.0f);
+  CVisualObject* tank = Add("Tank", h.x, h.y, h.z + 200.0f);
+  CVisualObject* own = Bullet("EnemyShot", tank->Position, kHalfPi, false);
+  for (int i = 0; i < game->activeCount; ++i)
+    if (game->activeObjects[size_t(i)] == own) game->BulletHit(i, tank);
+  EXPECT_EQ(ClassOf(tank), "TankWreck");  // hit and destroyed
+  EXPECT_EQ(spy.rumbles.size(), 2u);
 }
 
 TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
