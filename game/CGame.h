@@ -193,7 +193,7 @@ class CGame : public ObjectWorld {
  public:
   // host: the shell the game asks for screens, the mouse and the keys; nullptr runs headless.
   explicit CGame(GameHost* host = nullptr);
-  ~CGame();
+  virtual ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
 
