@@ -1,6 +1,8 @@
 // The one game window and its messages, on SDL2. SDL events become window
 // messages (message, wParam, lParam) with the Win32 codes, keys become
-// virtual-key codes, and the key and mouse-button state can be polled by
+// virtual-key codes, game controllers (plugged in and out at any time) send
+// their buttons as keys with the gamepad codes and their sticks as axis
+// messages, and the key, mouse-button and pad-button state can be polled by
 // virtual-key code at any time. Rules: one Window per process; create it
 // before the render device and the mouse; every call runs on the main thread.
 // Messages are pulled with PeekMessage/GetMessage and handed to the window

@@ -198,6 +198,23 @@ TEST_F(HeroTest, OnlyTheBoundKeysAct) {
   Key('F', false);
   EXPECT_GT(game->record.shotsFired, 0);
 
+  // The mouse buttons follow their column too: with fire on the right button the left one no longer fires
+  // the gun (the swap gave it the rockets).
+  ASSERT_EQ(Rebind(ACTION_PRIMARY, BIND_MOUSE, VK_RBUTTON).status, REBIND_SWAPPED);
+  RefreshInputBindings();
+  Frames(10);
+  const int shots = game->record.shotsFired;
+  GetMouseDevice()->AddButton(0, true, 0);
+  Frames(10);
+  GetMouseDevice()->AddButton(0, false, 0);
+  Frame();
+  EXPECT_EQ(game->record.shotsFired, shots);
+  GetMouseDevice()->AddButton(1, true, 0);
+  Frames(10);
+  GetMouseDevice()->AddButton(1, false, 0);
+  Frame();
+  EXPECT_GT(game->record.shotsFired, shots);
+
   // WASD steers beside the arrows, each key its own way.
   struct Case {
     int vk;
