@@ -99,11 +99,11 @@ constexpr float kMaxArmour = 500.0f;
 constexpr int kMouseReadCount = 64;
 // The player's view: the zoom and camera actions swing and pull the eye around the camera point
 // without touching the camera angle the objects steer by; every mission starts from the plain view.
-constexpr float kViewTurnRate = 0.6f;    // radians per second
-constexpr float kViewTurnLimit = 0.35f;  // radians either way
-constexpr float kViewZoomRate = 0.5f;    // e-fold of the eye distance per second
-constexpr float kViewZoomNear = 0.7f;    // of the configured distance
-constexpr float kViewZoomFar = 1.2f;
+constexpr float kViewTurnRate = 0.6f;   // radians per second
+constexpr float kViewTurnLimit = 0.2f;  // radians either way
+constexpr float kViewZoomRate = 0.5f;   // e-fold of the eye distance per second
+constexpr float kViewZoomNear = 0.7f;   // of the configured distance
+constexpr float kViewZoomFar = 1.1f;
 // Pads shake when the hero is hit: strength 0..1, seconds.
 constexpr float kBulletRumble = 0.45f;
 constexpr float kBulletRumbleSeconds = 0.15f;

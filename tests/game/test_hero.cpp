@@ -294,7 +294,7 @@ TEST_F(HeroTest, ZoomAndCameraKeysMoveTheViewAndNotTheGame) {
   Key('X', true);
   Frames(100);
   Key('X', false);
-  EXPECT_LT(game->cameraEye.x, game->cameraPoint.x - 50.0f) << "camera left: the eye swings to the left";
+  EXPECT_LT(game->cameraEye.x, game->cameraPoint.x - 25.0f) << "camera left: the eye swings to the left";
   EXPECT_FLOAT_EQ(game->CameraAngle(), kCameraAngle) << "objects steer by the camera angle, which stays";
 
   Start("");  // a new mission starts from the plain view
