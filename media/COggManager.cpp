@@ -61,7 +61,7 @@ int COggManager::InitSound() {
 void COggManager::LoadSoundEvents(const char* file) {
   eventCount = 0;
   char path[kMaxPath];
-  ToNativePath(file, path, sizeof path);
+  if (!ToNativePath(file, path, sizeof path)) return;
   char block[kSectionBlockSize];
   IniSectionNames(path, block, sizeof block);
   block[kSectionBlockSize - 2] = block[kSectionBlockSize - 1] = '\0';

@@ -221,8 +221,9 @@ void CheckTextures(const ModelFrame& frame, const char* modelDir, const char* sh
       if (texture.empty()) continue;
       const size_t cut = texture.find_last_of("\\/:");
       const std::string base = cut == std::string::npos ? texture : texture.substr(cut + 1);
-      if (FileExists((std::string(modelDir) + "/" + texture).c_str()) ||
-          FileExists((std::string(modelDir) + "/" + base).c_str()))
+      char asWritten[kMaxFullPath], byBase[kMaxFullPath];
+      if ((JoinPath(modelDir, texture.c_str(), asWritten, sizeof asWritten) && FileExists(asWritten)) ||
+          (JoinPath(modelDir, base.c_str(), byBase, sizeof byBase) && FileExists(byBase)))
         continue;
       const std::string text = "mesh '" + mesh->name + "': texture '" + texture + "' not found";
       report.Add(shown, 0, text.c_str());
