@@ -201,6 +201,7 @@ TEST_F(ApplicationTest, ConfiguredModeSelectionAndItsMisses) {
   for (const Case& c : cases) {
     ASSERT_EQ(app.EnumerateDevicesFrom(&a, 1), S_OK);
     WriteTextFile("config.ini", std::string("[VIDEO]\nMode=") + c.mode + "\n");
+    ReloadSettingFiles();  // written behind the held settings' back
     app.windowed = false;
     app.SelectConfiguredMode();
     EXPECT_EQ(app.CurrentDevice()->currentMode, c.current) << c.mode;

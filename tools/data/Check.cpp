@@ -51,7 +51,20 @@ void AddLogEntry(char* entry, const char* file, CheckReport& report) {
       p = close + 1;
       continue;
     }
-    *out++ = *p++;
+    // The log escapes a message's own markup characters; the report shows them as written.
+    static constexpr struct {
+      const char* entity;
+      char c;
+    } kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    bool decoded = false;
+    for (const auto& e : kEntities)
+      if (strncmp(p, e.entity, strlen(e.entity)) == 0) {
+        *out++ = e.c;
+        p += strlen(e.entity);
+        decoded = true;
+        break;
+      }
+    if (!decoded) *out++ = *p++;
   }
   *out = '\0';
   if (entry[0] && strspn(entry, "* ") != strlen(entry)) report.Add(file, 0, entry);
