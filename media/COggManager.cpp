@@ -48,7 +48,8 @@ void LoadDirectoryFile(const char* name, void* userData) {
 int COggManager::InitSound() {
   // SDL_mixer is linked in, so unlike a library loaded at run time it cannot be
   // missing; without a device the game goes on silent.
-  if (!AudioOpen(kSoundFrequency)) LogMessage("BASS: Can't initialize device");
+  if (!AudioOpen(kSoundFrequency))
+    LogMessage("Sound: WARNING: the audio device could not start; the game plays silent");
   musicVolume = kDefaultMusicVolume;
   sfxVolume = kDefaultSfxVolume;
   soundCount = 0;
@@ -92,6 +93,8 @@ int COggManager::LoadMusicFile(const char* path, int kind) {
     LogMessage("WARNING: COggManager::LoadMusicFile(): too many sound files");
     return 0;
   }
+  // Without a device no file can load; the start said so once, each file need not.
+  if (!AudioIsOpen()) return 0;
   SoundRecord record;
   if (kind == SOUND_SAMPLE) {
     record.sample = AudioSampleLoad(path);
