@@ -27,7 +27,7 @@ void WriteBanner(FILE* f) {
   fputs("<BR>", f);
 }
 
-// The text with the characters that HTML reads as markup written as entities.
+// The text with the characters that HTML reads as markup written as entities, on one line.
 void WriteEscaped(FILE* f, const char* text) {
   for (const char* p = text; *p; ++p) {
     switch (*p) {
@@ -39,6 +39,10 @@ void WriteEscaped(FILE* f, const char* text) {
         break;
       case '&':
         fputs("&amp;", f);
+        break;
+      case '\n':
+      case '\r':
+        fputc(' ', f);  // the log holds no line breaks: entries end with <BR>
         break;
       default:
         fputc(*p, f);

@@ -195,6 +195,15 @@ bool HeadlessDriver() {
   return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// A desktop a message box can appear on, judged without starting SDL's video.
+bool DesktopSession() {
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -648,8 +657,10 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t fl
                      : (flags & 0xF0) == MB_ICONWARNING ? "WARNING"
                                                         : "INFO";
   bool shown = false;
-  // A headless or scripted run must never wait for a click that cannot come.
-  if (SdlVideoReady() && !HeadlessDriver() && !SDL_getenv("KELVARAN_NO_DIALOGS")) {
+  // A headless or scripted run must never wait for a click that cannot come. Before video is
+  // started (a failed start) SDL can still show the box on a desktop session.
+  const bool display = SdlVideoReady() ? !HeadlessDriver() : DesktopSession();
+  if (display && !SDL_getenv("KELVARAN_NO_DIALOGS")) {
     Uint32 sdlFlags = (flags & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                       : (flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                          : SDL_MESSAGEBOX_INFORMATION;
@@ -657,7 +668,7 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t fl
     shown = SDL_ShowSimpleMessageBox(sdlFlags, caption, text, parent) == 0;
   }
   if (!shown) {
-    PlatformLogf("Message box %s (%s): %s", kind, caption, text);
+    if (PlatformLogHasSink()) PlatformLogf("Message box %s (%s): %s", kind, caption, text);
     std::fprintf(stderr, "%s: %s: %s\n", caption, kind, text);
   }
   return IDOK;

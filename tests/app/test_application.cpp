@@ -226,26 +226,39 @@ TEST_F(ApplicationTest, EnumerationFailures) {
   ASSERT_EQ(app.EnumerateDevicesFrom(&refOnly, 1), S_OK);
   EXPECT_EQ(app.CurrentDevice()->deviceType, kDeviceReference);
   std::string log = ReadTextFile("applog.htm");
-  EXPECT_NE(log.find("cannot\nrender into a window."), std::string::npos);
-  EXPECT_NE(log.find("Switching to the reference rasterizer"), std::string::npos);
+  EXPECT_NE(log.find("could not draw the game with OpenGL 3.3 in hardware."), std::string::npos);
+  EXPECT_NE(log.find("Switching to Mesa's software renderer"), std::string::npos);
 }
 
-TEST(DisplayErrors, TextsOfTheTableAndTheirKinds) {
+TEST(DisplayErrors, TextsNameWhatThisProgramNeedsAndNoOtherSystem) {
+  const struct {
+    HRESULT code;
+    int kind;
+    const char* expected;
+  } cases[] = {
+      {D3DAPPERR_NODIRECT3D, MSGERR_APPMUSTEXIT,
+       "Kelvaran could not open a display.\nIt needs a graphical desktop (X11 or Wayland):\n"
+       "check that DISPLAY or WAYLAND_DISPLAY is set.\n\nKelvaran will now exit."},
+      {DEVERR_NOTAVAILABLE, MSGERR_APPMUSTEXIT,
+       "Kelvaran needs OpenGL 3.3 (core profile), which this\nsystem's graphics driver does not offer.\n"
+       "Updating the driver (Mesa 10.0 or later) helps.\n\nKelvaran will now exit."},
+      {E_OUTOFMEMORY, 0, "Not enough memory."},
+      {DEVERR_OUTOFVIDEOMEMORY, 0, "Not enough video memory."},
+      {E_FAIL, MSGWARN_SWITCHEDTOREF,
+       "The graphics device failed. The session log\n(applog.htm) says more.\n\nSwitching to Mesa's "
+       "software renderer, which draws\nthe whole game, but slowly."},
+  };
   char text[1024];
-  CD3DApplication::DisplayErrorText(D3DAPPERR_NOCOMPATIBLEDEVICES, MSGERR_APPMUSTEXIT, text, sizeof text);
-  EXPECT_STREQ(text, "Could not find any compatible Direct3D\ndevices.\n\nThis sample will now exit.");
-  CD3DApplication::DisplayErrorText(D3DAPPERR_RESIZEFAILED, 0, text, sizeof text);
-  EXPECT_STREQ(text, "Could not reset the Direct3D device.");
-  CD3DApplication::DisplayErrorText(E_OUTOFMEMORY, 0, text, sizeof text);
-  EXPECT_STREQ(text, "Not enough memory.");
-  CD3DApplication::DisplayErrorText(DEVERR_OUTOFVIDEOMEMORY, 0, text, sizeof text);
-  EXPECT_STREQ(text, "Not enough video memory.");
-  CD3DApplication::DisplayErrorText(E_FAIL, MSGWARN_SWITCHEDTOREF, text, sizeof text);
-  EXPECT_STREQ(
-      text,
-      "Generic application error. Enable\ndebug output for detailed information.\n\nSwitching to the "
-      "reference rasterizer,\na software device that implements the entire\nDirect3D feature set, but "
-      "runs very slowly.");
+  for (const auto& c : cases) {
+    CD3DApplication::DisplayErrorText(c.code, c.kind, text, sizeof text);
+    EXPECT_STREQ(text, c.expected);
+  }
+  // No text of the table speaks of another platform's libraries.
+  for (uint32_t code = 0x82000001u; code <= 0x8200000Cu; ++code) {
+    CD3DApplication::DisplayErrorText(static_cast<HRESULT>(code), MSGERR_APPMUSTEXIT, text, sizeof text);
+    for (const char* word : {"Direct3D", "DirectX", "D3D", "sample", "DLL"})
+      EXPECT_EQ(strstr(text, word), nullptr) << word << " in " << text;
+  }
 }
 
 }  // namespace
