@@ -245,8 +245,14 @@ HRESULT CD3DApplication::ChooseVideoMode(bool showDialog) {
   if (showDialog) {
     char configured[kSettingTextSize] = {};
     ReadSetting("VIDEO", "Mode", configured);
+    // The desktop's mode is the line to start from when none was chosen.
+    char desktop[kModeTextSize] = {};
+    const D3DDeviceInfo* dev = CurrentDevice();
+    const int chosen = dev ? dev->currentMode : -1;
+    if (SelectDesktopMode() && dev) snprintf(desktop, sizeof desktop, "%s", modeTexts[dev->currentMode]);
+    if (dev && chosen >= 0) CurrentDevice()->currentMode = chosen;
     CVideoSetupDialog dialog(modeTexts, modeTextCount);
-    dialog.Run(configured);
+    dialog.Run(configured, desktop);
   }
   if (ownDisplay) DisplayClose();
   return S_OK;
@@ -332,6 +338,8 @@ bool CD3DApplication::CreateAppWindow() {
     return false;
   }
   window_->GetClientSize(&clientWidth_, &clientHeight_);
+  if (!window_->SetIcon(kWindowIconFile))
+    LogMessagef(0, "Window icon '%s' WARNING: not loaded", kWindowIconFile);
   return true;
 }
 

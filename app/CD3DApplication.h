@@ -35,6 +35,9 @@ constexpr HRESULT D3DAPPERR_NONZEROREFCOUNT = static_cast<HRESULT>(0x8200000Au);
 constexpr HRESULT D3DAPPERR_MEDIANOTFOUND = static_cast<HRESULT>(0x8200000Bu);
 constexpr HRESULT D3DAPPERR_RESIZEFAILED = static_cast<HRESULT>(0x8200000Cu);
 
+// The window's icon, in the data directory (the desktop's own icons are installed beside it).
+constexpr const char* kWindowIconFile = "Icons\\kelvaran-64.png";
+
 // Kinds of ShowDisplayError.
 constexpr int MSGERR_APPMUSTEXIT = 1;
 constexpr int MSGWARN_SWITCHEDTOREF = 2;

@@ -180,6 +180,8 @@ class Window {
   void Minimise();
   void Restore();
   void SetCaption(const char* caption);
+  // The window's icon from an image file (PNG); false when it cannot be read.
+  bool SetIcon(const char* imagePath);
   // Client area size in pixels.
   void GetClientSize(int* width, int* height) const;
   // Client rectangle: (0, 0) to the client size, as the Win32 call gives it.
