@@ -63,8 +63,12 @@ void COggManager::LoadSoundEvents(const char* file) {
   eventCount = 0;
   char path[kMaxPath];
   if (!ToNativePath(file, path, sizeof path)) return;
+  // The file is read once; its events' samples are loaded now, so no sound file is opened while
+  // the game plays.
+  IniDocument script;
+  script.Load(path);
   char block[kSectionBlockSize];
-  IniSectionNames(path, block, sizeof block);
+  script.SectionNames(block, sizeof block);
   block[kSectionBlockSize - 2] = block[kSectionBlockSize - 1] = '\0';
 
   char value[kIniValueSize];
@@ -74,16 +78,18 @@ void COggManager::LoadSoundEvents(const char* file) {
     event = SoundEvent{};
     CopyName(event.name, section);
     // Keys are read under the full section name; only the stored copy is cut.
-    if (IniReadString(path, section, "volume", value, sizeof value) > 0) {
+    if (script.Get(section, "volume", value, sizeof value) > 0) {
       event.volume = static_cast<float>(atof(value));
     }
     for (int j = 0; j < kMaxEventFiles; ++j) {
       char key[16];
       snprintf(key, sizeof key, "file%d", j);
-      if (IniReadString(path, section, key, value, sizeof value) == 0) break;
+      if (script.Get(section, key, value, sizeof value) == 0) break;
       CopyName(event.files[event.fileCount++], value);
     }
   }
+  for (unsigned e = 0; e < eventCount; ++e)
+    for (int f = 0; f < events[e].fileCount; ++f) (void)GetSample(events[e].files[f]);
   LogMessagef(0, "Loading sound events script: %d events parsed", static_cast<int>(eventCount));
 }
 

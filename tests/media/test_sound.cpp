@@ -225,7 +225,7 @@ TEST_F(SoundTest, ThreeFilesAreEachPickedAndOneFileSkipsTheGenerator) {
     picked.insert(Name(index));
   }
   EXPECT_EQ(picked, (std::set<std::string>{"Sound\\a.wav", "Sound\\b.wav", "Sound\\d.ogg"}));
-  EXPECT_EQ(m().soundCount, 3u);
+  EXPECT_EQ(m().soundCount, 4u);  // every event's files were loaded at the start
 
   SeedRandom(99);
   const int expected = NextRandom();
