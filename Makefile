@@ -1,5 +1,5 @@
 # Kelvaran: the two commands a new machine needs.
-#   make run   installs what is missing, builds, starts the game in the data directory
+#   make run   installs what is missing, builds, starts the game on the source tree's data
 #   make test  installs what is missing, builds, runs every test headless
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 
@@ -13,8 +13,9 @@ BUILD    ?= build
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 ARGS     ?=
+PREFIX   ?= /usr/local
 
-.PHONY: all deps configure build run test bench contact-sheet clean
+.PHONY: all deps configure build run test bench contact-sheet install clean
 
 all: build
 
@@ -27,8 +28,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The game finds data/ beside its build tree; settings, saves and the log go to the XDG directories.
 run: build
-	cd data && ../$(BUILD)/kelvaran $(ARGS)
+	./$(BUILD)/kelvaran $(ARGS)
 
 test: build
 	@bash scripts/run-tests $(BUILD) $(JOBS)
@@ -40,6 +42,10 @@ bench: build
 contact-sheet: build
 	cd data && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
 	  ../$(BUILD)/tools/gen/kelvaran-contact-sheet ../contact-sheet.png
+
+# The game, its data, desktop entry, icons, AppStream data and manual under PREFIX.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-sanitize
