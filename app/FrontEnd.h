@@ -57,7 +57,8 @@ enum OptionsChild : int {
   OPT_MOUSE_LABEL = 10,
   OPT_BACK = 11,
   OPT_RESET = 12,
-  OPT_COUNT = 13,
+  OPT_VSYNC = 13,  // "Vsync On" / "Vsync Off": pressing it switches
+  OPT_COUNT = 14,
 };
 constexpr int kPauseItems = 2;
 constexpr int kContinueButtons = 3;
