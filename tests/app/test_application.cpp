@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "app/AppGameHost.h"
 #include "app/CMyD3DApplication.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -11,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -259,6 +261,36 @@ TEST(DisplayErrors, TextsNameWhatThisProgramNeedsAndNoOtherSystem) {
     for (const char* word : {"Direct3D", "DirectX", "D3D", "sample", "DLL"})
       EXPECT_EQ(strstr(text, word), nullptr) << word << " in " << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplicationTest, LosingTheFocusPausesARunningMissionInAWindowToo) {
+  ASSERT_TRUE(app.CreateAppWindow());
+  TestGame game(&g_AppGameHost);
+  app.windowed = true;
+  app.active = app.ready = true;
+  g_screenState = SCREEN_GAME;
+  game.gameMode = GM_RUNNING;
+  app.HandleMessage(app.GetWindow(), WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(g_screenState, SCREEN_PAUSE);
+  // Outside a running mission the focus changes nothing.
+  g_screenState = SCREEN_MAIN_MENU;
+  app.HandleMessage(app.GetWindow(), WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+}
+
+TEST_F(ApplicationTest, ASecondCloseRunsNoSecondCleanUp) {
+  ASSERT_TRUE(app.CreateAppWindow());
+  // The window's close and the session's quit both arrive as close messages.
+  app.HandleMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  app.HandleMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  const std::string log = ReadTextFile("applog.htm");
+  const size_t first = log.find("*** Session finished ***");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("*** Session finished ***", first + 1), std::string::npos);
 }
 
 }  // namespace
