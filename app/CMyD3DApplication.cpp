@@ -208,8 +208,8 @@ HRESULT CMyD3DApplication::DrawFrame() {
     if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
   if (notice_[0] && AppTimer(TIME_ABSOLUTE) < noticeUntil_ && gp_SystemFont) {
-    // Bottom left, clear of the front end's buttons; a dark copy under it keeps it readable.
-    const float y = static_cast<float>(backBufferHeight) * (1.0f - 3.0f * kSystemFontHeight);
+    // On the bottom line, below the front end's buttons; a dark copy under it keeps it readable.
+    const float y = static_cast<float>(backBufferHeight) * (1.0f - 1.7f * kSystemFontHeight);
     gp_SystemFont->DrawText(9.0f, y + 1.0f, 0xFF000000, notice_, 0);
     gp_SystemFont->DrawText(8.0f, y, 0xFFFFFF80, notice_, 0);
   }
