@@ -7,6 +7,7 @@
 
 #include "foundation/FilePlaces.h"
 #include "foundation/IniFile.h"
+#include "foundation/Settings.h"
 #include "platform/Files.h"
 
 const char* const kRequiredDataFiles[] = {
@@ -128,6 +129,7 @@ void PrepareUserDirectories(const char* dataDir, char* warning, size_t warningSi
     IniDocument doc;
     if (doc.Load(defaults) && !doc.Save(config) && problems.empty())
       problems = std::string("Cannot write ") + config + ": settings will not be kept.";
+    if (!FileExists(config)) HoldDefaultSettings(defaults);
   }
   snprintf(warning, warningSize, "%s", problems.c_str());
 }

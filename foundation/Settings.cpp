@@ -52,6 +52,11 @@ HeldFile s_language{FilePlace::Data, kLanguageFile};
 
 }  // namespace
 
+void HoldDefaultSettings(const char* defaultsPath) {
+  IniDocument* doc = s_config.Get();
+  if (doc && !FileExists(s_config.path)) doc->Load(defaultsPath);
+}
+
 void ReloadSettingFiles() {
   for (HeldFile* f : {&s_config, &s_language}) {
     f->path[0] = '\0';

@@ -38,6 +38,9 @@ bool WriteRecord(const char* section, const char* key, const void* data, size_t 
 // The translation of key in the g_LanguageName section, in the result buffer; "" when missing.
 const char* GetLanguageText(const char* key);
 
+// Holds the shipped defaults as the settings when config.ini cannot be read (a user directory
+// that cannot be written): play goes on with them; writes still try the real file.
+void HoldDefaultSettings(const char* defaultsPath);
 // Drops the held config.ini and language.ini: the next access reads the files again (for a
 // program that changed them behind the store's back).
 void ReloadSettingFiles();

@@ -247,6 +247,9 @@ TEST_F(PlacedSettings, HeldFilesAreReadOnceAndWrittenThrough) {
 
 TEST_F(PlacedSettings, AnUnwritableDirectoryKeepsTheValueInMemory) {
   ASSERT_TRUE(SetFilePlace(FilePlace::Config, (dir.path() + "/no/such/dir").c_str()));
+  dir.Write("data/config-default.ini", "[CAMERA]\ncam_range=600\n");
+  HoldDefaultSettings((dir.path() + "/data/config-default.ini").c_str());
+  EXPECT_STREQ(GetSettingText("CAMERA", "cam_range"), "600");  // the shipped defaults, held
   EXPECT_FALSE(WriteSetting("VIDEO", "Brightness", "0.7"));
   EXPECT_STREQ(GetSettingText("VIDEO", "Brightness"), "0.7");
   EXPECT_FALSE(WriteSetting("VIDEO", "Brightness", "0.8"));
