@@ -212,6 +212,26 @@ TEST_F(ApplicationTest, ConfiguredModeSelectionAndItsMisses) {
   }
 }
 
+TEST_F(ApplicationTest, TheDesktopsModeIsFoundAtItsOwnDepth) {
+  AdapterSource a = MakeAdapter({{640, 480, FMT_R5G6B5},
+                                 {1280, 1024, FMT_R5G6B5},
+                                 {1280, 1024, FMT_X8R8G8B8},
+                                 {1920, 1080, FMT_X8R8G8B8}},
+                                {1280, 1024, FMT_X8R8G8B8});
+  ASSERT_EQ(app.EnumerateDevicesFrom(&a, 1), S_OK);
+  app.SelectConfiguredMode();
+  ASSERT_TRUE(app.SelectDesktopMode());
+  const DeviceMode& m = app.CurrentDevice()->modes[app.CurrentDevice()->currentMode];
+  EXPECT_EQ(m.width, 1280u);
+  EXPECT_EQ(m.height, 1024u);
+  EXPECT_EQ(FormatColourDepth(m.format), 32);
+  // A desktop no mode matches leaves the choice alone.
+  AdapterSource odd = MakeAdapter({{800, 600, FMT_X8R8G8B8}}, {1366, 768, FMT_X8R8G8B8});
+  ASSERT_EQ(app.EnumerateDevicesFrom(&odd, 1), S_OK);
+  EXPECT_FALSE(app.SelectDesktopMode());
+  EXPECT_EQ(app.CurrentDevice()->currentMode, 0);
+}
+
 TEST_F(ApplicationTest, EnumerationFailures) {
   AdapterSource tiny = MakeAdapter({{320, 240, FMT_X8R8G8B8}, {512, 384, FMT_R5G6B5}});
   EXPECT_EQ(app.EnumerateDevicesFrom(&tiny, 1), D3DAPPERR_NOCOMPATIBLEDEVICES);
