@@ -166,7 +166,9 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
   const size_t got = std::fread(header, 1, sizeof header, file);
   const uint32_t infoSize = got >= kFileHeaderSize + 4 ? ReadU32(header + kFileHeaderSize) : 0;
   if (got < sizeof header || infoSize != uint32_t(kInfoHeaderSize)) {
-    LogMessagef(0, "CLandscape:error:pos = %d", int(infoSize) + kFileHeaderSize + kPaletteSize);
+    // Any 32-bit header size is reported as it is, without overflowing.
+    LogMessagef(0, "CLandscape:error:pos = %llu",
+                static_cast<unsigned long long>(infoSize) + kFileHeaderSize + kPaletteSize);
     std::fclose(file);
     return 0;
   }
