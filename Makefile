@@ -2,6 +2,8 @@
 #   make run   installs what is missing, builds, starts the game in the data directory
 #   make test  installs what is missing, builds, runs every test headless
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Long checks, in neither make test nor CI:
+#   make fuzz FUZZ_SECONDS=N   every reader's libFuzzer target for N seconds (clang, build-fuzz)
 
 JOBS     ?= $(shell nproc)
 SANITIZE ?= 0
@@ -13,8 +15,10 @@ BUILD    ?= build
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 ARGS     ?=
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 8
 
-.PHONY: all deps configure build run test bench contact-sheet clean
+.PHONY: all deps configure build run test bench contact-sheet fuzz clean
 
 all: build
 
@@ -41,5 +45,13 @@ contact-sheet: build
 	cd data && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
 	  ../$(BUILD)/tools/gen/kelvaran-contact-sheet ../contact-sheet.png
 
+# Fuzz targets build in their own directory with clang, ASan, UBSan and libFuzzer.
+fuzz:
+	@bash scripts/install-deps --fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELVARAN_FUZZ=ON \
+	  -DKELVARAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
+	@bash scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
