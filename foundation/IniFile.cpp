@@ -192,6 +192,8 @@ int IniSectionNames(const char* path, char* out, size_t outSize) {
   for (const std::string& line : lines) {
     std::string_view name;
     if (!ParseSection(line, &name)) continue;
+    // The list is '\0'-separated: a name that is empty or holds a '\0' would end or split it.
+    if (name.empty() || name.find('\0') != std::string_view::npos) continue;
     if (used + name.size() + 2 > outSize) break;
     memcpy(out + used, name.data(), name.size());
     used += name.size();

@@ -81,3 +81,14 @@ TEST(IniFile, SectionNamesInOrder) {
   char tiny[9];  // room for "one", "Two" and the closing terminator
   EXPECT_EQ(IniSectionNames((dir.path() + "/s.ini").c_str(), tiny, sizeof tiny), 2);  // cut, never overrun
 }
+
+TEST(IniFile, SectionNamesLeaveOutNamesThatCannotBeAskedFor) {
+  // An empty name would end the list early, and one holding a NUL would split in two.
+  TempDir dir;
+  dir.Write("s.ini", std::string("[one]\n[]\n[a") + '\0' + "b]\n[ ]\n[two]\n");
+  char names[64];
+  EXPECT_EQ(IniSectionNames((dir.path() + "/s.ini").c_str(), names, sizeof names), 2);
+  EXPECT_STREQ(names, "one");
+  EXPECT_STREQ(names + 4, "two");
+  EXPECT_EQ(names[8], '\0');
+}

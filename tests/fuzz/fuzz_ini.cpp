@@ -50,7 +50,7 @@ std::string Read(const char* path, const std::string& section, const std::string
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::Scratch& scratch = fuzz::Scratch::Get();
-  std::string rest = fuzz::Text(data, size);
+  std::string rest(reinterpret_cast<const char*>(data), size);
   const std::string section = NextLine(&rest), key = NextLine(&rest), value = NextLine(&rest);
   const std::string otherKey = NextLine(&rest), otherSection = NextLine(&rest);
   scratch.Write("test.ini", rest);
