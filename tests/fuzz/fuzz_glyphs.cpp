@@ -1,7 +1,6 @@
 // libFuzzer target for the bitmap font's glyph table in language.ini: every
 // input is the language file; the glyph table is read into a fresh sprite
 // manager and texts are laid out with it, as drawing them would.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "landscape/CLandscape.h"
 #include "tests/fuzz/FuzzScratch.h"

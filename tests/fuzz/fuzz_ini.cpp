@@ -2,6 +2,9 @@
 // input name a section, a key and a value, the fourth and fifth another key and
 // section; the rest is the file. The file is read, listed and written, and the
 // write must keep its promises: the value reads back, other entries stay.
+#include <strings.h>
+
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char small[8];
   const size_t got = IniReadString(path, section.c_str(), key.c_str(), small, sizeof small);
-  FUZZ_CHECK(got < sizeof small && strlen(small) == got);
+  FUZZ_CHECK(got < sizeof small && strlen(small) <= got);  // a value may hold a NUL
 
   const std::string keptSameSection = Read(path, section, otherKey);
   const std::string keptOtherSection = Read(path, otherSection, key);

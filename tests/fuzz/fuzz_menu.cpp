@@ -3,9 +3,9 @@
 // the pointer over and a click on every button and slider, typing into the
 // edit boxes. A headless window gives the screen its size; there is no
 // device, so nothing is drawn or loaded.
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 
 #include "game/CGame.h"
 #include "objects/CVOClasses.h"

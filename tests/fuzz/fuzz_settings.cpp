@@ -1,7 +1,6 @@
 // libFuzzer target for the settings store: every input is config.ini; each
 // setting the game reads is read through every typed accessor, then a few are
 // written and must read back as written, without disturbing the others.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
