@@ -4,6 +4,7 @@
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Long checks, in neither make test nor CI:
 #   make fuzz FUZZ_SECONDS=N   every reader's libFuzzer target for N seconds (clang, build-fuzz)
+#   make soak SOAK_MINUTES=N   the sanitizer build plays the campaign in a loop for N minutes
 
 JOBS     ?= $(shell nproc)
 SANITIZE ?= 0
@@ -17,8 +18,9 @@ endif
 ARGS     ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 8
+SOAK_MINUTES ?= 30
 
-.PHONY: all deps configure build run test bench contact-sheet fuzz clean
+.PHONY: all deps configure build run test bench contact-sheet fuzz soak clean
 
 all: build
 
@@ -52,6 +54,10 @@ fuzz:
 	  -DKELVARAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
 	@bash scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+soak:
+	@$(MAKE) --no-print-directory build SANITIZE=1
+	@bash scripts/run-soak build-sanitize $(SOAK_MINUTES)
 
 clean:
 	rm -rf build build-sanitize build-fuzz
