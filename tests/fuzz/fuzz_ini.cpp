@@ -39,9 +39,8 @@ bool PlainValue(const std::string& s) {
   return !(s.size() >= 2 && s.front() == '"' && s.back() == '"');
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
+// Names reach the reader as C strings, so a NUL ends them.
+bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 std::string Read(const char* path, const std::string& section, const std::string& key) {
   char out[256];
