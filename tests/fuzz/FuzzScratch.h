@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+
 namespace fuzz {
 
 class Scratch {
@@ -51,9 +54,19 @@ class Scratch {
     if (ec) Fail("cannot copy " + from + ": " + ec.message());
   }
 
-  void Remove(const std::string& name) const {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(path_) / name, ec);
+  // The shipped class and effect files and the default settings, which the game reads when it is made.
+  void CopyGameData() const {
+    CopyFromSource("data/Levels/classes.def", "Levels/classes.def");
+    CopyFromSource("data/Levels/effects.def", "Levels/effects.def");
+    CopyFromSource("data/config-default.ini", "config.ini");
+  }
+
+  // Writes language.ini and makes its first section (or the shipped language) the current language.
+  void WriteLanguage(const uint8_t* data, size_t size) const {
+    Write("language.ini", data, size);
+    char sections[1024];
+    const bool named = IniSectionNames("language.ini", sections, sizeof sections) > 0;
+    snprintf(g_LanguageName, sizeof g_LanguageName, "%s", named ? sections : "ENGLISH");
   }
 
   [[noreturn]] static void Fail(const std::string& why) {

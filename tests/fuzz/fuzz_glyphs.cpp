@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/IniFile.h"
 #include "foundation/Settings.h"
 #include "media/BitmapFont.h"
 #include "media/CSpriteManager.h"
@@ -14,13 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::Scratch& scratch = fuzz::Scratch::Get();
-  scratch.Write("language.ini", data, size);
-
-  char sections[1024];
-  if (IniSectionNames("language.ini", sections, sizeof sections) > 0)
-    snprintf(g_LanguageName, sizeof g_LanguageName, "%s", sections);
-  else
-    snprintf(g_LanguageName, sizeof g_LanguageName, "ENGLISH");
+  scratch.WriteLanguage(data, size);
   // The cell counts are shared and keep their last good values; every input starts from the defaults.
   g_SymbolsInRow = kDefaultSymbolsInRow;
   g_SymbolsInCol = kDefaultSymbolsInCol;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/IniFile.h"
 #include "foundation/Settings.h"
 #include "tests/fuzz/FuzzScratch.h"
 
@@ -21,13 +20,7 @@ constexpr const char* kKeys[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::Scratch& scratch = fuzz::Scratch::Get();
-  scratch.Write("language.ini", data, size);
-
-  char sections[1024];
-  if (IniSectionNames("language.ini", sections, sizeof sections) > 0)
-    snprintf(g_LanguageName, sizeof g_LanguageName, "%s", sections);
-  else
-    snprintf(g_LanguageName, sizeof g_LanguageName, "ENGLISH");
+  scratch.WriteLanguage(data, size);
   for (const char* key : kKeys) {
     const char* text = GetLanguageText(key);
     FUZZ_CHECK(text != nullptr && strlen(text) < size_t(kSettingTextSize));

@@ -14,9 +14,7 @@ namespace {
 
 CGame& Setup() {
   const fuzz::Scratch& scratch = fuzz::Scratch::Get();
-  scratch.CopyFromSource("data/Levels/classes.def", "Levels/classes.def");
-  scratch.CopyFromSource("data/Levels/effects.def", "Levels/effects.def");
-  scratch.CopyFromSource("data/config-default.ini", "config.ini");
+  scratch.CopyGameData();
   // The height maps are made by the build; the fuzz build makes its own copy.
   for (const auto& entry : std::filesystem::directory_iterator(KELVARAN_FUZZ_MEDIA "/Levels"))
     if (entry.path().extension() == ".bmp")

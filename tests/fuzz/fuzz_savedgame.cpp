@@ -11,9 +11,7 @@ namespace {
 
 CGame& Setup() {
   const fuzz::Scratch& scratch = fuzz::Scratch::Get();
-  scratch.CopyFromSource("data/Levels/classes.def", "Levels/classes.def");
-  scratch.CopyFromSource("data/Levels/effects.def", "Levels/effects.def");
-  scratch.CopyFromSource("data/config-default.ini", "config.ini");
+  scratch.CopyGameData();
   static CGame game;
   return game;
 }
