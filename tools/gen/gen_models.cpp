@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/gen/Canvas.h"
+#include "tools/gen/Emblems.h"
 #include "tools/gen/GenUtil.h"
 #include "tools/gen/ImageFiles.h"
 #include "tools/gen/XModel.h"
@@ -649,42 +650,31 @@ void Teleporter(const std::string& name) {
 
 // ---------------------------------------------------------------- bonuses and debris
 
-// A floating capsule with an emblem; each bonus has its own colour and emblem.
-void BonusModel(const std::string& name, V3 col, int emblem) {
+// A floating capsule seen from above by the camera: a squat shell in the bonus's
+// colour with a glowing rim, a dark disc on top and the white emblem on it, the
+// same badge the instructions picture shows.
+void BonusModel(const BonusLook& look) {
     XModel m;
-    int shell = m.Paint(col.x, col.y, col.z, 50);
-    int light = m.AddMaterial(Glow(col.x, col.y, col.z));
-    int white = m.Paint(0.95, 0.95, 0.95, 50);
+    const Color& c = look.shell;
+    int shell = m.Paint(c.r, c.g, c.b, 50);
+    int rim = m.AddMaterial(Glow(c.r, c.g, c.b));
+    int dark = m.Paint(0.05, 0.05, 0.07, 10);
+    int white = m.AddMaterial(Material{1.0, 1.0, 1.0});  // unlit: white on every terrain
     m.Use(0, shell);
-    m.Sphere({0, 0, 0}, {7, 7, 7}, 10, 6);
-    m.Use(0, light);
-    m.Sphere({0, 0, 0}, {10, 2, 10}, 12, 3);
+    m.Sphere({0, 0, 0}, {9, 5.5, 9}, 14, 6);
+    m.Use(0, rim);
+    m.Sphere({0, 0, 0}, {11, 1.6, 11}, 14, 3);
+    m.Use(0, dark);
+    m.Cylinder({0, 4.2, 0}, 7.4, 7.4, 1.4, 16);
     m.Use(0, white);
-    switch (emblem) {
-    case 0:  // cross
-        m.Box({-2, 6, -6}, {2, 9, 6});
-        m.Box({-6, 6, -2}, {6, 9, 2});
-        break;
-    case 1:  // arrow
-        m.Slab({{-7, 0}, {0, -6}, {0, -2}, {7, -2}, {7, 2}, {0, 2}, {0, 6}}, 6, 8);
-        break;
-    case 2:  // star
-        for (int i = 0; i < 5; ++i) {
-            double a = i * 2 * kPi / 5;
-            m.Slab({{0, 0}, {std::cos(a) * 8, std::sin(a) * 8}, {std::cos(a + 0.6) * 3, std::sin(a + 0.6) * 3}}, 6, 8);
-        }
-        break;
-    case 3:  // ring
-        m.Cylinder({0, 6, 0}, 6, 6, 2, 10);
-        break;
-    case 4:  // diamond
-        m.Cylinder({0, 6, 0}, 5, 0, 6, 4);
-        break;
-    default:  // bar
-        m.Box({-7, 6, -2}, {7, 9, 2});
-        break;
+    const double s = 5.2;
+    for (const EmblemPiece& piece : EmblemPieces(look.emblem)) {
+        // Emblem u runs along +x (screen right), v along +z (ahead, screen up).
+        std::vector<std::pair<double, double>> xz;
+        for (auto& q : piece) xz.push_back({q.first * s, q.second * s});
+        m.Slab(xz, 5.5, 6.3);
     }
-    SaveModel(name, m);
+    SaveModel(look.model, m);
 }
 
 void Jib(int i) {
@@ -815,18 +805,7 @@ int main(int argc, char** argv) {
     Crystal("crystal_01.x");
     Teleporter("teleporter_01.x");
 
-    BonusModel("bonus_life.x", {0.2, 0.85, 0.3}, 2);
-    BonusModel("bonus_health.x", {0.9, 0.2, 0.2}, 0);
-    BonusModel("bonus_gun.x", {0.95, 0.75, 0.2}, 5);
-    BonusModel("bonus_rocket.x", {0.95, 0.45, 0.15}, 1);
-    BonusModel("bonus_plasma.x", {0.25, 0.55, 1.0}, 3);
-    BonusModel("bonus_bomb.x", {0.3, 0.3, 0.36}, 4);
-    BonusModel("bonus_armor.x", {0.85, 0.7, 0.3}, 4);
-    BonusModel("bonus_invisibility.x", {0.7, 0.7, 0.9}, 3);
-    BonusModel("bonus_speed.x", {0.3, 0.9, 0.9}, 1);
-    BonusModel("bonus_score.x", {1.0, 0.85, 0.1}, 2);
-    BonusModel("bonus_freeze.x", {0.6, 0.85, 1.0}, 2);
-    BonusModel("bonus_shield.x", {0.6, 0.3, 0.9}, 0);
+    for (const BonusLook& look : BonusLooks()) BonusModel(look);
 
     for (int i = 1; i <= 9; ++i) Jib(i);
     for (int i = 1; i <= 3; ++i) SkullHead(i);
