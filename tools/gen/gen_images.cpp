@@ -40,27 +40,6 @@ Canvas Sheet(int cell, const std::function<void(Canvas&, double, int)>& paint, C
     return sheet;
 }
 
-// Fireball: a noisy disc that grows, cools from white to deep red and breaks up.
-void PaintExplosion(Canvas& c, double t, uint64_t seed) {
-    int n = c.Width();
-    double cx = n / 2.0, cy = n / 2.0;
-    double radius = n * (0.18 + 0.30 * std::sqrt(t));
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
-            double d = std::sqrt(dx * dx + dy * dy);
-            double turb = Fbm(dx * 2.2 + 5.0, dy * 2.2 - t * 1.5 + 5.0, 0, 0, 4, 0.55, seed);
-            double edge = 1.0 - SmoothStep(0.55 + 0.35 * turb, 1.0 + 0.2 * turb, d);
-            double holes = SmoothStep(0.25 + 0.6 * t, 0.55 + 0.6 * t, turb + 0.35 * (1 - d));
-            double k = edge * Lerp(1.0, holes, SmoothStep(0.2, 0.5, t));
-            double heat = Clamp01((1.0 - d) * 1.4 - t * 0.9 + turb * 0.4);
-            Color hot = Rgb(1.0, 0.97, 0.80), mid = Rgb(1.0, 0.55, 0.12), cool = Rgb(0.45, 0.08, 0.02);
-            Color col = heat > 0.5 ? Mix(mid, hot, (heat - 0.5) * 2) : Mix(cool, mid, heat * 2);
-            double fade = 1.0 - SmoothStep(0.7, 1.0, t);
-            c.At(x, y) = Color{col.r * k * fade, col.g * k * fade, col.b * k * fade, Clamp01(k * fade * 1.2)};
-        }
-}
-
 // Smoke puff: soft grey blob with an alpha that thins out as it grows.
 void PaintSmoke(Canvas& c, double t, uint64_t seed) {
     int n = c.Width();
@@ -97,11 +76,30 @@ void PaintFlame(Canvas& c, double t, uint64_t seed, bool opaqueBlack) {
         }
 }
 
+// Fireball for alpha blending: the colour is not premultiplied, so the sooty rim
+// darkens bright ground (snow, sand) while the white-hot core lights dark ground.
+void PaintBurst(Canvas& c, double t, uint64_t seed) {
+    int n = c.Width();
+    double cx = n / 2.0, cy = n / 2.0;
+    double radius = n * (0.25 + 0.23 * std::sqrt(t));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
+            double d = std::sqrt(dx * dx + dy * dy);
+            double turb = Fbm(dx * 2.0 + 7.0, dy * 2.0 - t * 1.2 + 7.0, 0, 0, 4, 0.55, seed);
+            double body = 1.0 - SmoothStep(0.6 + 0.3 * turb, 0.95 + 0.15 * turb, d);
+            double heat = Clamp01((1.0 - d) * 1.5 - t * 1.1 + turb * 0.5);
+            Color hot = Rgb(1.0, 0.98, 0.85), mid = Rgb(1.0, 0.6, 0.12), soot = Rgb(0.16, 0.1, 0.08);
+            Color col = heat > 0.45 ? Mix(mid, hot, (heat - 0.45) / 0.55) : Mix(soot, mid, heat / 0.45);
+            double fade = 1.0 - SmoothStep(0.65, 1.0, t);
+            double holes = SmoothStep(0.35 + 0.6 * t, 0.6 + 0.6 * t, turb + 0.3 * (1 - d));
+            double a = body * Lerp(1.0, holes, SmoothStep(0.3, 0.6, t)) * fade;
+            c.At(x, y) = Color{col.r, col.g, col.b, Clamp01(a * 1.15)};
+        }
+}
+
 void EffectImages() {
-    Save("Bitmaps/Common/ef_explosion_4.png",
-         Sheet(128, [](Canvas& c, double t, int) { PaintExplosion(c, t, 11); }));
-    Save("Bitmaps/Common/ef_blast_4.png",
-         Sheet(128, [](Canvas& c, double t, int) { PaintExplosion(c, t, 23); }));
+    Save("Bitmaps/Common/ef_burst_4.png", Sheet(128, [](Canvas& c, double t, int) { PaintBurst(c, t, 37); }));
     Save("Bitmaps/Common/ef_smoke_4.png", Sheet(64, [](Canvas& c, double t, int) { PaintSmoke(c, t, 5); }));
     Save("Bitmaps/Common/ef_fire_4.png",
          Sheet(64, [](Canvas& c, double t, int) { PaintFlame(c, t, 77, false); }));

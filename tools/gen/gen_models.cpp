@@ -114,10 +114,20 @@ void Hero(const std::string& name, int armour, bool wreck) {
 
 // ---------------------------------------------------------------- bullets
 
-void Bullet(const std::string& name, double length, double radius, const char* tex, V3 tint) {
+// A shot that reads from the high camera on any ground: an opaque unlit core of
+// its colour over a dark underlay one size larger (its outline on snow and sand),
+// inside a flat additive halo that makes it glow over dark ground.
+void Bullet(const std::string& name, double length, double radius, const char* core, V3 tint) {
     XModel m;
-    m.Use(0, m.AddMaterial(Glow(tint.x, tint.y, tint.z, tex)));
+    Material c = Textured(core, 1.0, 1.0, 1.0);  // diffuse 1.0: drawn unlit, the texture's own colour
+    m.Use(0, m.AddMaterial(c));
     Fuselage(m, {{-length * 0.5, 0.05, 0.05, 0}, {-length * 0.3, radius, radius, 0}, {length * 0.3, radius * 0.8, radius * 0.8, 0}, {length * 0.5, 0.05, 0.05, 0}});
+    m.Use(0, m.Paint(tint.x * 0.15, tint.y * 0.15, tint.z * 0.15, 5));
+    const double u = radius * 1.45;
+    Fuselage(m, {{-length * 0.55, 0.05, 0.05, -radius * 0.6}, {-length * 0.3, u, u, -radius * 0.6}, {length * 0.35, u * 0.8, u * 0.8, -radius * 0.6}, {length * 0.55, 0.05, 0.05, -radius * 0.6}});
+    m.Use(0, m.AddMaterial(Glow(tint.x, tint.y, tint.z)));
+    const double w = radius * 3.2, l = length * 0.65;
+    m.Slab({{-l, 0}, {-l * 0.3, -w}, {l, -w * 0.45}, {l, w * 0.45}, {-l * 0.3, w}}, -0.3, 0.3);
     SaveModel(name, m);
 }
 
@@ -716,10 +726,10 @@ void ModelTextures() {
         Canvas t(16, 16, c);
         if (!SaveImage(g_data, std::string("Models/") + file, t)) g_ok = false;
     };
-    solid("tex_glow_yellow.png", Rgb(1.0, 0.85, 0.35));
-    solid("tex_glow_blue.png", Rgb(0.35, 0.7, 1.0));
-    solid("tex_glow_red.png", Rgb(1.0, 0.3, 0.2));
-    solid("tex_glow_green.png", Rgb(0.4, 1.0, 0.4));
+    solid("tex_shot_gun.png", Rgb(1.0, 0.78, 0.2));
+    solid("tex_shot_plasma.png", Rgb(0.7, 0.92, 1.0));
+    solid("tex_shot_enemy.png", Rgb(1.0, 0.22, 0.12));
+    solid("tex_shot_enemy_plasma.png", Rgb(0.45, 1.0, 0.3));
     auto noisy = [&](const char* file, Color a, Color b, uint64_t seed) {
         Canvas t(64, 64);
         for (int y = 0; y < 64; ++y)
@@ -743,15 +753,16 @@ int main(int argc, char** argv) {
     for (int a = 2; a <= 9; ++a) Hero("hero_0" + std::to_string(a) + ".x", a - 1, false);
     Hero("hero_01_d.x", 0, true);
 
-    Bullet("bullet_gun1.x", 8, 1.0, "tex_glow_yellow.png", {1, 0.9, 0.3});
-    Bullet("bullet_gun2.x", 10, 1.3, "tex_glow_yellow.png", {1, 0.9, 0.3});
-    Bullet("bullet_gun3.x", 13, 1.7, "tex_glow_yellow.png", {1, 0.9, 0.3});
-    Bullet("bullet_plasma1.x", 7, 2.2, "tex_glow_blue.png", {0.3, 0.7, 1});
-    Bullet("bullet_plasma2.x", 9, 2.8, "tex_glow_blue.png", {0.3, 0.7, 1});
-    Bullet("bullet_plasma3.x", 11, 3.5, "tex_glow_blue.png", {0.3, 0.7, 1});
-    Bullet("bullet_enemy.x", 7, 1.4, "tex_glow_red.png", {1, 0.3, 0.2});
-    Bullet("bullet_enemy_big.x", 10, 2.4, "tex_glow_red.png", {1, 0.3, 0.2});
-    Bullet("bullet_enemy_plasma.x", 9, 3.0, "tex_glow_green.png", {0.4, 1, 0.4});
+    // Hero shots are large and warm (gun) or pale blue (plasma); enemy shots red or green.
+    Bullet("bullet_gun1.x", 24, 2.6, "tex_shot_gun.png", {1, 0.75, 0.25});
+    Bullet("bullet_gun2.x", 27, 3.0, "tex_shot_gun.png", {1, 0.75, 0.25});
+    Bullet("bullet_gun3.x", 30, 3.4, "tex_shot_gun.png", {1, 0.75, 0.25});
+    Bullet("bullet_plasma1.x", 15, 3.8, "tex_shot_plasma.png", {0.3, 0.7, 1});
+    Bullet("bullet_plasma2.x", 17, 4.3, "tex_shot_plasma.png", {0.3, 0.7, 1});
+    Bullet("bullet_plasma3.x", 19, 4.8, "tex_shot_plasma.png", {0.3, 0.7, 1});
+    Bullet("bullet_enemy.x", 8, 1.5, "tex_shot_enemy.png", {1, 0.3, 0.2});
+    Bullet("bullet_enemy_big.x", 11, 2.4, "tex_shot_enemy.png", {1, 0.3, 0.2});
+    Bullet("bullet_enemy_plasma.x", 10, 2.8, "tex_shot_enemy_plasma.png", {0.4, 1, 0.4});
     Rocket("rocket_01.x");
     Bomb("bomb_01.x");
 
