@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/gen/Canvas.h"
 #include "tools/gen/GenUtil.h"
@@ -267,6 +269,88 @@ Canvas Ground(int n, Color a, Color b, uint64_t seed, int period, double speckle
     return c;
 }
 
+// Thin seams along the ridges of periodic noise (cracks, veins, glowing fissures),
+// blended over a tileable texture.
+void Seams(Canvas& c, Color col, uint64_t seed, int period, double sharp, double strength) {
+    int n = c.Width();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double ridge = 1.0 - std::abs(Fbm(double(x) / n * period, double(y) / n * period, period, period, 4, 0.5, seed) * 2 - 1);
+            double k = SmoothStep(sharp, 1.0 - (1.0 - sharp) * 0.25, ridge);
+            Color& p = c.At(x, y);
+            p = Mix(p, col, k * strength);
+        }
+}
+
+// Distance to the nearest and second-nearest of a periodic set of points (cells x cells
+// of one point each), for faceted ground: returns (d1, d2) in cell units.
+std::pair<double, double> Cells(double u, double v, int cells, uint64_t seed) {
+    double best = 9, second = 9;
+    int cu = int(std::floor(u)), cv = int(std::floor(v));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int gx = cu + dx, gy = cv + dy;
+            int wx = ((gx % cells) + cells) % cells, wy = ((gy % cells) + cells) % cells;
+            Rng r(seed ^ (uint64_t(wx) * 73856093ull) ^ (uint64_t(wy) * 19349663ull));
+            double px = gx + r.Range(0.1, 0.9), py = gy + r.Range(0.1, 0.9);
+            double d = std::hypot(u - px, v - py);
+            if (d < best) {
+                second = best;
+                best = d;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+    return {best, second};
+}
+
+// Ground of flat facets with bright edges (crystal, salt, glass).
+Canvas Facets(int n, Color a, Color b, Color edge, int cells, uint64_t seed) {
+    Canvas c(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double u = double(x) / n * cells, v = double(y) / n * cells;
+            auto d = Cells(u, v, cells, seed);
+            // The colour of a facet follows the position of its point: a hash of the nearest cell.
+            double shade = ValueNoise(u - d.first * 0.3, v + d.first * 0.3, cells, cells, seed + 5);
+            Color col = Mix(a, b, shade);
+            double k = 1.0 - SmoothStep(0.02, 0.09, d.second - d.first);
+            c.At(x, y) = Mix(col, edge, k * 0.8);
+        }
+    return c;
+}
+
+// Ripples running across the scroll direction (wind-blown sand), tileable.
+void Ripples(Canvas& c, Color dark, int waves, uint64_t seed, double strength) {
+    int n = c.Width();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double warp = Fbm(double(x) / n * 4, double(y) / n * 4, 4, 4, 3, 0.5, seed);
+            double w = std::sin((double(y) / n * waves + warp * 1.5) * 2 * kPi);
+            double k = SmoothStep(0.55, 0.95, w) * strength;
+            Color& p = c.At(x, y);
+            p = Mix(p, dark, k);
+        }
+}
+
+// Strata: horizontal bands of rock colour with noise, for canyon walls and mesas.
+Canvas Strata(int n, const std::vector<Color>& bands, uint64_t seed) {
+    Canvas c(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double warp = Fbm(double(x) / n * 4, double(y) / n * 4, 4, 4, 4, 0.5, seed);
+            double t = double(y) / n * double(bands.size()) + warp * 1.8;  // whole cycles: tileable
+            double f = t - std::floor(t);
+            int i = int(std::floor(t)) % int(bands.size());
+            if (i < 0) i += int(bands.size());
+            Color col = Mix(bands[size_t(i)], bands[size_t((i + 1) % bands.size())], SmoothStep(0.7, 1.0, f));
+            double fine = ValueNoise(double(x) / n * 64, double(y) / n * 64, 64, 64, seed + 3);
+            double k = 1.0 + 0.3 * (fine - 0.5);
+            c.At(x, y) = Color{Clamp01(col.r * k), Clamp01(col.g * k), Clamp01(col.b * k), 1.0};
+        }
+    return c;
+}
+
 void TerrainImages() {
     Save("Bitmaps/Game/ground_grass.jpg", Ground(256, Hex(0x3d6b2a), Hex(0x6f8f3a), 101, 4, 0.35));
     Save("Bitmaps/Game/ground_sand.jpg", Ground(256, Hex(0xa88a5a), Hex(0xd8c090), 102, 4, 0.25));
@@ -285,9 +369,52 @@ void TerrainImages() {
         Save("Bitmaps/Game/ground_lava.jpg", lava);
     }
     Save("Bitmaps/Game/ground_moss.jpg", Ground(256, Hex(0x2f4a3a), Hex(0x4f6a4a), 106, 4, 0.4));
+    // The later campaign's grounds: dunes, ice, night turf, canyon rock and steppe for the
+    // second band; basalt, ash, fungus, crystal and scorched earth for the third.
+    {
+        Canvas dunes = Ground(256, Hex(0xc07838), Hex(0xe8b470), 107, 4, 0.2);
+        Ripples(dunes, Hex(0x8a4e22), 12, 117, 0.45);
+        Save("Bitmaps/Game/ground_dunes.jpg", dunes);
+    }
+    {
+        Canvas ice = Ground(256, Hex(0x90b4d0), Hex(0xdcecf8), 108, 4, 0.15);
+        Seams(ice, Hex(0x3a6688), 118, 6, 0.94, 0.7);
+        Save("Bitmaps/Game/ground_ice.jpg", ice);
+    }
+    Save("Bitmaps/Game/ground_night.jpg", Ground(256, Hex(0x16262e), Hex(0x2e4a48), 109, 4, 0.4));
+    Save("Bitmaps/Game/ground_canyon.jpg", Strata(256, {Hex(0x9a4a2a), Hex(0xc07040), Hex(0x8a3a22), Hex(0xd09060), Hex(0xa85a32)}, 110));
+    Save("Bitmaps/Game/ground_steppe.jpg", Ground(256, Hex(0x7e7a3a), Hex(0xb4a85c), 111, 8, 0.45));
+    {
+        Canvas basalt = Ground(256, Hex(0x1a181a), Hex(0x3c3638), 112, 8, 0.45);
+        Seams(basalt, Rgb(1.0, 0.32, 0.08), 122, 4, 0.965, 0.9);
+        Save("Bitmaps/Game/ground_basalt.jpg", basalt);
+    }
+    Save("Bitmaps/Game/ground_ash.jpg", Ground(256, Hex(0x585656), Hex(0x8e8a86), 113, 8, 0.3));
+    {
+        Canvas fungus = Ground(256, Hex(0x3a2252), Hex(0x24665c), 114, 4, 0.35);
+        Seams(fungus, Hex(0x9ae0a0), 124, 8, 0.97, 0.5);
+        Save("Bitmaps/Game/ground_fungus.jpg", fungus);
+    }
+    Save("Bitmaps/Game/ground_crystal.jpg", Facets(256, Hex(0x4a4a8a), Hex(0x8a90d0), Hex(0xe0e8ff), 6, 115));
+    {
+        Canvas scorch = Ground(256, Hex(0x2a1c14), Hex(0x4c3626), 116, 8, 0.5);
+        Seams(scorch, Rgb(0.95, 0.45, 0.1), 126, 8, 0.98, 0.6);
+        Save("Bitmaps/Game/ground_scorch.jpg", scorch);
+    }
     // Detail layers, drawn doubled over the base: mean brightness about one half keeps the colour.
     Save("Bitmaps/Game/detail_01.jpg", Ground(256, Hex(0x6a6a6a), Hex(0x959595), 201, 16, 0.6));
     Save("Bitmaps/Game/detail_02.jpg", Ground(256, Hex(0x707070), Hex(0x8c8c8c), 202, 8, 0.9));
+    {
+        Canvas ripple = Ground(256, Hex(0x787878), Hex(0x8a8a8a), 203, 8, 0.4);
+        Ripples(ripple, Hex(0x5a5a5a), 24, 213, 0.5);
+        Save("Bitmaps/Game/detail_03.jpg", ripple);
+    }
+    {
+        Canvas cracks = Ground(256, Hex(0x767676), Hex(0x8e8e8e), 204, 8, 0.5);
+        Seams(cracks, Hex(0x3c3c3c), 214, 8, 0.95, 0.8);
+        Save("Bitmaps/Game/detail_04.jpg", cracks);
+    }
+    Save("Bitmaps/Game/detail_05.jpg", Facets(256, Hex(0x6c6c6c), Hex(0x8e8e8e), Hex(0xb0b0b0), 10, 205));
 
     // Road: asphalt across u, dashes along v; long strips repeat it as mirrored squares.
     const int n = 128;
