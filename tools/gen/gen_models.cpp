@@ -1311,6 +1311,7 @@ void ModelTextures() {
     solid("tex_shot_plasma.png", Rgb(0.7, 0.92, 1.0));
     solid("tex_shot_enemy.png", Rgb(1.0, 0.22, 0.12));
     solid("tex_shot_enemy_plasma.png", Rgb(0.45, 1.0, 0.3));
+    solid("tex_shot_enemy_lance.png", Rgb(0.85, 0.4, 1.0));
     auto noisy = [&](const char* file, Color a, Color b, uint64_t seed) {
         Canvas t(64, 64);
         for (int y = 0; y < 64; ++y)
@@ -1344,6 +1345,7 @@ int main(int argc, char** argv) {
     Bullet("bullet_enemy.x", 8, 1.5, "tex_shot_enemy.png", {1, 0.3, 0.2});
     Bullet("bullet_enemy_big.x", 11, 2.4, "tex_shot_enemy.png", {1, 0.3, 0.2});
     Bullet("bullet_enemy_plasma.x", 10, 2.8, "tex_shot_enemy_plasma.png", {0.4, 1, 0.4});
+    Bullet("bullet_enemy_lance.x", 14, 1.8, "tex_shot_enemy_lance.png", {0.8, 0.3, 1});
     Rocket("rocket_01.x");
     Bomb("bomb_01.x");
 
