@@ -315,7 +315,7 @@ Canvas Facets(int n, Color a, Color b, Color edge, int cells, uint64_t seed) {
             double shade = ValueNoise(u - d.first * 0.3, v + d.first * 0.3, cells, cells, seed + 5);
             Color col = Mix(a, b, shade);
             double k = 1.0 - SmoothStep(0.02, 0.09, d.second - d.first);
-            c.At(x, y) = Mix(col, edge, k * 0.8);
+            c.At(x, y) = Mix(col, edge, k * 0.55);
         }
     return c;
 }
@@ -373,7 +373,7 @@ void TerrainImages() {
     // second band; basalt, ash, fungus, crystal and scorched earth for the third.
     {
         Canvas dunes = Ground(256, Hex(0xc07838), Hex(0xe8b470), 107, 4, 0.2);
-        Ripples(dunes, Hex(0x8a4e22), 12, 117, 0.45);
+        Ripples(dunes, Hex(0x8a4e22), 12, 117, 0.3);
         Save("Bitmaps/Game/ground_dunes.jpg", dunes);
     }
     {
@@ -544,6 +544,60 @@ Canvas Backdrop(int w, int h, uint64_t seed, double dim) {
     return c;
 }
 
+// The ending: dawn over the freed valleys, the citadel broken on the far ridge and
+// the hero craft flying home into the sunrise. The upper half stays dark and calm
+// for the ending's lines of text, which the game draws over it in the player's language.
+void EndingImage() {
+    const int w = 1024, h = 768;
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y) {
+        double v = double(y) / h;
+        Color top = Hex(0x070a1c), mid = Hex(0x2a2450), low = Hex(0xe08a48);
+        Color col = v < 0.55 ? Mix(top, mid, SmoothStep(0.0, 0.55, v)) : Mix(mid, low, SmoothStep(0.55, 0.78, v));
+        for (int x = 0; x < w; ++x) c.At(x, y) = col;
+    }
+    Rng r(811);
+    for (int i = 0; i < 220; ++i) {
+        double x = r.Range(0, w), y = r.Range(0, h * 0.45);
+        c.Disc(x, y, r.Range(0.4, 1.4), Rgb(0.9, 0.9, 1.0, r.Range(0.2, 0.8) * (1.0 - y / (h * 0.45))), 1.0);
+    }
+    // The sun, just over the horizon.
+    c.Glow(w * 0.62, h * 0.74, h * 0.5, Rgb(1.0, 0.55, 0.2), 2.2);
+    c.Glow(w * 0.62, h * 0.74, h * 0.16, Rgb(1.0, 0.85, 0.55), 1.6);
+    c.Disc(w * 0.62, h * 0.74, h * 0.055, Rgb(1.0, 0.95, 0.8));
+    // Ridges far to near; the far one carries the broken citadel.
+    const Color ridge[3] = {Hex(0x5a3a4a), Hex(0x2e2238), Hex(0x120e18)};
+    for (int l = 0; l < 3; ++l) {
+        double base = h * (0.74 + 0.08 * l), amp = h * (0.05 + 0.04 * l);
+        for (int x = 0; x < w; ++x) {
+            double top = base - amp * Fbm(x / (w / 5.0), l * 3.0 + 1, 0, 0, 5, 0.5, 820 + uint64_t(l));
+            if (l == 0 && x > w * 0.2 && x < w * 0.34) {
+                // The citadel's stump and the spires left standing.
+                double u = (x - w * 0.2) / (w * 0.14);
+                double keep = 30 * SmoothStep(0.0, 0.15, u) * SmoothStep(1.0, 0.85, u);
+                double spire = (std::abs(u - 0.3) < 0.025 ? 34 : 0) + (std::abs(u - 0.72) < 0.02 ? 22 : 0);
+                top -= keep + spire;
+            }
+            for (int y = int(top); y < h; ++y) c.Blend(x, y, ridge[l], 1.0);
+            c.Blend(x, int(top), Rgb(1.0, 0.6, 0.35), 0.35 - 0.1 * l);
+        }
+    }
+    // Lights of the valley towns on the nearest ridge.
+    for (int i = 0; i < 50; ++i) c.Glow(r.Range(w * 0.05, w * 0.95), r.Range(h * 0.9, h * 0.99), r.Range(3, 10), Rgb(1.0, 0.75, 0.35), 2.0);
+    // The hero craft, small against the sun, climbing towards it.
+    const double cx = w * 0.56, cy = h * 0.62, s = 26;
+    std::vector<double> craft = {0, -1.0, 0.12, -0.45, 0.95, 0.25, 0.95, 0.42, 0.14, 0.3, 0.2, 0.75, -0.2, 0.75, -0.14, 0.3, -0.95, 0.42, -0.95, 0.25, -0.12, -0.45};
+    for (size_t i = 0; i < craft.size(); i += 2) {
+        double x = craft[i], y = craft[i + 1];
+        // Turned a little to the right: heading for the sun.
+        craft[i] = cx + (x * std::cos(0.5) - y * std::sin(0.5)) * s;
+        craft[i + 1] = cy + (x * std::sin(0.5) + y * std::cos(0.5)) * s;
+    }
+    c.Polygon(craft, Rgb(0.08, 0.07, 0.1));
+    c.Glow(cx - std::sin(0.5) * 0.8 * s, cy + std::cos(0.5) * 0.8 * s, 10, Rgb(0.5, 0.8, 1.0), 1.5);
+    Save("Bitmaps/Game/QL_Ending.jpg", c, 92);
+}
+
 void MenuImages() {
     Save("Bitmaps/Menu/QL_Screen.jpg", Backdrop(1024, 768, 401, 1.0), 90);
 
@@ -587,5 +641,6 @@ int main(int argc, char** argv) {
     HudImages();
     TerrainImages();
     MenuImages();
+    EndingImage();
     return g_ok ? 0 : 1;
 }
