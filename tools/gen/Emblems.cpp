@@ -120,7 +120,7 @@ const std::vector<BonusLook>& BonusLooks() {
         {"bonus_speed.x", Emblem::Chevrons, Hex(0xE8E8E8)},     // white
         {"bonus_invisibility.x", Emblem::DashedRing, Hex(0x8C8C94)},  // grey
         {"bonus_freeze.x", Emblem::Snowflake, Hex(0xA8D8F0)},   // pale blue: a sealed capsule
-        {"bonus_shield.x", Emblem::Hexagon, Hex(0x9A6A9E)},     // dull purple: a sealed capsule
+        {"bonus_shield.x", Emblem::Hexagon, Hex(0xEE44FF)},     // magenta: a sealed capsule
     };
     return looks;
 }
