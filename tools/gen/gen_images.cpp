@@ -241,6 +241,17 @@ void HudImages() {
     ringed(bm, Rgb(0.9, 0.9, 0.6));
     Save("Bitmaps/Common/QL_GUI_Icon07.png", bm);
 
+    // A dark, soft-edged plate to lay under HUD texts and icons, so that they stay
+    // readable over bright ground (snow, salt, crystal); stretched to each group.
+    Canvas plate(256, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) {
+            double qx = std::max(std::max(24.0 - x, x - 231.0), 0.0), qy = std::max(std::max(24.0 - y, y - 39.0), 0.0);
+            double k = Clamp01(1.0 - std::hypot(qx, qy) / 24.0);
+            plate.At(x, y) = Color{0.02, 0.03, 0.07, 0.6 * SmoothStep(0.0, 0.6, k)};
+        }
+    Save("Bitmaps/Common/QL_GUI_Plate.png", plate);
+
     // Mouse pointer: hot spot at the top-left pixel.
     Canvas cur(32, 32);
     std::vector<double> arrow = {1, 1, 1, 24, 7, 18, 11, 28, 15, 26, 11, 17, 19, 17};
