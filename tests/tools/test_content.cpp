@@ -37,7 +37,9 @@ std::string Native(std::string path) {
   return path;
 }
 
-bool Exists(const std::string& relative) { return fs::is_regular_file(kData + Native(relative)); }
+bool Exists(const std::string& relative) {
+  return fs::is_regular_file(kData + Native(relative));
+}
 
 // Runs a command in the current (temporary) directory; its standard output, or "" on failure.
 std::string RunCommand(const std::string& command, int* code = nullptr) {
@@ -94,10 +96,12 @@ std::map<int, MissionLines> ReadMissionLines() {
     if (n == 0) continue;
     MissionLines& m = out[n];
     if (std::sscanf(line.c_str(), "Landscape (%d, %d)", &width, &value) == 2) m.rows = value;
-    if (line.rfind("LandTexture1", 0) == 0 && std::sscanf(line.c_str(), "%*s (%*f, %*f) %127s", name) == 1) m.ground = name;
+    if (line.rfind("LandTexture1", 0) == 0 && std::sscanf(line.c_str(), "%*s (%*f, %*f) %127s", name) == 1)
+      m.ground = name;
     if (line.rfind("LevelTitle", 0) == 0 || line.rfind("Instruction", 0) == 0) {
       const size_t open = line.find('"'), close = line.find('"', open + 1);
-      if (open != std::string::npos && close != std::string::npos) m.texts.push_back(line.substr(open + 1, close - open - 1));
+      if (open != std::string::npos && close != std::string::npos)
+        m.texts.push_back(line.substr(open + 1, close - open - 1));
     }
   }
   return out;
@@ -115,26 +119,49 @@ std::vector<json> DumpAllMissions() {
 
 // The three difficulty bands of the campaign: missions 1-15, 16-30 and 31-45.
 constexpr int kBands = 3, kBandLength = 15;
-int BandOf(int mission) { return (mission - 1) / kBandLength; }
+int BandOf(int mission) {
+  return (mission - 1) / kBandLength;
+}
 
 constexpr double kRowLength = 1000.0 / 60.0;  // world units between map rows
 constexpr double kScrollSpeed = 25.0;         // world units per second
 
 // Every file the game opens by a fixed name.
 TEST(Content, EveryFileTheGameNamesIsThere) {
-  const char* files[] = {
-      "config-default.ini", "language.ini", "sound.ini", "Menu/menu-main.xml", "Levels/classes.def", "Levels/effects.def",
-      "Levels/missions.txt", "Bitmaps/Common/font01.png", "Bitmaps/Common/font01a.png", "Bitmaps/Common/QL_cursor.png",
-      "Bitmaps/Common/QL_GUI_Health_Empty.png", "Bitmaps/Common/QL_GUI_Health_Full.png",
-      "Bitmaps/Common/QL_GUI_Icon01.png", "Bitmaps/Common/QL_GUI_Icon03.png", "Bitmaps/Common/QL_GUI_Icon04.png",
-      "Bitmaps/Common/QL_GUI_Icon05.png", "Bitmaps/Common/QL_GUI_Icon06.png", "Bitmaps/Common/QL_GUI_Icon07.png",
-      "Bitmaps/Common/QL_ef_flame01_4.jpg", "Bitmaps/Menu/QL_Screen.jpg", "Bitmaps/Menu/QL_Title02.png",
-      "Bitmaps/Menu/QL_Options.jpg", "Bitmaps/Menu/QL_polzun01.png", "Bitmaps/Menu/QL_polzun02.png",
-      "Bitmaps/Game/QL_Instructions.jpg", "Bitmaps/Game/QL_power.jpg", "Models/hero_01.x", "Models/hero_02.x",
-      "Models/hero_01_d.x", "Music/quorlash_menu.ogg"};
+  const char* files[] = {"config-default.ini",
+                         "language.ini",
+                         "sound.ini",
+                         "Menu/menu-main.xml",
+                         "Levels/classes.def",
+                         "Levels/effects.def",
+                         "Levels/missions.txt",
+                         "Bitmaps/Common/font01.png",
+                         "Bitmaps/Common/font01a.png",
+                         "Bitmaps/Common/QL_cursor.png",
+                         "Bitmaps/Common/QL_GUI_Health_Empty.png",
+                         "Bitmaps/Common/QL_GUI_Health_Full.png",
+                         "Bitmaps/Common/QL_GUI_Icon01.png",
+                         "Bitmaps/Common/QL_GUI_Icon03.png",
+                         "Bitmaps/Common/QL_GUI_Icon04.png",
+                         "Bitmaps/Common/QL_GUI_Icon05.png",
+                         "Bitmaps/Common/QL_GUI_Icon06.png",
+                         "Bitmaps/Common/QL_GUI_Icon07.png",
+                         "Bitmaps/Common/QL_ef_flame01_4.jpg",
+                         "Bitmaps/Menu/QL_Screen.jpg",
+                         "Bitmaps/Menu/QL_Title02.png",
+                         "Bitmaps/Menu/QL_Options.jpg",
+                         "Bitmaps/Menu/QL_polzun01.png",
+                         "Bitmaps/Menu/QL_polzun02.png",
+                         "Bitmaps/Game/QL_Instructions.jpg",
+                         "Bitmaps/Game/QL_power.jpg",
+                         "Models/hero_01.x",
+                         "Models/hero_02.x",
+                         "Models/hero_01_d.x",
+                         "Music/quorlash_menu.ogg"};
   for (const char* f : files) EXPECT_TRUE(Exists(f)) << f;
   for (int i = 1; i <= 9; ++i) EXPECT_TRUE(Exists("Models/jib0" + std::to_string(i) + ".x")) << i;
-  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Exists("Models/bonus_skeleton_head" + std::to_string(i) + ".x")) << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_TRUE(Exists("Models/bonus_skeleton_head" + std::to_string(i) + ".x")) << i;
   // Every armour pickup raises the digit of the hero's model name; all nine looks exist.
   for (int i = 2; i <= 9; ++i) EXPECT_TRUE(Exists("Models/hero_0" + std::to_string(i) + ".x")) << i;
   // The vendor logo of the start-up screen.
@@ -171,7 +198,8 @@ TEST(Content, ClassesAndEffectsNameWhatExists) {
     const std::string sound = e["SoundFilename"];
     if (!sound.empty()) events.insert(sound);
   }
-  for (const char* e : {"menu_choose_01", "mission_complete_01", "mission_failed_01", "game_complete_01", "level_score_01"})
+  for (const char* e :
+       {"menu_choose_01", "mission_complete_01", "mission_failed_01", "game_complete_01", "level_score_01"})
     events.insert(e);
   for (const std::string& e : events) {
     const std::string file = Ini("sound.ini", e.c_str(), "file0");
@@ -190,16 +218,17 @@ TEST(Content, ClassesAndEffectsNameWhatExists) {
   for (const auto& e : effects)
     for (const char* key : {"CreateProc", "MoveProc", "AlphaProc"})
       if (e[key].is_string()) procs.insert(e[key].get<std::string>());
-  for (const char* p : {"center", "center_low", "center_middle", "center_top", "randomXZ", "randomYsteam", "randomYsparks",
-                        "randomfire", "link2host", "sine", "straight", "ballistic", "fade", "fadein", "fadeout", "blink",
-                        "blinkrandom"})
+  for (const char* p : {"center", "center_low", "center_middle", "center_top", "randomXZ", "randomYsteam",
+                        "randomYsparks", "randomfire", "link2host", "sine", "straight", "ballistic", "fade",
+                        "fadein", "fadeout", "blink", "blinkrandom"})
     EXPECT_TRUE(procs.count(p)) << "no effect uses " << p;
 
   // Classes: models in Models, laid-on images in Bitmaps/Game.
   for (const auto& c : classes) {
     const std::string mesh = c["MeshFilename"];
     if (mesh.empty()) continue;
-    EXPECT_TRUE(Exists((c["isLaidOn"].get<int>() ? "Bitmaps/Game/" : "Models/") + mesh)) << c["name"] << ": " << mesh;
+    EXPECT_TRUE(Exists((c["isLaidOn"].get<int>() ? "Bitmaps/Game/" : "Models/") + mesh))
+        << c["name"] << ": " << mesh;
   }
   // The names the program looks up.
   for (const char* family : {"machinegun", "rocket", "plasma"})
@@ -275,20 +304,25 @@ TEST(Content, TheCampaignRunsInThreeBandsThatEachEndWithABoss) {
     // Transports drop the skeleton walkers, bosses launch the two fly-on fighters.
     std::set<std::string> spawned;
     if (procs.count("flytransport"))
-      spawned.insert({"skeleton1_constraint", "skeleton2_constraint", "skeleton3_constraint", "skeleton4_constraint"});
+      spawned.insert(
+          {"skeleton1_constraint", "skeleton2_constraint", "skeleton3_constraint", "skeleton4_constraint"});
     if (procs.count("bigboss")) spawned.insert({"Fighter3a_flyon", "Fighter4a_flyon"});
     for (const std::string& name : spawned)
-      if (cls.count(name) && cls.at(name)["MovementProc"].is_string()) procs.insert(cls.at(name)["MovementProc"]);
-    for (const char* p : {"straight", "gradient", "constraintwalk", "flystraight", "flydiagonal", "flythrough",
-                          "flytransport", "flybysides", "bigboss", "mine", "rot_Y_hero", "fire", "bonus"})
+      if (cls.count(name) && cls.at(name)["MovementProc"].is_string())
+        procs.insert(cls.at(name)["MovementProc"]);
+    for (const char* p :
+         {"straight", "gradient", "constraintwalk", "flystraight", "flydiagonal", "flythrough",
+          "flytransport", "flybysides", "bigboss", "mine", "rot_Y_hero", "fire", "bonus"})
       EXPECT_TRUE(procs.count(p)) << "no mission of the band uses " << p;
     // Each band brings enemies of its own and grounds of its own.
     int fresh = 0;
-    for (const std::string& name : used[band]) fresh += cls.at(name)["isEnemy"].get<int>() && !earlier.count(name);
+    for (const std::string& name : used[band])
+      fresh += cls.at(name)["isEnemy"].get<int>() && !earlier.count(name);
     EXPECT_GE(fresh, 10);
     earlier.insert(used[band].begin(), used[band].end());
     for (int other = 0; other < band; ++other)
-      for (const std::string& g : grounds[band]) EXPECT_FALSE(grounds[other].count(g)) << g << " is also in band " << other + 1;
+      for (const std::string& g : grounds[band])
+        EXPECT_FALSE(grounds[other].count(g)) << g << " is also in band " << other + 1;
 
     // The band's last mission: a boss of three stages (_d3, _d2, _d1, then a wreck)
     // that launches fighters and stands at most five seconds before the exit.
@@ -298,7 +332,8 @@ TEST(Content, TheCampaignRunsInThreeBandsThatEachEndWithABoss) {
     float bossZ = 0, exitZ = 0;
     for (const auto& o : table) {
       const std::string name = o["class"];
-      if (cls.at(name)["MovementProc"] == "bigboss" && name.size() > 3 && name.compare(name.size() - 3, 3, "_d3") == 0) {
+      if (cls.at(name)["MovementProc"] == "bigboss" && name.size() > 3 &&
+          name.compare(name.size() - 3, 3, "_d3") == 0) {
         boss = name;
         bossZ = o["StartPoint"][2];
       }
@@ -321,9 +356,9 @@ TEST(Content, TheCampaignRunsInThreeBandsThatEachEndWithABoss) {
       }
     }
   }
-  for (const char* b : {"BonusFreeze", "BonusShield", "BonusLife", "BonusHealth", "BonusAmmoGun", "BonusAmmoRocket",
-                        "BonusAmmoPlasma", "BonusBomb", "BonusArmor", "BonusInvisibility", "BonusSpeed", "BonusScore",
-                        "Road1", "Track1"})
+  for (const char* b : {"BonusFreeze", "BonusShield", "BonusLife", "BonusHealth", "BonusAmmoGun",
+                        "BonusAmmoRocket", "BonusAmmoPlasma", "BonusBomb", "BonusArmor", "BonusInvisibility",
+                        "BonusSpeed", "BonusScore", "Road1", "Track1"})
     EXPECT_TRUE(used[0].count(b) || used[1].count(b) || used[2].count(b)) << "no mission places " << b;
 }
 
@@ -353,7 +388,8 @@ TEST(Content, EveryMissionEndsSoonAfterItsLastEncounter) {
       if (name == "Teleporter") teleporter = z;
       const json& c = cls.at(name);
       if (!o["parent"].is_null() || !c["isEnemy"].get<int>()) continue;
-      const bool flyingIn = c["MovementProc"].is_string() && approaching.count(c["MovementProc"].get<std::string>());
+      const bool flyingIn =
+          c["MovementProc"].is_string() && approaching.count(c["MovementProc"].get<std::string>());
       lastEncounter = std::max(lastEncounter, flyingIn ? z - 550 : z);
     }
     const double exit = teleporter >= 0 ? teleporter - 200 : (rows - 5) * kRowLength;
@@ -407,16 +443,61 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
   ASSERT_GE(lang.sections.size(), 2u);
   ASSERT_TRUE(lang.values.count("ENGLISH"));
   ASSERT_TRUE(lang.values.count("DEUTSCH"));
-  const char* keys[] = {
-      "Click to continue", "PAUSE", "(Your game will be saved)", "Resume", "Exit", "Back", "Statistics(Header)",
-      "Options", "VIDEO", "Gamma", "SOUND", "SFX Volume", "Music Volume", "CONTROLS", "Mouse Sensitivity", "Reset",
-      "CONTINUE GAME", "START NEW GAME", "BACK", "Would you like to continue", "from your last saved game?", "Mission",
-      "Score", "Name", "FPS", "Left", "Right", "Forward", "Backward", "Primary", "Secondary", "Bomb", "Zoom in",
-      "Zoom out", "Camera left", "Camera right", "SCORE:", "Loading...", "Game Complete", "Mission Complete",
-      "Mission Failed", "Shots fired:", "Enemies destroyed:", "Accuracy:", "Mission score:", "Total score:",
-      "Restart", "Menu", "Next", "ending.title", "ending.line1", "ending.line6"};
+  const char* keys[] = {"Click to continue",
+                        "PAUSE",
+                        "(Your game will be saved)",
+                        "Resume",
+                        "Exit",
+                        "Back",
+                        "Statistics(Header)",
+                        "Options",
+                        "VIDEO",
+                        "Gamma",
+                        "SOUND",
+                        "SFX Volume",
+                        "Music Volume",
+                        "CONTROLS",
+                        "Mouse Sensitivity",
+                        "Reset",
+                        "CONTINUE GAME",
+                        "START NEW GAME",
+                        "BACK",
+                        "Would you like to continue",
+                        "from your last saved game?",
+                        "Mission",
+                        "Score",
+                        "Name",
+                        "FPS",
+                        "Left",
+                        "Right",
+                        "Forward",
+                        "Backward",
+                        "Primary",
+                        "Secondary",
+                        "Bomb",
+                        "Zoom in",
+                        "Zoom out",
+                        "Camera left",
+                        "Camera right",
+                        "SCORE:",
+                        "Loading...",
+                        "Game Complete",
+                        "Mission Complete",
+                        "Mission Failed",
+                        "Shots fired:",
+                        "Enemies destroyed:",
+                        "Accuracy:",
+                        "Mission score:",
+                        "Total score:",
+                        "Restart",
+                        "Menu",
+                        "Next",
+                        "ending.title",
+                        "ending.line1",
+                        "ending.line6"};
   std::vector<std::string> missionTexts;
-  for (const auto& m : ReadMissionLines()) missionTexts.insert(missionTexts.end(), m.second.texts.begin(), m.second.texts.end());
+  for (const auto& m : ReadMissionLines())
+    missionTexts.insert(missionTexts.end(), m.second.texts.begin(), m.second.texts.end());
   EXPECT_GE(missionTexts.size(), 45u * 2);
   const auto& english = lang.values.at("ENGLISH");
   for (const std::string& section : lang.sections) {
@@ -426,7 +507,8 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
     for (const auto& kv : texts) EXPECT_TRUE(english.count(kv.first)) << kv.first << " is not an English key";
     // The game's reader finds them (a key starting with '#' is a comment to it).
     for (const char* k : keys) EXPECT_FALSE(Ini("language.ini", section.c_str(), k).empty()) << k;
-    for (const std::string& t : missionTexts) EXPECT_FALSE(Ini("language.ini", section.c_str(), t.c_str()).empty()) << t;
+    for (const std::string& t : missionTexts)
+      EXPECT_FALSE(Ini("language.ini", section.c_str(), t.c_str()).empty()) << t;
 
     const std::string symbols = Ini("language.ini", section.c_str(), "SymbolList");
     const int perRow = std::stoi(Ini("language.ini", section.c_str(), "SYMBOLS_IN_ROW"));
@@ -443,7 +525,8 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
       if (IsGlyphTableKey(kv.first)) continue;
       for (const char c : kv.second)
         EXPECT_TRUE(c == ' ' || symbols.find(c) != std::string::npos)
-            << kv.first << ": no glyph for byte " << int(static_cast<unsigned char>(c)) << " in \"" << kv.second << "\"";
+            << kv.first << ": no glyph for byte " << int(static_cast<unsigned char>(c)) << " in \""
+            << kv.second << "\"";
     }
     for (const char* picture : {"instructions.picture", "ending.picture"})
       EXPECT_TRUE(Exists(Ini("language.ini", section.c_str(), picture))) << picture;
@@ -463,19 +546,21 @@ TEST(Content, BonusCapsulesDifferByEmblemAndByColourForEveryEye) {
   };
   auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
   auto toLab = [](double r, double g, double b) {
-    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.9505, y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
-                 z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.089;
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.9505,
+                 y = 0.2126 * r + 0.7152 * g + 0.0722 * b, z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.089;
     auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
     return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
   };
   // Full-severity simulations on linear RGB (Machado, Oliveira and Fernandes), and none.
-  const double sims[4][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 1},
-                             {0.152286, 1.052583, -0.204868, 0.114503, 0.786281, 0.099216, -0.003882, -0.048116, 1.051998},
-                             {0.367322, 0.860646, -0.227968, 0.280085, 0.672501, 0.047413, -0.011820, 0.042940, 0.968881},
-                             {1.255528, -0.076749, -0.178779, -0.078411, 0.930809, 0.147602, 0.004733, 0.691367, 0.303900}};
+  const double sims[4][9] = {
+      {1, 0, 0, 0, 1, 0, 0, 0, 1},
+      {0.152286, 1.052583, -0.204868, 0.114503, 0.786281, 0.099216, -0.003882, -0.048116, 1.051998},
+      {0.367322, 0.860646, -0.227968, 0.280085, 0.672501, 0.047413, -0.011820, 0.042940, 0.968881},
+      {1.255528, -0.076749, -0.178779, -0.078411, 0.930809, 0.147602, 0.004733, 0.691367, 0.303900}};
   std::map<std::string, std::array<double, 3>> shells;
-  for (const char* bonus : {"BonusLife", "BonusHealth", "BonusAmmoGun", "BonusAmmoRocket", "BonusAmmoPlasma", "BonusBomb",
-                            "BonusArmor", "BonusInvisibility", "BonusSpeed", "BonusScore", "BonusFreeze", "BonusShield"}) {
+  for (const char* bonus :
+       {"BonusLife", "BonusHealth", "BonusAmmoGun", "BonusAmmoRocket", "BonusAmmoPlasma", "BonusBomb",
+        "BonusArmor", "BonusInvisibility", "BonusSpeed", "BonusScore", "BonusFreeze", "BonusShield"}) {
     ASSERT_TRUE(cls.count(bonus)) << bonus;
     const std::string model = cls.at(bonus)["MeshFilename"];
     EXPECT_FALSE(shells.count(model)) << bonus << " shares its model";
@@ -493,13 +578,17 @@ TEST(Content, BonusCapsulesDifferByEmblemAndByColourForEveryEye) {
     for (const auto& s : shells) {
       double lin[3], out[3];
       for (int i = 0; i < 3; ++i) lin[i] = toLinear(s.second[size_t(i)]);
-      for (int i = 0; i < 3; ++i) out[i] = std::clamp(sim[i * 3] * lin[0] + sim[i * 3 + 1] * lin[1] + sim[i * 3 + 2] * lin[2], 0.0, 1.0);
+      for (int i = 0; i < 3; ++i)
+        out[i] =
+            std::clamp(sim[i * 3] * lin[0] + sim[i * 3 + 1] * lin[1] + sim[i * 3 + 2] * lin[2], 0.0, 1.0);
       seen[s.first] = toLab(out[0], out[1], out[2]);
     }
     for (auto a = seen.begin(); a != seen.end(); ++a)
       for (auto b = std::next(a); b != seen.end(); ++b) {
-        const double d = std::hypot(a->second.l - b->second.l, a->second.a - b->second.a, a->second.b - b->second.b);
-        EXPECT_GE(d, 12.0) << a->first << " and " << b->first << " look alike (simulation " << (&sim - sims) << ")";
+        const double d =
+            std::hypot(a->second.l - b->second.l, a->second.a - b->second.a, a->second.b - b->second.b);
+        EXPECT_GE(d, 12.0) << a->first << " and " << b->first << " look alike (simulation " << (&sim - sims)
+                           << ")";
       }
   }
 }
@@ -522,7 +611,8 @@ TEST(Content, MainMenuOffersEveryActionWithItsImagesFontsAndSounds) {
       EXPECT_FALSE(Ini("language.ini", "ENGLISH", b.text).empty()) << b.text;
     }
   }
-  for (const char* a : {"procStart", "procOptions", "procHighScores", "procInstructions", "procExit", "procLogo"})
+  for (const char* a :
+       {"procStart", "procOptions", "procHighScores", "procInstructions", "procExit", "procLogo"})
     EXPECT_TRUE(actions.count(a)) << a;
   for (int i = 0; i < menu.imageCount; ++i) EXPECT_TRUE(Exists(menu.images[i].img)) << menu.images[i].img;
   for (int i = 0; i < menu.textCount; ++i) {
@@ -558,7 +648,8 @@ TEST(Content, GeneratorsRepeatTheirBytes) {
     if (!entry.is_regular_file()) continue;
     const std::string rel = fs::relative(entry.path(), dir.Path() + "/a");
     std::ifstream a(entry.path(), std::ios::binary), b(dir.Path() + "/b/" + rel, std::ios::binary);
-    const std::string ta((std::istreambuf_iterator<char>(a)), {}), tb((std::istreambuf_iterator<char>(b)), {});
+    const std::string ta((std::istreambuf_iterator<char>(a)), {}),
+        tb((std::istreambuf_iterator<char>(b)), {});
     EXPECT_EQ(ta, tb) << rel;
     ++files;
   }

@@ -14,7 +14,20 @@
 
 namespace gen {
 
-enum class Emblem { Cross, Craft, Bullets, Rocket, Orb, Bomb, Shield, Star, DashedRing, Chevrons, Snowflake, Hexagon };
+enum class Emblem {
+  Cross,
+  Craft,
+  Bullets,
+  Rocket,
+  Orb,
+  Bomb,
+  Shield,
+  Star,
+  DashedRing,
+  Chevrons,
+  Snowflake,
+  Hexagon
+};
 
 // A convex polygon in emblem units: u to the right, v up (ahead in the game), within [-1, 1].
 using EmblemPiece = std::vector<std::pair<double, double>>;
@@ -23,9 +36,9 @@ using EmblemPiece = std::vector<std::pair<double, double>>;
 std::vector<EmblemPiece> EmblemPieces(Emblem e);
 
 struct BonusLook {
-    const char* model;  // file in Models/
-    Emblem emblem;
-    Color shell;        // capsule colour
+  const char* model;  // file in Models/
+  Emblem emblem;
+  Color shell;  // capsule colour
 };
 
 // Every bonus capsule of the game, in the order the instructions list them.
