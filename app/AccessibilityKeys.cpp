@@ -3,17 +3,21 @@
 namespace {
 
 // What the desktop reports: no sticky-keys or filter-keys hotkeys exist here.
-bool StickyKeysOn() { return false; }
-bool FilterKeysHotkeyActive() { return false; }
+bool StickyKeysOn() {
+  return false;
+}
+bool FilterKeysHotkeyActive() {
+  return false;
+}
 
 }  // namespace
 
 void AccessibilityKeys::Disable() {
-  restoreStickyKeys = StickyKeysOn();
-  restoreFilterKeys = FilterKeysHotkeyActive();
+  restoreStickyKeys_ = StickyKeysOn();
+  restoreFilterKeys_ = FilterKeysHotkeyActive();
 }
 
 void AccessibilityKeys::Restore() {
-  restoreStickyKeys = false;
-  restoreFilterKeys = false;
+  restoreStickyKeys_ = false;
+  restoreFilterKeys_ = false;
 }

@@ -11,10 +11,10 @@ class AccessibilityKeys {
   // Turns back on what Disable switched off.
   void Restore();
 
-  bool StickyKeysRestorePending() const { return restoreStickyKeys; }
-  bool FilterKeysRestorePending() const { return restoreFilterKeys; }
+  bool StickyKeysRestorePending() const { return restoreStickyKeys_; }
+  bool FilterKeysRestorePending() const { return restoreFilterKeys_; }
 
  private:
-  bool restoreStickyKeys = false;
-  bool restoreFilterKeys = false;
+  bool restoreStickyKeys_ = false;
+  bool restoreFilterKeys_ = false;
 };

@@ -22,7 +22,8 @@ constexpr uintptr_t kPowerQuerySuspend = 0, kPowerResumeSuspend = 7;
 
 // Depth-stencil formats the OpenGL device can give a back buffer of any colour format.
 bool DepthFormatSupported(int depthFormat, int, void*) {
-  return depthFormat == FMT_D16 || depthFormat == FMT_D24X8 || depthFormat == FMT_D24S8 || depthFormat == FMT_D32;
+  return depthFormat == FMT_D16 || depthFormat == FMT_D24X8 || depthFormat == FMT_D24S8 ||
+         depthFormat == FMT_D32;
 }
 
 // Colour formats the device renders full screen: all the display offers.
@@ -36,15 +37,15 @@ bool BackBufferFormatSupported(int format) {
 CD3DApplication::CD3DApplication() = default;
 
 CD3DApplication::~CD3DApplication() {
-  device.reset();
-  if (window) window->Destroy();
-  window.reset();
+  device_.reset();
+  if (window_) window_->Destroy();
+  window_.reset();
   ReleaseDisplay();
 }
 
 void CD3DApplication::ReleaseDisplay() {
-  if (displayOpen) DisplayClose();
-  displayOpen = false;
+  if (displayOpen_) DisplayClose();
+  displayOpen_ = false;
 }
 
 D3DDeviceInfo* CD3DApplication::CurrentDevice() {
@@ -58,16 +59,18 @@ HRESULT CD3DApplication::AdjustWindowStyle() {
   return S_OK;
 }
 
-HRESULT CD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t, int) { return S_OK; }
+HRESULT CD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t, int) {
+  return S_OK;
+}
 
 void CD3DApplication::SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> messages) {
-  runOptions = options;
-  script = std::move(messages);
-  nextScriptMessage = 0;
+  runOptions_ = options;
+  script_ = std::move(messages);
+  nextScriptMessage_ = 0;
 }
 
 void CD3DApplication::RequestClose() {
-  if (window && window->IsCreated()) window->RequestClose();
+  if (window_ && window_->IsCreated()) window_->RequestClose();
 }
 
 HRESULT CD3DApplication::EnumerateDevices() {
@@ -79,11 +82,13 @@ HRESULT CD3DApplication::EnumerateDevices() {
     DisplayAdapterName(a, s.description, sizeof s.description);
     DisplayModeDesc desktop;
     if (DisplayDesktopMode(a, &desktop))
-      s.desktopMode = {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height), desktop.format};
+      s.desktopMode = {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height),
+                       desktop.format};
     std::vector<DisplayModeDesc> modes(512);
     int n = DisplayModes(a, modes.data(), static_cast<int>(modes.size()));
     for (int i = 0; i < n; ++i)
-      s.modes.push_back({static_cast<uint32_t>(modes[i].width), static_cast<uint32_t>(modes[i].height), modes[i].format});
+      s.modes.push_back(
+          {static_cast<uint32_t>(modes[i].width), static_cast<uint32_t>(modes[i].height), modes[i].format});
     // The hardware device is the OpenGL device: transform and lighting in its
     // shaders, no pure device, renders in a window. The reference device is
     // Mesa's software rasteriser, with software vertex processing.
@@ -94,12 +99,12 @@ HRESULT CD3DApplication::EnumerateDevices() {
 }
 
 HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int count) {
-  adapterCount = 0;
-  currentAdapter = 0;
+  adapterCount_ = 0;
+  currentAdapter_ = 0;
   bool anyHardware = false, hardwareWithModes = false, hardwareWindowed = false, hardwareDesktop = false;
   for (int a = 0; a < count && a < kMaxAdapters; ++a) {
     const AdapterSource& s = sources[a];
-    D3DAdapterInfo& info = adapters[adapterCount];
+    D3DAdapterInfo& info = adapters_[adapterCount_];
     info = D3DAdapterInfo();
     snprintf(info.description, sizeof info.description, "%s", s.description);
     info.desktopMode = s.desktopMode;
@@ -145,7 +150,8 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
         }
         int depth = FMT_UNKNOWN;
         if (useDepthBuffer) {
-          depth = ChooseDepthStencilFormat(minDepthBits, minStencilBits, formats[f], DepthFormatSupported, nullptr);
+          depth = ChooseDepthStencilFormat(minDepthBits, minStencilBits, formats[f], DepthFormatSupported,
+                                           nullptr);
           if (depth == FMT_UNKNOWN) continue;
         }
         formatOk[f] = true;
@@ -166,7 +172,8 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
       dev.currentMode = ChooseStartMode(dev.modes, dev.modeCount);
 
       bool desktopOk = false;
-      for (int f = 0; f < formatCount; ++f) desktopOk = desktopOk || (formatOk[f] && formats[f] == s.desktopMode.format);
+      for (int f = 0; f < formatCount; ++f)
+        desktopOk = desktopOk || (formatOk[f] && formats[f] == s.desktopMode.format);
       // A desktop format the full-screen list lacks still renders in a window.
       if (!desktopOk) desktopOk = BackBufferFormatSupported(s.desktopMode.format);
       if (desktopOk && dev.caps.canRenderWindowed) {
@@ -180,22 +187,22 @@ HRESULT CD3DApplication::EnumerateDevicesFrom(const AdapterSource* sources, int 
       }
       if (dev.modeCount > 0) ++info.deviceCount;
     }
-    if (info.deviceCount > 0) ++adapterCount;
+    if (info.deviceCount > 0) ++adapterCount_;
   }
-  if (adapterCount == 0) return D3DAPPERR_NOCOMPATIBLEDEVICES;
+  if (adapterCount_ == 0) return D3DAPPERR_NOCOMPATIBLEDEVICES;
 
-  for (int a = 0; a < adapterCount; ++a)
-    for (int d = 0; d < adapters[a].deviceCount; ++d)
-      if (adapters[a].devices[d].canDoWindowed) {
-        currentAdapter = a;
-        adapters[a].currentDevice = d;
-        windowed = adapters[a].devices[d].windowed;
-        if (adapters[a].devices[d].deviceType == kDeviceReference) {
-          HRESULT why = !anyHardware           ? D3DAPPERR_NOHARDWAREDEVICE
-                        : !hardwareWithModes   ? D3DAPPERR_HALNOTCOMPATIBLE
-                        : !hardwareWindowed    ? D3DAPPERR_NOWINDOWEDHAL
-                        : !hardwareDesktop     ? D3DAPPERR_NODESKTOPHAL
-                                               : D3DAPPERR_NOHALTHISMODE;
+  for (int a = 0; a < adapterCount_; ++a)
+    for (int d = 0; d < adapters_[a].deviceCount; ++d)
+      if (adapters_[a].devices[d].canDoWindowed) {
+        currentAdapter_ = a;
+        adapters_[a].currentDevice = d;
+        windowed = adapters_[a].devices[d].windowed;
+        if (adapters_[a].devices[d].deviceType == kDeviceReference) {
+          HRESULT why = !anyHardware         ? D3DAPPERR_NOHARDWAREDEVICE
+                        : !hardwareWithModes ? D3DAPPERR_HALNOTCOMPATIBLE
+                        : !hardwareWindowed  ? D3DAPPERR_NOWINDOWEDHAL
+                        : !hardwareDesktop   ? D3DAPPERR_NODESKTOPHAL
+                                             : D3DAPPERR_NOHALTHISMODE;
           ShowDisplayError(why, MSGWARN_SWITCHEDTOREF);
         }
         return S_OK;
@@ -246,7 +253,7 @@ HRESULT CD3DApplication::Create(void*) {
   if (!DisplayOpen()) {
     hr = D3DAPPERR_NODIRECT3D;
   } else {
-    displayOpen = true;
+    displayOpen_ = true;
     hr = EnumerateDevices();
   }
   if (Failed(hr)) {
@@ -265,7 +272,7 @@ HRESULT CD3DApplication::Create(void*) {
     return ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
   }
   // Our addition for players and tests: --windowed keeps the window.
-  if (runOptions.windowed) windowed = true;
+  if (runOptions_.windowed) windowed = true;
 
   ChooseVideoMode(false);
   // A VIDEO/Mode that names no mode keeps the device's starting mode, full
@@ -285,15 +292,16 @@ HRESULT CD3DApplication::Create(void*) {
 
 bool CD3DApplication::CreateAppWindow() {
   // The window procedure only forwards to the application.
-  window = std::make_unique<Window>();
-  window->SetWindowProc([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return HandleMessage(window.get(), message, wParam, lParam);
+  window_ = std::make_unique<Window>();
+  window_->SetWindowProc([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return HandleMessage(window_.get(), message, wParam, lParam);
   });
-  if (!window->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight), false)) {
-    window.reset();
+  if (!window_->Create(windowTitle, static_cast<int>(creationWidth), static_cast<int>(creationHeight),
+                       false)) {
+    window_.reset();
     return false;
   }
-  window->GetClientSize(&clientWidth, &clientHeight);
+  window_->GetClientSize(&clientWidth_, &clientHeight_);
   return true;
 }
 
@@ -322,13 +330,14 @@ HRESULT CD3DApplication::InitDisplay() {
 
   // The reference device is Mesa's software rasteriser.
   if (dev->deviceType == kDeviceReference) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  HRESULT hr = RenderDevice::Create(window.get(), pp, &device);
+  HRESULT hr = RenderDevice::Create(window_.get(), pp, &device_);
   if (Succeeded(hr)) {
     SurfaceDesc desc;
-    device->GetBackBufferDesc(&desc);
+    device_->GetBackBufferDesc(&desc);
     backBufferWidth = desc.width;
     backBufferHeight = desc.height;
-    aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
+    aspectRatio =
+        backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
     hr = InitDeviceObjects();
     if (Succeeded(hr)) hr = RestoreDeviceObjects();
     if (Succeeded(hr)) {
@@ -337,16 +346,16 @@ HRESULT CD3DApplication::InitDisplay() {
     }
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
-    device.reset();
+    device_.reset();
   }
 
   if (dev->deviceType == kDeviceHardware) {
     // Fall back to the first reference device of adapter 0.
-    D3DAdapterInfo& first = adapters[0];
+    D3DAdapterInfo& first = adapters_[0];
     for (int d = 0; d < first.deviceCount; ++d)
       if (first.devices[d].deviceType == kDeviceReference) {
         ShowDisplayError(hr, MSGWARN_SWITCHEDTOREF);
-        currentAdapter = 0;
+        currentAdapter_ = 0;
         first.currentDevice = d;
         first.devices[d].windowed = windowed;
         return InitDisplay();
@@ -359,46 +368,72 @@ void CD3DApplication::DisplayErrorText(HRESULT code, int kind, char* out, size_t
   const char* msg;
   switch (static_cast<uint32_t>(code)) {
     case 0x82000001u:
-      msg = "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
-            "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
-            "match\nthe installed DirectX DLLs.";
+      msg =
+          "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is "
+          "correctly "
+          "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
+          "match\nthe installed DirectX DLLs.";
       break;
-    case 0x82000003u: msg = "Could not find any compatible Direct3D\ndevices."; break;
+    case 0x82000003u:
+      msg = "Could not find any compatible Direct3D\ndevices.";
+      break;
     case 0x82000004u:
-      msg = "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
-            "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
+      msg =
+          "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change "
+          "your "
+          "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
       break;
-    case 0x82000005u: msg = "No hardware-accelerated Direct3D devices\nwere found."; break;
+    case 0x82000005u:
+      msg = "No hardware-accelerated Direct3D devices\nwere found.";
+      break;
     case 0x82000006u:
-      msg = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
+      msg =
+          "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
       break;
     case 0x82000007u:
-      msg = "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running to "
-            "see a\nlist of available devices and modes.";
+      msg =
+          "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is "
+          "running to "
+          "see a\nlist of available devices and modes.";
       break;
     case 0x82000008u:
-      msg = "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
-            "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
+      msg =
+          "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
+          "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
       break;
     case 0x82000009u:
-      msg = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator with "
-            "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of available "
-            "devices and modes.";
+      msg =
+          "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator "
+          "with "
+          "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of "
+          "available "
+          "devices and modes.";
       break;
     case 0x8200000Au:
       msg = "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up).";
       break;
-    case 0x8200000Bu: msg = "Could not load required media."; break;
-    case 0x8200000Cu: msg = "Could not reset the Direct3D device."; break;
-    case 0x8007000Eu: msg = "Not enough memory."; break;
-    case 0x8876017Cu: msg = "Not enough video memory."; break;
-    default: msg = "Generic application error. Enable\ndebug output for detailed information."; break;
+    case 0x8200000Bu:
+      msg = "Could not load required media.";
+      break;
+    case 0x8200000Cu:
+      msg = "Could not reset the Direct3D device.";
+      break;
+    case 0x8007000Eu:
+      msg = "Not enough memory.";
+      break;
+    case 0x8876017Cu:
+      msg = "Not enough video memory.";
+      break;
+    default:
+      msg = "Generic application error. Enable\ndebug output for detailed information.";
+      break;
   }
-  const char* tail = kind == MSGERR_APPMUSTEXIT ? "\n\nThis sample will now exit."
-                     : kind == MSGWARN_SWITCHEDTOREF
-                         ? "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
-                           "Direct3D feature set, but runs very slowly."
-                         : "";
+  const char* tail =
+      kind == MSGERR_APPMUSTEXIT ? "\n\nThis sample will now exit."
+      : kind == MSGWARN_SWITCHEDTOREF
+          ? "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
+            "Direct3D feature set, but runs very slowly."
+          : "";
   snprintf(out, outSize, "%s%s", msg, tail);
 }
 
@@ -408,67 +443,72 @@ HRESULT CD3DApplication::ShowDisplayError(HRESULT code, int kind) {
   // The code goes to the log as well; the box itself shows only the text.
   LogMessagef(0, "Display error 0x%08X: %s", static_cast<unsigned>(code),
               kind == MSGERR_APPMUSTEXIT ? "FAILED, the program ends" : "WARNING");
-  MessageBox(window && window->IsCreated() ? window.get() : nullptr, text, windowTitle,
+  MessageBox(window_ && window_->IsCreated() ? window_.get() : nullptr, text, windowTitle,
              kind == MSGERR_APPMUSTEXIT ? MB_ICONERROR : MB_ICONWARNING);
   if (kind == MSGERR_APPMUSTEXIT) RequestClose();
   return code;
 }
 
 bool CD3DApplication::BeforeFrame() {
-  const long frame = presentedFrames + 1;
-  if (runOptions.frames >= 0 && presentedFrames >= runOptions.frames) {
+  const long frame = presentedFrames_ + 1;
+  if (runOptions_.frames >= 0 && presentedFrames_ >= runOptions_.frames) {
     // The run ends as a close request from the system would end it.
-    if (!closeRequested) RequestClose();
-    closeRequested = true;
+    if (!closeRequested_) RequestClose();
+    closeRequested_ = true;
     return false;
   }
   // Input for this frame goes through the normal event path, so the key
   // state and the buffered mouse see it as well as the window messages.
   bool injected = false;
-  while (nextScriptMessage < script.size() && script[nextScriptMessage].frame <= frame) {
-    const ScriptMessage& m = script[nextScriptMessage++];
+  while (nextScriptMessage_ < script_.size() && script_[nextScriptMessage_].frame <= frame) {
+    const ScriptMessage& m = script_[nextScriptMessage_++];
     const int x = MouseLParamX(m.lParam), y = MouseLParamY(m.lParam);
     injected = true;
     switch (m.message) {
-      case WM_KEYDOWN: PushKeyEvent(static_cast<int>(m.wParam), true); break;
-      case WM_KEYUP: PushKeyEvent(static_cast<int>(m.wParam), false); break;
+      case WM_KEYDOWN:
+        PushKeyEvent(static_cast<int>(m.wParam), true);
+        break;
+      case WM_KEYUP:
+        PushKeyEvent(static_cast<int>(m.wParam), false);
+        break;
       case WM_CHAR: {
         char text[2] = {static_cast<char>(m.wParam), 0};
         PushTextEvent(text);
         break;
       }
       case WM_MOUSEMOVE:
-        PushMouseMotionEvent(x, y, x - lastCursorX, y - lastCursorY);
-        lastCursorX = x;
-        lastCursorY = y;
+        PushMouseMotionEvent(x, y, x - lastCursorX_, y - lastCursorY_);
+        lastCursorX_ = x;
+        lastCursorY_ = y;
         break;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP: {
-        if (x != lastCursorX || y != lastCursorY) PushMouseMotionEvent(x, y, x - lastCursorX, y - lastCursorY);
-        lastCursorX = x;
-        lastCursorY = y;
+        if (x != lastCursorX_ || y != lastCursorY_)
+          PushMouseMotionEvent(x, y, x - lastCursorX_, y - lastCursorY_);
+        lastCursorX_ = x;
+        lastCursorY_ = y;
         const bool left = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP;
         const bool down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN;
         PushMouseButtonEvent(left ? 1 : 3, down, x, y);
         break;
       }
       default:
-        window->PostMessage(m.message, m.wParam, m.lParam);
+        window_->PostMessage(m.message, m.wParam, m.lParam);
         break;
     }
   }
   // Injected input is handled first; the frame comes once the queue is empty.
   if (injected) return false;
-  if (runOptions.fixedStep > 0) ClockAdvance(runOptions.fixedStep);
+  if (runOptions_.fixedStep > 0) ClockAdvance(runOptions_.fixedStep);
   return true;
 }
 
 void CD3DApplication::AfterFrame() {
-  for (const ScreenshotRequest& shot : runOptions.screenshots)
-    if (shot.frame == presentedFrames && device) {
-      if (Failed(device->SaveScreenshot(shot.path)))
+  for (const ScreenshotRequest& shot : runOptions_.screenshots)
+    if (shot.frame == presentedFrames_ && device_) {
+      if (Failed(device_->SaveScreenshot(shot.path)))
         LogMessagef(0, "Screenshot of frame %ld to '%s' FAILED", shot.frame, shot.path);
     }
 }
@@ -478,31 +518,31 @@ long CD3DApplication::Run() {
   for (;;) {
     bool got;
     if (active) {
-      got = window->PeekMessage(&msg);
+      got = window_->PeekMessage(&msg);
     } else {
       // A minimised window waits for messages and uses no processor time.
-      if (!window->GetMessage(&msg)) break;
+      if (!window_->GetMessage(&msg)) break;
       got = true;
     }
     if (got) {
       if (msg.message == WM_QUIT) break;
-      window->DispatchMessage(msg);
+      window_->DispatchMessage(msg);
       continue;
     }
     if (active && ready) {
       if (!BeforeFrame()) continue;
-      const long before = presentedFrames;
+      const long before = presentedFrames_;
       if (Failed(RenderFrame())) RequestClose();
-      if (presentedFrames != before) AfterFrame();
+      if (presentedFrames_ != before) AfterFrame();
     } else {
-      window->WaitMessage(10);
+      window_->WaitMessage(10);
     }
   }
-  return window->QuitCode();
+  return window_->QuitCode();
 }
 
 HRESULT CD3DApplication::RenderFrame() {
-  HRESULT hr = device->TestCooperativeLevel();
+  HRESULT hr = device_->TestCooperativeLevel();
   if (Failed(hr)) {
     if (hr == DEVERR_DEVICELOST) return S_OK;  // try again at the next idle moment
     if (hr == DEVERR_DEVICENOTRESET) {
@@ -510,7 +550,7 @@ HRESULT CD3DApplication::RenderFrame() {
         D3DAdapterInfo* adapter = CurrentAdapter();
         if (adapter) {
           DisplayModeDesc desktop;
-          if (DisplayDesktopMode(currentAdapter, &desktop)) adapter->desktopMode.format = desktop.format;
+          if (DisplayDesktopMode(currentAdapter_, &desktop)) adapter->desktopMode.format = desktop.format;
         }
       }
       return ResetDisplay();
@@ -531,27 +571,28 @@ HRESULT CD3DApplication::RenderFrame() {
   }
   hr = DrawFrame();
   if (Failed(hr)) return hr;
-  hr = device->Present();
-  if (Succeeded(hr)) ++presentedFrames;
+  hr = device_->Present();
+  if (Succeeded(hr)) ++presentedFrames_;
   return S_OK;
 }
 
 HRESULT CD3DApplication::ResetDisplay() {
   InvalidateDeviceObjects();
-  PresentParameters pp = device->GetPresentParameters();
+  PresentParameters pp = device_->GetPresentParameters();
   if (windowed) {
     pp.backBufferWidth = backBufferWidth;
     pp.backBufferHeight = backBufferHeight;
     if (D3DAdapterInfo* adapter = CurrentAdapter())
       pp.backBufferFormat = static_cast<SurfaceFormat>(adapter->desktopMode.format);
   }
-  HRESULT hr = device->Reset(pp);
+  HRESULT hr = device_->Reset(pp);
   if (Failed(hr)) return hr;
   SurfaceDesc desc;
-  device->GetBackBufferDesc(&desc);
+  device_->GetBackBufferDesc(&desc);
   backBufferWidth = desc.width;
   backBufferHeight = desc.height;
-  aspectRatio = backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
+  aspectRatio =
+      backBufferHeight ? static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) : 1.0f;
   hr = RestoreDeviceObjects();
   if (Failed(hr)) return hr;
   if (!frameMoving) {
@@ -576,10 +617,10 @@ HRESULT CD3DApplication::Pause(bool on) {
 void CD3DApplication::CleanupDisplay() {
   active = false;
   ready = false;
-  if (device) {
+  if (device_) {
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
-    device.reset();
+    device_.reset();
   }
   ReleaseDisplay();
   FinalCleanup();
@@ -596,7 +637,7 @@ intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t w
       }
       break;
     case WM_PAINT:
-      if (device && !ready && windowed) (void)device->Present();
+      if (device_ && !ready && windowed) (void)device_->Present();
       break;
     case WM_CLOSE:
       CleanupDisplay();
@@ -636,12 +677,12 @@ intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t w
       break;
     case WM_EXITSIZEMOVE:
       if (frameMoving) AppTimer(TIME_START);
-      if (windowed && w && device) {
+      if (windowed && w && device_) {
         int cw = 0, ch = 0;
         w->GetClientSize(&cw, &ch);
-        if (cw != clientWidth || ch != clientHeight) {
-          clientWidth = cw;
-          clientHeight = ch;
+        if (cw != clientWidth_ || ch != clientHeight_) {
+          clientWidth_ = cw;
+          clientHeight_ = ch;
           ready = false;
           backBufferWidth = static_cast<uint32_t>(cw);
           backBufferHeight = static_cast<uint32_t>(ch);

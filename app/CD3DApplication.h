@@ -130,16 +130,16 @@ class CD3DApplication {
 
   // Asks the window to close (the close message).
   void RequestClose();
-  Window* GetWindow() const { return window.get(); }
-  RenderDevice* GetDevice() const { return device.get(); }
-  D3DAdapterInfo* CurrentAdapter() { return adapterCount ? &adapters[currentAdapter] : nullptr; }
+  Window* GetWindow() const { return window_.get(); }
+  RenderDevice* GetDevice() const { return device_.get(); }
+  D3DAdapterInfo* CurrentAdapter() { return adapterCount_ ? &adapters_[currentAdapter_] : nullptr; }
   D3DDeviceInfo* CurrentDevice();
   int PauseCount() const { return pauseCount; }
 
   // Scripted runs: options and the script's messages (before Create).
   void SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> script);
   // Frames presented by RenderFrame so far.
-  long PresentedFrames() const { return presentedFrames; }
+  long PresentedFrames() const { return presentedFrames_; }
 
   char windowTitle[256] = {};
   uint32_t creationWidth = 400, creationHeight = 300;
@@ -161,25 +161,25 @@ class CD3DApplication {
   int modeTextCount = 0;
 
  protected:
-  std::unique_ptr<Window> window;
-  std::unique_ptr<RenderDevice> device;
-  bool displayOpen = false;  // the display services stand in for the Direct3D object
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<RenderDevice> device_;
+  bool displayOpen_ = false;  // the display services stand in for the Direct3D object
 
-  D3DAdapterInfo adapters[kMaxAdapters];
-  int adapterCount = 0;
-  int currentAdapter = 0;
+  D3DAdapterInfo adapters_[kMaxAdapters];
+  int adapterCount_ = 0;
+  int currentAdapter_ = 0;
   int pauseCount = 0;
-  int clientWidth = 0, clientHeight = 0;  // saved client size of the window
+  int clientWidth_ = 0, clientHeight_ = 0;  // saved client size of the window
 
  private:
   void ReleaseDisplay();
   bool BeforeFrame();
   void AfterFrame();
 
-  RunOptions runOptions;
-  std::vector<ScriptMessage> script;
-  size_t nextScriptMessage = 0;
-  long presentedFrames = 0;
-  bool closeRequested = false;
-  int lastCursorX = 0, lastCursorY = 0;
+  RunOptions runOptions_;
+  std::vector<ScriptMessage> script_;
+  size_t nextScriptMessage_ = 0;
+  long presentedFrames_ = 0;
+  bool closeRequested_ = false;
+  int lastCursorX_ = 0, lastCursorY_ = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "app/AppLinks.h"
+#include "app/AppGameHost.h"
+#include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -13,6 +15,9 @@
 #include "foundation/Settings.h"
 #include "foundation/Shortcut.h"
 #include "game/CGame.h"
+#include "media/CModelCollection.h"
+#include "media/COggManager.h"
+#include "media/CSpriteManager.h"
 #include "media/CSystemFont.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -22,9 +27,32 @@ float g_fps = 0.0f;
 bool g_showFps = false;
 bool g_cheatKeysEnabled = false;
 
+namespace {
+
+// Invalidates, deletes and destroys gp_SystemFont; it becomes null.
+void ReleaseSystemFont() {
+  if (!gp_SystemFont) return;
+  gp_SystemFont->InvalidateDeviceObjects();
+  gp_SystemFont->DeleteDeviceObjects();
+  delete gp_SystemFont;
+  gp_SystemFont = nullptr;
+}
+
+// Makes gp_SystemFont with the face and pixel height and readies it on the device. Without the
+// face (or the atlas) the font still exists and draws nothing.
+void CreateSystemFont(const char* face, int height, RenderDevice* device) {
+  ReleaseSystemFont();
+  auto font = std::make_unique<CSystemFont>(face, static_cast<uint32_t>(height > 0 ? height : 1), 0);
+  if (Succeeded(font->InitDeviceObjects(device))) (void)font->RestoreDeviceObjects();
+  gp_SystemFont = font.release();
+}
+
+}  // namespace
+
 CMyD3DApplication::CMyD3DApplication() {
-  // Every run starts a fresh log.
+  // Every run starts a fresh log, which takes the platform's messages too.
   LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+  ConnectPlatformLog();
   snprintf(windowTitle, sizeof windowTitle, "%s", "Kelvaran");
   creationWidth = 1024;
   creationHeight = 768;
@@ -66,118 +94,121 @@ HRESULT CMyD3DApplication::InitOnce() {
   }
 
   SwitchScreen(SCREEN_LOGO);
-  GameCreate();
-  GameLoadScores();
+  if (!gp_Game) new CGame(&g_AppGameHost);  // lives until the process ends; sets gp_Game
+  if (gp_Game->Scores().LoadScores() == 0) gp_Game->Scores().SaveScores();
+  gp_Game->Scores().SelectTable(0);
   ResetKeyBindings();
   char menuFile[kSettingTextSize];
   snprintf(menuFile, sizeof menuFile, "Menu\\%s", kMainMenuFile);
-  GameLoadMenu(menuFile);
+  // Sliders follow the left button while it is held in this window.
+  gp_Game->Menu().SetKeyStateWindow(GetWindow());
+  (void)gp_Game->Menu().LoadMenu(menuFile);
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::InitDeviceObjects() {
-  SpritesSetDevice(window.get(), device.get());
+  g_SpriteManager.SetDevice(window_.get(), device_.get());
   float sensitivity = 0;
   if (ReadSettingFloat("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
 
   char brightness[kSettingTextSize] = {};
   if (!ReadSetting("VIDEO", "Brightness", brightness)) {
-    snprintf(brightness, sizeof brightness, "%1.7f", 0.5);
+    snprintf(brightness, sizeof brightness, "%1.7f", static_cast<double>(kDefaultBrightness));
     WriteSetting("VIDEO", "Brightness", brightness);
   }
-  SpritesSetBrightness(static_cast<float>(atof(brightness)));
+  g_SpriteManager.SetBrightness(static_cast<float>(atof(brightness)));
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::RestoreDeviceObjects() {
   LogMessage("RestoreDeviceObjects(): STARTED");
-  const char* driver = device ? device->GetAdapterDescription() : nullptr;
-  if (!device || !driver) return E_FAIL;
+  const char* driver = device_ ? device_->GetAdapterDescription() : nullptr;
+  if (!device_ || !driver) return E_FAIL;
   DeviceCaps caps;
-  device->GetDeviceCaps(&caps);
+  device_->GetDeviceCaps(&caps);
 
-  device->SetRenderState(RS_ALPHATESTENABLE, 1);
-  device->SetRenderState(RS_ALPHAREF, 4);
-  device->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
-  device->SetRenderState(RS_ZENABLE, 1);
-  device->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
-  device->SetRenderState(RS_LIGHTING, 1);
-  device->SetRenderState(RS_DITHERENABLE, 1);
-  device->SetRenderState(RS_COLORVERTEX, 0);
-  device->SetRenderState(RS_SPECULARENABLE, 1);
-  device->SetRenderState(RS_NORMALIZENORMALS, 1);
+  device_->SetRenderState(RS_ALPHATESTENABLE, 1);
+  device_->SetRenderState(RS_ALPHAREF, 4);
+  device_->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
+  device_->SetRenderState(RS_ZENABLE, 1);
+  device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+  device_->SetRenderState(RS_LIGHTING, 1);
+  device_->SetRenderState(RS_DITHERENABLE, 1);
+  device_->SetRenderState(RS_COLORVERTEX, 0);
+  device_->SetRenderState(RS_SPECULARENABLE, 1);
+  device_->SetRenderState(RS_NORMALIZENORMALS, 1);
   for (uint32_t stage = 0; stage < 2; ++stage) {
-    device->SetTextureStageState(stage, TSS_MAGFILTER, TEXF_ANISOTROPIC);
-    device->SetTextureStageState(stage, TSS_MINFILTER, TEXF_ANISOTROPIC);
-    device->SetTextureStageState(stage, TSS_MAXANISOTROPY, caps.maxAnisotropy);
+    device_->SetTextureStageState(stage, TSS_MAGFILTER, TEXF_ANISOTROPIC);
+    device_->SetTextureStageState(stage, TSS_MINFILTER, TEXF_ANISOTROPIC);
+    device_->SetTextureStageState(stage, TSS_MAXANISOTROPY, caps.maxAnisotropy);
   }
 
-  GameSetDevice(device.get());
-  SpritesSetDevice(window.get(), device.get());
-  SpritesSetupLights(1.0f);
+  if (gp_Game) gp_Game->SetDevice(device_.get());
+  g_SpriteManager.SetDevice(window_.get(), device_.get());
+  g_SpriteManager.SetupLights(1.0f);
 
-  if (!firstRestoreMarker) {
+  if (!firstRestoreMarker_) {
     char mode[kSettingTextSize] = {};
     ReadSetting("VIDEO", "Mode", mode);
     LogMessagef(LOG_BANNER, "Graphics card: '%s', Video Mode: '%s'", driver, mode);
     // The screen stays black while loading goes on.
-    (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    (void)device->Present();
-    FontLoadSymbolWidths(kFontImage);
-    SpritesSetForce32(true);
-    firstRestoreMarker = window.get();
-    SoundInit();
-    SoundPlayMusic(kMenuMusic);
+    (void)device_->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    (void)device_->Present();
+    g_SpriteManager.LoadSymbolWidths(kFontImage);
+    g_SpriteManager.force32 = 1;
+    firstRestoreMarker_ = window_.get();
+    g_OggManager.InitSound();
+    StartMusic(kMenuMusic);
   }
 
-  GameRestoreDeviceObjects();
+  if (gp_Game) gp_Game->RestoreDeviceObjects();
 
   int width = 0, height = 0;
-  SpritesScreenSize(&width, &height);
-  SystemFontCreate("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device.get());
+  g_SpriteManager.GetScreenSize(&width, &height);
+  CreateSystemFont("Arial", static_cast<int>(static_cast<float>(height) * kSystemFontHeight), device_.get());
 
   // The screens draw their own cursor.
-  window->ShowCursor(false);
+  window_->ShowCursor(false);
   LogMessage("RestoreDeviceObjects(): FINISHED");
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
   LogMessage("Invalidate Device Objects...");
-  SystemFontRelease();
+  ReleaseSystemFont();
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::UpdateFrame() {
   g_fps = MeasureFps();
-  if (g_screenState == SCREEN_GAME && gp_Game) GameUpdate(device.get());
+  UpdateScreen(device_.get());
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::DrawFrame() {
   if (!gp_Game) return S_OK;
-  (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  device->SetRenderState(RS_FOGENABLE, 0);
-  if (Failed(device->BeginScene())) return S_OK;
-  device->SetRenderState(RS_LIGHTING, 0);
-  DrawScreen(device.get());
+  (void)device_->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  device_->SetRenderState(RS_FOGENABLE, 0);
+  if (Failed(device_->BeginScene())) return S_OK;
+  device_->SetRenderState(RS_LIGHTING, 0);
+  DrawScreen(device_.get());
   if (g_showFps) {
     char label[kSettingTextSize];
     snprintf(label, sizeof label, "%s", GetLanguageText("FPS"));
     char line[kSettingTextSize + 32];
     snprintf(line, sizeof line, "%s: %d", label, static_cast<int>(g_fps));
-    SystemFontPrint(2, 2, 0xFFFFFFFF, line, 0);
+    if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
   DrawScreenCursor();
-  (void)device->EndScene();
+  (void)device_->EndScene();
   return S_OK;
 }
 
 HRESULT CMyD3DApplication::FinalCleanup() {
-  SpritesDeleteAllTextures();
-  GameDeleteAllMeshes();
+  g_SpriteManager.DeleteAllTextures();
+  if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
   FreeDirectInput();
-  SoundFree();
+  g_OggManager.FreeMusicManager();
   LogMessage("FinalCleanup(): Opening URL if defined...");
   OpenShortcut("play.url");
   LogMessage("*** Session finished ***", LOG_BANNER);
@@ -195,7 +226,7 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
       break;
     case WM_SIZE:
       LogMessage("WM_SIZE command");
-      if (g_screenState == SCREEN_GAME && GameMode() == GM_RUNNING) GameSetPause(true);
+      ScreenResized();
       break;
     case WM_SETFOCUS:
       LogMessage("WM_SETFOCUS command");
@@ -203,22 +234,15 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
     case WM_ACTIVATE:
       return 0;
     case WM_MOUSEMOVE:
-      if (gp_Game) GameSetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
+      if (gp_Game) gp_Game->SetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
       break;
     default:
       break;
   }
 
   if (active && ready) {
-    bool dispatch = true;
-    if (message == WM_KEYDOWN) {
-      if (wParam == static_cast<uintptr_t>(VK_F1)) g_showFps = !g_showFps;
-      if (gp_Game && g_screenState == SCREEN_GAME) {
-        GameCheckCheatKeys(static_cast<int>(wParam));
-        dispatch = false;
-      }
-    }
-    if (dispatch) ScreenInput(message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == static_cast<uintptr_t>(VK_F1)) g_showFps = !g_showFps;
+    ScreenInput(message, wParam, lParam);
   }
   return CD3DApplication::HandleMessage(w, message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 // Kelvaran's application object: the start-up order of every subsystem, the
 // per-frame update and drawing, the device-object steps and the window
-// messages of the game. Reached from everywhere through gp_App.
+// messages of the game. The shell reaches it through gp_App; the game never
+// does (it asks its GameHost, app/AppGameHost).
 #pragma once
 
 #include "app/CD3DApplication.h"
@@ -24,10 +25,10 @@ class CMyD3DApplication : public CD3DApplication {
   intptr_t HandleMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
   // Null until the first RestoreDeviceObjects has run, then the window.
-  Window* FirstRestoreMarker() const { return firstRestoreMarker; }
+  Window* FirstRestoreMarker() const { return firstRestoreMarker_; }
 
  private:
-  Window* firstRestoreMarker = nullptr;
+  Window* firstRestoreMarker_ = nullptr;
 };
 
 extern CMyD3DApplication* gp_App;

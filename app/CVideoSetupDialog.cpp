@@ -7,15 +7,9 @@
 #include "foundation/Settings.h"
 #include "platform/Display.h"
 #include "platform/TrueType.h"
+#include "platform/Window.h"
 
 namespace {
-
-constexpr uint32_t kMsgClose = 0x0010;
-constexpr uint32_t kMsgKeyDown = 0x0100;
-constexpr uint32_t kMsgLButtonDown = 0x0201;
-
-constexpr int kVkEnter = 13, kVkEsc = 27, kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36,
-              kVkUp = 38, kVkDown = 40;
 
 // Layout in pixels.
 constexpr int kGroupX = 10, kGroupY = 10, kGroupW = 240, kGroupH = 190;
@@ -25,7 +19,7 @@ constexpr int kVisibleRows = (kListH - 2) / kRowHeight;
 constexpr int kOkX = 95, kOkY = 212, kOkW = 70, kOkH = 26;
 constexpr int kTextPixels = 12;
 
-constexpr uint32_t kFaceColour = 0xFFD4D0C8;   // dialog background
+constexpr uint32_t kFaceColour = 0xFFD4D0C8;  // dialog background
 constexpr uint32_t kShadow = 0xFF808080;
 constexpr uint32_t kLight = 0xFFFFFFFF;
 constexpr uint32_t kDark = 0xFF404040;
@@ -80,61 +74,78 @@ bool Inside(int x, int y, int bx, int by, int bw, int bh) {
 }  // namespace
 
 CVideoSetupDialog::CVideoSetupDialog(const ModeText* modeTexts, int modeCount)
-    : texts(modeTexts), count(modeCount) {}
+    : texts_(modeTexts), count_(modeCount) {}
 
 CVideoSetupDialog::~CVideoSetupDialog() {
-  if (face) TrueTypeCloseFace(face);
+  if (face_) TrueTypeCloseFace(face_);
 }
 
 void CVideoSetupDialog::Open(const char* configuredMode) {
-  result = kResultOpen;
-  topRow = 0;
-  selection = -1;
-  Select(DialogDefaultSelection(texts, count, configuredMode));
+  result_ = kResultOpen;
+  topRow_ = 0;
+  selection_ = -1;
+  Select(DialogDefaultSelection(texts_, count_, configuredMode));
 }
 
 void CVideoSetupDialog::Select(int index) {
-  if (count == 0 || index < 0) return;
-  if (index >= count) index = count - 1;
-  selection = index;
-  if (selection < topRow) topRow = selection;
-  if (selection >= topRow + kVisibleRows) topRow = selection - kVisibleRows + 1;
+  if (count_ == 0 || index < 0) return;
+  if (index >= count_) index = count_ - 1;
+  selection_ = index;
+  if (selection_ < topRow_) topRow_ = selection_;
+  if (selection_ >= topRow_ + kVisibleRows) topRow_ = selection_ - kVisibleRows + 1;
 }
 
 void CVideoSetupDialog::PressOk() {
   // Without a selected line OK does nothing and the dialog stays open.
-  if (selection < 0) return;
-  WriteSetting("VIDEO", "Mode", texts[selection]);
-  result = kResultOk;
+  if (selection_ < 0) return;
+  WriteSetting("VIDEO", "Mode", texts_[selection_]);
+  result_ = kResultOk;
 }
 
 int CVideoSetupDialog::RowAt(int x, int y) const {
   if (!Inside(x, y, kListX + 1, kListY + 1, kListW - 2, kListH - 2)) return -1;
-  int row = topRow + (y - kListY - 1) / kRowHeight;
-  return row < count ? row : -1;
+  int row = topRow_ + (y - kListY - 1) / kRowHeight;
+  return row < count_ ? row : -1;
 }
 
 int CVideoSetupDialog::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (result != kResultOpen) return result;
+  if (result_ != kResultOpen) return result_;
   const int x = static_cast<int>(lParam & 0xFFFF), y = static_cast<int>((lParam >> 16) & 0xFFFF);
   switch (message) {
-    case kMsgClose:
-      result = kResultCancel;
+    case WM_CLOSE:
+      result_ = kResultCancel;
       break;
-    case kMsgKeyDown:
+    case WM_KEYDOWN:
       switch (wParam) {
-        case kVkEnter: PressOk(); break;
-        case kVkEsc: result = kResultCancel; break;
-        case kVkUp: Select(selection < 0 ? 0 : selection > 0 ? selection - 1 : 0); break;
-        case kVkDown: Select(selection + 1); break;
-        case kVkPageUp: Select(selection - kVisibleRows < 0 ? 0 : selection - kVisibleRows); break;
-        case kVkPageDown: Select(selection < 0 ? 0 : selection + kVisibleRows); break;
-        case kVkHome: Select(0); break;
-        case kVkEnd: Select(count - 1); break;
-        default: break;
+        case VK_RETURN:
+          PressOk();
+          break;
+        case VK_ESCAPE:
+          result_ = kResultCancel;
+          break;
+        case VK_UP:
+          Select(selection_ < 0 ? 0 : selection_ > 0 ? selection_ - 1 : 0);
+          break;
+        case VK_DOWN:
+          Select(selection_ + 1);
+          break;
+        case VK_PRIOR:
+          Select(selection_ - kVisibleRows < 0 ? 0 : selection_ - kVisibleRows);
+          break;
+        case VK_NEXT:
+          Select(selection_ < 0 ? 0 : selection_ + kVisibleRows);
+          break;
+        case VK_HOME:
+          Select(0);
+          break;
+        case VK_END:
+          Select(count_ - 1);
+          break;
+        default:
+          break;
       }
       break;
-    case kMsgLButtonDown: {
+    case WM_LBUTTONDOWN: {
       int row = RowAt(x, y);
       if (row >= 0) {
         Select(row);
@@ -147,18 +158,18 @@ int CVideoSetupDialog::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
     default:
       break;
   }
-  return result;
+  return result_;
 }
 
 void CVideoSetupDialog::Draw(uint32_t* pixels) {
-  if (!face) {
+  if (!face_) {
     // The classic dialog font first; its metric stand-ins otherwise.
     static constexpr const char* kFaces[] = {"MS Sans Serif", "Arial", "DejaVu Sans"};
     for (const char* name : kFaces)
-      if (!face) face = TrueTypeOpenFace(name, false, false);
-    if (face && !TrueTypeSetPixelHeight(face, kTextPixels)) {
-      TrueTypeCloseFace(face);
-      face = nullptr;
+      if (!face_) face_ = TrueTypeOpenFace(name, false, false);
+    if (face_ && !TrueTypeSetPixelHeight(face_, kTextPixels)) {
+      TrueTypeCloseFace(face_);
+      face_ = nullptr;
     }
   }
   Canvas c{pixels};
@@ -167,42 +178,42 @@ void CVideoSetupDialog::Draw(uint32_t* pixels) {
   // Group box "Video Mode": an etched frame with its caption over the top edge.
   c.Frame(kGroupX, kGroupY, kGroupW, kGroupH, kShadow, kShadow);
   c.Frame(kGroupX + 1, kGroupY + 1, kGroupW, kGroupH, kLight, kLight);
-  c.Fill(kGroupX + 6, kGroupY - 6, face ? TrueTypeTextWidth(face, "Video Mode") + 6 : 60, 14, kFaceColour);
-  c.Text(face, "Video Mode", kGroupX + 9, kGroupY - 7, kGroupX + kGroupW - 8, kText);
+  c.Fill(kGroupX + 6, kGroupY - 6, face_ ? TrueTypeTextWidth(face_, "Video Mode") + 6 : 60, 14, kFaceColour);
+  c.Text(face_, "Video Mode", kGroupX + 9, kGroupY - 7, kGroupX + kGroupW - 8, kText);
 
   // The list box.
   c.Fill(kListX, kListY, kListW, kListH, kListBack);
   c.Frame(kListX, kListY, kListW, kListH, kShadow, kLight);
-  for (int r = 0; r < kVisibleRows && topRow + r < count; ++r) {
-    int index = topRow + r, y = kListY + 1 + r * kRowHeight;
-    bool selected = index == selection;
+  for (int r = 0; r < kVisibleRows && topRow_ + r < count_; ++r) {
+    int index = topRow_ + r, y = kListY + 1 + r * kRowHeight;
+    bool selected = index == selection_;
     if (selected) c.Fill(kListX + 1, y, kListW - 2, kRowHeight, kHighlight);
-    c.Text(face, texts[index], kListX + 4, y + 1, kListX + kListW - 2, selected ? kLight : kText);
+    c.Text(face_, texts_[index], kListX + 4, y + 1, kListX + kListW - 2, selected ? kLight : kText);
   }
 
   // The OK button.
   c.Frame(kOkX, kOkY, kOkW, kOkH, kLight, kDark);
   c.Frame(kOkX + 1, kOkY + 1, kOkW - 2, kOkH - 2, kFaceColour, kShadow);
-  int okWidth = face ? TrueTypeTextWidth(face, "OK") : 0;
-  c.Text(face, "OK", kOkX + (kOkW - okWidth) / 2, kOkY + 6, kOkX + kOkW - 2, kText);
+  int okWidth = face_ ? TrueTypeTextWidth(face_, "OK") : 0;
+  c.Text(face_, "OK", kOkX + (kOkW - okWidth) / 2, kOkY + 6, kOkX + kOkW - 2, kText);
 }
 
 int CVideoSetupDialog::Run(const char* configuredMode) {
   Open(configuredMode);
   if (!DisplayIsInteractive()) {
     LogMessage("Video Setup: no interactive display, the dialog is skipped");
-    result = kResultCancel;
-    return result;
+    result_ = kResultCancel;
+    return result_;
   }
   DialogWindow* window = DialogWindowOpen("Video Setup", kWidth, kHeight);
   if (!window) {
     LogMessage("Video Setup: the dialog window could not be opened");
-    result = kResultCancel;
-    return result;
+    result_ = kResultCancel;
+    return result_;
   }
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
   bool dirty = true;
-  while (result == kResultOpen) {
+  while (result_ == kResultOpen) {
     if (dirty) {
       Draw(pixels.data());
       DialogWindowPresent(window, pixels.data());
@@ -213,10 +224,10 @@ int CVideoSetupDialog::Run(const char* configuredMode) {
     intptr_t lParam = 0;
     if (!DialogWindowNextMessage(window, &message, &wParam, &lParam, 250)) continue;
     if (message == 0x000F) dirty = true;  // paint
-    int before = selection;
+    int before = selection_;
     HandleMessage(message, wParam, lParam);
-    dirty = dirty || selection != before;
+    dirty = dirty || selection_ != before;
   }
   DialogWindowClose(window);
-  return result;
+  return result_;
 }

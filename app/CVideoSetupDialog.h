@@ -13,7 +13,7 @@ struct TrueTypeFace;
 
 class CVideoSetupDialog {
  public:
-  static constexpr int kWidth = 260;   // window size in pixels
+  static constexpr int kWidth = 260;  // window size in pixels
   static constexpr int kHeight = 250;
   static constexpr int kResultOpen = 0;
   static constexpr int kResultOk = 1;
@@ -30,8 +30,8 @@ class CVideoSetupDialog {
   // Draws the dialog into kWidth x kHeight pixels of 0xAARRGGBB.
   void Draw(uint32_t* pixels);
 
-  int Selection() const { return selection; }
-  int Result() const { return result; }
+  int Selection() const { return selection_; }
+  int Result() const { return result_; }
 
   // Shows the dialog modally in a window of its own; returns its result
   // (kResultCancel when no window can be opened or nobody can answer it).
@@ -42,10 +42,10 @@ class CVideoSetupDialog {
   void PressOk();
   int RowAt(int x, int y) const;
 
-  const ModeText* texts;
-  int count;
-  int selection = -1;
-  int topRow = 0;
-  int result = kResultOpen;
-  TrueTypeFace* face = nullptr;
+  const ModeText* texts_;
+  int count_;
+  int selection_ = -1;
+  int topRow_ = 0;
+  int result_ = kResultOpen;
+  TrueTypeFace* face_ = nullptr;
 };

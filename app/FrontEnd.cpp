@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppLinks.h"
 #include "app/CMyD3DApplication.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
@@ -23,7 +22,7 @@ CWidget g_continueButtons[kContinueButtons];
 
 bool g_logoStarted = false;
 float g_logoStartTime = 0.0f;
-float g_logoTargetBrightness = 0.5f;
+float g_logoTargetBrightness = kDefaultBrightness;
 bool g_logoDone = false;
 
 namespace {
@@ -97,7 +96,7 @@ void ResetFrontEnd() {
   LayOutWidgets();
   g_logoStarted = false;
   g_logoStartTime = 0.0f;
-  g_logoTargetBrightness = 0.5f;
+  g_logoTargetBrightness = kDefaultBrightness;
   g_logoDone = false;
   s_missionDataRead = false;
 }
@@ -115,13 +114,13 @@ void PrepareMissionData() {
     }
   }
   if (gp_Game == nullptr) return;
-  gp_Game->record.difficulty = 1;
+  gp_Game->SetDifficulty(1);
   int difficulty = 0;
   if (ReadSettingInt("GAMEPLAY", "Difficultly", &difficulty)) {
-    gp_Game->record.difficulty = difficulty;
+    gp_Game->SetDifficulty(difficulty);
   } else {
     char value[32];
-    snprintf(value, sizeof value, "%d", static_cast<int>(gp_Game->record.difficulty));
+    snprintf(value, sizeof value, "%d", static_cast<int>(gp_Game->Record().difficulty));
     WriteSetting("GAMEPLAY", "Difficultly", value);
   }
 }
@@ -181,7 +180,7 @@ void DrawMenuBackground() {
       (void)device->Present();
     }
     g_SpriteManager.DeleteAllTextures();
-    GameDeleteAllMeshes();
+    if (gp_ModelCollection) gp_ModelCollection->DeleteAllMeshes();
     g_SpriteManager.LoadSymbolWidths(kWidgetFontImage);
   }
   g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kMenuBackground), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0.01f, 1,
@@ -214,6 +213,6 @@ void InstructionsInput(uint32_t message, uintptr_t wParam) {
     return;
   }
   // Shown before the first mission: its clock starts now.
-  if (gp_Game) gp_Game->missionStartTime = Now();
+  if (gp_Game) gp_Game->RestartMissionClock();
   SwitchScreen(SCREEN_GAME);
 }

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "app/CWidget.h"
+#include "menus/CWidget.h"
 
 class RenderDevice;
 
@@ -38,11 +38,9 @@ constexpr uint32_t kFlameOverColour = 0x44444444;  // dimmer flames over the tit
 constexpr int kFlameCount = 11;
 constexpr uint32_t kPauseBoxColour = 0xAA222222;
 
-// Option defaults that "Reset" restores.
+// The brightness of a first start; "Reset" restores it with the sound manager's default
+// volumes and the mouse's default sensitivity.
 constexpr float kDefaultBrightness = 0.5f;
-constexpr float kResetSfxVolume = 0.75f;
-constexpr float kResetMusicVolume = 0.8f;
-constexpr float kResetMouseSensitivity = 0.5f;
 
 // Children of the options list, in attachment order.
 enum OptionsChild : int {
@@ -82,6 +80,10 @@ void ResetFrontEnd();
 
 // Reads GAMEPLAY/LastMission on the first call of the run and GAMEPLAY/Difficultly on every call.
 void PrepareMissionData();
+// A new game from mission 1 (the game switches to the game screen); nothing without a game.
+void StartNewGame();
+// The game's picture on device, in the game state and under the pause box; nothing without a game.
+void DrawGameScene(RenderDevice* device);
 
 // State 0: fades the logos in over 1.5 s, then loads the sounds; the frame after, the main menu.
 void DrawLogoScreen();

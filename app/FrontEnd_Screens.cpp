@@ -2,7 +2,6 @@
 // options and the continue prompt.
 #include <cstdio>
 
-#include "app/AppLinks.h"
 #include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
@@ -66,6 +65,20 @@ void SelectChild(CWidget* list, int index) {
 
 }  // namespace
 
+// --- The game ---
+
+void StartNewGame() {
+  if (!gp_Game) return;
+  gp_Game->SetMission(1);
+  gp_Game->NewGame();
+}
+
+void DrawGameScene(RenderDevice* device) {
+  if (!gp_Game) return;
+  gp_Game->SetDevice(device);
+  gp_Game->DrawGame();
+}
+
 // --- Pause menu ---
 
 void PreparePauseMenu() {
@@ -81,7 +94,7 @@ void PreparePauseMenu() {
 }
 
 void DrawPauseScreen(RenderDevice* device) {
-  GameDraw(device);
+  DrawGameScene(device);
   SetFont(0, false);
   g_SpriteManager.DrawSprite(nullptr, 0.5f, 0.45f, 0.38f, 0.32f, 0, 0, 1, 1, kPauseBoxColour, SPR_ALPHA);
   PrintCentred(0.5f, 0.35f, 0.052f, "PAUSE");
@@ -94,16 +107,16 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (r == WIDGET_CONFIRM || r == VK_SPACE) {
     if (g_pauseList.selected == 1)
       EndGame();
-    else if (g_pauseList.selected == 0)
-      GameSetPause(false);
-  } else if (r == WIDGET_BACK) {
-    GameSetPause(false);
+    else if (g_pauseList.selected == 0 && gp_Game)
+      gp_Game->SetPause(false);
+  } else if (r == WIDGET_BACK && gp_Game) {
+    gp_Game->SetPause(false);
   }
 }
 
 void EndGame() {
-  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->record.totalScore) : 0;
-  if (gp_Game && gp_Game->scores.InsertScore(score, "") == 1) {
+  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->Record().totalScore) : 0;
+  if (gp_Game && gp_Game->Scores().InsertScore(score, "") == 1) {
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();
   } else {
@@ -130,8 +143,8 @@ void DrawStatistics() {
   DrawWidget(&g_statisticsScreen);
   SetFont(0, false);
   if (gp_Game) {
-    gp_Game->scores.SelectTable(0);
-    gp_Game->scores.DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
+    gp_Game->Scores().SelectTable(0);
+    gp_Game->Scores().DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
   }
 }
 
@@ -143,7 +156,7 @@ void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == WM_KEYDOWN) r = static_cast<int>(wParam);
   if (r != WIDGET_BACK) return;
   PlayConfirmSound();
-  if (gp_Game) gp_Game->scores.entering = 0;
+  if (gp_Game) gp_Game->Scores().entering = 0;
   SwitchScreen(SCREEN_MAIN_MENU);
 }
 
@@ -197,9 +210,9 @@ void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   }
   if (g_optionsList.selected == OPT_RESET) {
     g_SpriteManager.SetBrightness(kDefaultBrightness);
-    g_OggManager.SetSfxVolume(kResetSfxVolume);
-    g_OggManager.SetMusicVolume(kResetMusicVolume);
-    SetMouseSensitivity(kResetMouseSensitivity);
+    g_OggManager.SetSfxVolume(kDefaultSfxVolume);
+    g_OggManager.SetMusicVolume(kDefaultMusicVolume);
+    SetMouseSensitivity(static_cast<float>(kDefaultMouseSensitivity) / 100.0f);
     SaveBrightness();
     SaveSfxVolume();
     SaveMusicVolume();
@@ -225,8 +238,8 @@ void DrawContinuePrompt() {
   PrintCentred(0.5f, 0.15f, 0.04f, "Would you like to continue");
   PrintCentred(0.5f, 0.20f, 0.04f, "from your last saved game?");
   char line[2 * kSettingTextSize + 48];
-  ContinuePromptLine(line, sizeof line, gp_Game ? gp_Game->record.mission : 0,
-                     gp_Game ? gp_Game->record.totalScore : 0);
+  ContinuePromptLine(line, sizeof line, gp_Game ? gp_Game->Record().mission : 0,
+                     gp_Game ? gp_Game->Record().totalScore : 0);
   PrintCentred(0.5f, 0.25f, 0.03f, line);
   for (const CWidget& button : g_continueButtons) {
     g_SpriteManager.LoadSymbolWidths(button.highlighted ? kHighlightFontImage : kWidgetFontImage);
@@ -243,10 +256,9 @@ void ContinueInput(uint32_t message, uintptr_t, intptr_t lParam) {
       button.highlighted = HitTest(&button, px, py) ? 1 : 0;
     } else if (message == WM_LBUTTONDOWN && button.highlighted) {
       if (i == 0) {
-        GameContinueSavedGame();
+        if (gp_Game) (void)gp_Game->LoadGame(false);
       } else if (i == 1) {
-        if (gp_Game) gp_Game->record.mission = 1;
-        GameStartNewGame();
+        StartNewGame();
       } else {
         SwitchScreen(SCREEN_MAIN_MENU);
       }

@@ -16,8 +16,8 @@ struct DefaultBinding {
 };
 
 constexpr DefaultBinding kDefaultBindings[kKeyBindingCount] = {
-    {"Left", 37},     {"Right", 39},     {"Forward", 38}, {"Backward", 40},
-    {"Primary", 17},  {"Secondary", 16}, {"Bomb", 32},    {"Zoom in", 65},
+    {"Left", 37},     {"Right", 39},       {"Forward", 38},      {"Backward", 40},
+    {"Primary", 17},  {"Secondary", 16},   {"Bomb", 32},         {"Zoom in", 65},
     {"Zoom out", 90}, {"Camera left", 88}, {"Camera right", 67},
 };
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/AppLinks.h"
 #include "foundation/Log.h"
+#include "game/CGame.h"
 #include "platform/Mouse.h"
 
 namespace {
@@ -29,7 +29,7 @@ int SetMouseAcquired(bool on) {
   else
     g_mouse->Unacquire();
   // Movement gathered under the other mode must not steer the hero.
-  GameResetMouseMovement();
+  if (gp_Game) gp_Game->ResetMouseMovement();
   return 0;
 }
 
@@ -48,9 +48,13 @@ void ReleaseMouseDevice() {
   g_mouse.reset();
 }
 
-Mouse* GetMouseDevice() { return g_mouse.get(); }
+Mouse* GetMouseDevice() {
+  return g_mouse.get();
+}
 
-float GetMouseSensitivity() { return static_cast<float>(g_mouseSensitivity) / 100.0f; }
+float GetMouseSensitivity() {
+  return static_cast<float>(g_mouseSensitivity) / 100.0f;
+}
 
 void SetMouseSensitivity(float x) {
   // The product is formed in double precision: 0.57f * 100 is 56.99999..., which
@@ -58,4 +62,6 @@ void SetMouseSensitivity(float x) {
   g_mouseSensitivity = static_cast<int>(static_cast<double>(x) * 100.0);
 }
 
-int GetMouseSensitivityHundredths() { return g_mouseSensitivity; }
+int GetMouseSensitivityHundredths() {
+  return g_mouseSensitivity;
+}

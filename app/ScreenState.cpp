@@ -1,11 +1,15 @@
 #include "app/ScreenState.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include "app/AppLinks.h"
 #include "app/CMyD3DApplication.h"
+#include "app/FrontEnd.h"
 #include "app/MouseDevice.h"
 #include "foundation/Shortcut.h"
+#include "game/CGame.h"
+#include "media/COggManager.h"
+#include "media/CSpriteManager.h"
 #include "platform/Window.h"
 
 int g_screenState = SCREEN_LOGO;
@@ -13,7 +17,91 @@ int g_prevScreenState = SCREEN_LOGO;
 
 namespace {
 
-Window* AppWindow() { return gp_App ? gp_App->GetWindow() : nullptr; }
+char g_lastMusic[256] = {};
+int g_musicStarts = 0;
+
+Window* AppWindow() {
+  return gp_App ? gp_App->GetWindow() : nullptr;
+}
+
+// The routines of the screens that are more than one call.
+
+void UpdateGame(RenderDevice* device) {
+  if (gp_Game) (void)gp_Game->UpdateGameMode(device, GameClockNow());
+}
+
+void DrawMainMenu(RenderDevice*) {
+  DrawMenuBackground();  // the background and its flames
+  if (gp_Game) gp_Game->Menu().DrawMenu();
+}
+
+// In the game the shell passes on only the key-down messages (the cheat keys); the game reads
+// the mouse and the keyboard itself.
+void GameKeys(uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == WM_KEYDOWN && gp_Game) gp_Game->CheckCheatKeys(static_cast<uint32_t>(wParam));
+}
+
+void MainMenuInput(uint32_t message, uintptr_t wParam, intptr_t) {
+  int px = 0, py = 0;
+  if (Window* window = AppWindow()) {
+    WindowPoint p = window->ScreenToClient(window->GetCursorPos());
+    px = p.x;
+    py = p.y;
+  }
+  char action[256] = {};
+  if (gp_Game)
+    snprintf(action, sizeof action, "%s", gp_Game->Menu().HandleMenuInput(message, wParam, px, py));
+  RunMainMenuAction(action);
+}
+
+void StatisticsScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // Name typing of the high-score table sees every message first.
+  if (gp_Game) gp_Game->Scores().HandleNameInput(message, wParam);
+  StatisticsInput(message, wParam, lParam);
+}
+
+void PauseRunningMission() {
+  if (gp_Game && gp_Game->Mode() == GM_RUNNING) gp_Game->SetPause(true);
+}
+
+// One screen: what runs, draws and takes the messages while it shows, and its rules.
+struct ScreenRow {
+  int state;
+  void (*update)(RenderDevice* device);                                // once a frame; nullptr: nothing
+  void (*draw)(RenderDevice* device);                                  // nullptr: nothing
+  void (*input)(uint32_t message, uintptr_t wParam, intptr_t lParam);  // nullptr: takes no messages
+  void (*resized)();                                                   // the window changed size
+  bool gameMouse;                                                      // the mouse is acquired for the game
+  bool keepsMusic;       // entering it leaves the music that plays alone
+  bool gameMusic;        // the game's music plays here: leaving it for another screen starts the menu music
+  bool cursorOnResults;  // the cursor shows only on the game's result screens
+};
+
+constexpr ScreenRow kScreens[] = {
+    {SCREEN_LOGO, nullptr, [](RenderDevice*) { DrawLogoScreen(); }, nullptr, nullptr, false, false, false,
+     true},
+    {SCREEN_MAIN_MENU, nullptr, DrawMainMenu, MainMenuInput, nullptr, false, false, false, false},
+    {SCREEN_INSTRUCTIONS, nullptr, [](RenderDevice*) { DrawInstructions(); },
+     [](uint32_t message, uintptr_t wParam, intptr_t) { InstructionsInput(message, wParam); }, nullptr, false,
+     true, false, false},
+    {SCREEN_GAME, UpdateGame, DrawGameScene, GameKeys, PauseRunningMission, true, true, true, true},
+    {SCREEN_PAUSE, nullptr, DrawPauseScreen, PauseInput, nullptr, false, true, true, false},
+    {SCREEN_STATISTICS, nullptr, [](RenderDevice*) { DrawStatistics(); }, StatisticsScreenInput, nullptr,
+     false, false, false, false},
+    {SCREEN_OPTIONS, nullptr, [](RenderDevice*) { DrawOptions(); }, OptionsInput, nullptr, false, false,
+     false, false},
+    {SCREEN_CONTINUE, nullptr, [](RenderDevice*) { DrawContinuePrompt(); }, ContinueInput, nullptr, false,
+     false, false, false},
+};
+
+// No other state is ever set; one would show nothing and take no input.
+constexpr ScreenRow kNoScreen = {-1, nullptr, nullptr, nullptr, nullptr, false, false, false, false};
+
+const ScreenRow& Row(int state) {
+  for (const ScreenRow& row : kScreens)
+    if (row.state == state) return row;
+  return kNoScreen;
+}
 
 }  // namespace
 
@@ -28,42 +116,44 @@ void SwitchScreen(int state) {
     window->SetCursorPos(p.x, p.y + 1);
   }
 
-  if (state == SCREEN_GAME) {
-    SetMouseAcquired(true);
-    if (g_prevScreenState == SCREEN_INSTRUCTIONS) {
-      SoundStopAll();
-      SoundPlayMusic(GameMusicName());
+  const ScreenRow& to = Row(state);
+  SetMouseAcquired(to.gameMouse);
+  if (to.keepsMusic) {
+    // The instructions shown before the first mission lead into the mission's music.
+    if (state == SCREEN_GAME && g_prevScreenState == SCREEN_INSTRUCTIONS) {
+      g_OggManager.StopAllSounds();
+      StartMusic(gp_Game ? gp_Game->MusicName() : "");
     }
     return;
   }
-  SetMouseAcquired(false);
-  // The game's music plays on under the pause menu and the instructions picture.
-  if (state == SCREEN_PAUSE || state == SCREEN_INSTRUCTIONS) return;
-  if (g_prevScreenState == SCREEN_GAME || g_prevScreenState == SCREEN_PAUSE) {
-    SoundStopAll();
-    SoundPlayMusic(kMenuMusic);
+  if (Row(g_prevScreenState).gameMusic) {
+    g_OggManager.StopAllSounds();
+    StartMusic(kMenuMusic);
   }
 }
 
-int GetPrevScreenState() { return g_prevScreenState; }
+int GetPrevScreenState() {
+  return g_prevScreenState;
+}
+
+void UpdateScreen(RenderDevice* device) {
+  if (const auto update = Row(g_screenState).update) update(device);
+}
 
 void DrawScreen(RenderDevice* device) {
-  switch (g_screenState) {
-    case SCREEN_GAME:
-      GameDraw(device);
-      break;
-    case SCREEN_MAIN_MENU:
-      FrontEndDraw(SCREEN_MAIN_MENU);  // the background and its flames
-      MenuDraw();
-      break;
-    default:
-      FrontEndDraw(g_screenState);
-      break;
-  }
+  if (const auto draw = Row(g_screenState).draw) draw(device);
+}
+
+void ScreenResized() {
+  if (const auto resized = Row(g_screenState).resized) resized();
+}
+
+void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (const auto input = Row(g_screenState).input) input(message, wParam, lParam);
 }
 
 bool CursorVisible(int state, int gameMode) {
-  if (state == SCREEN_LOGO || state == SCREEN_GAME)
+  if (Row(state).cursorOnResults)
     return gameMode == GM_FAILED || gameMode == GM_GAME_COMPLETE || gameMode == GM_COMPLETE;
   return true;
 }
@@ -78,51 +168,26 @@ void CursorSpriteRect(int cx, int cy, int width, int height, float* x, float* y,
 }
 
 void DrawScreenCursor() {
-  if (!CursorVisible(g_screenState, GameMode())) return;
+  if (!CursorVisible(g_screenState, gp_Game ? gp_Game->Mode() : GM_RUNNING)) return;
   Window* window = AppWindow();
   if (!window) return;
   int width = 0, height = 0;
-  SpritesScreenSize(&width, &height);
+  g_SpriteManager.GetScreenSize(&width, &height);
   if (width <= 0 || height <= 0) return;
   WindowPoint cursor = window->ScreenToClient(window->GetCursorPos());
   float x, y, w, h;
   CursorSpriteRect(cursor.x, cursor.y, width, height, &x, &y, &w, &h);
-  SpritesDrawImage(kCursorImage, x, y, w, h, 0xFFFFFFFF);
-}
-
-void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  switch (g_screenState) {
-    case SCREEN_MAIN_MENU: {
-      int px = 0, py = 0;
-      if (Window* window = AppWindow()) {
-        WindowPoint p = window->ScreenToClient(window->GetCursorPos());
-        px = p.x;
-        py = p.y;
-      }
-      char action[256] = {};
-      MenuHandleInput(message, wParam, px, py, action, sizeof action);
-      RunMainMenuAction(action);
-      break;
-    }
-    case SCREEN_INSTRUCTIONS:
-    case SCREEN_PAUSE:
-    case SCREEN_STATISTICS:
-    case SCREEN_OPTIONS:
-    case SCREEN_CONTINUE:
-      FrontEndInput(g_screenState, message, wParam, lParam);
-      break;
-    default:
-      break;  // the logo takes no input; the game reads its own
-  }
+  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kCursorImage), x, y, w, h, 0, 0, 1, 1, 0xFFFFFFFF,
+                             SPR_ALPHA);
 }
 
 bool RunMainMenuAction(const char* action) {
   if (strcmp(action, "procStart") == 0) {
     PrepareMissionData();
-    if (GameSavedGameExists())
+    if (gp_Game && gp_Game->LoadGame(true) == 1)
       SwitchScreen(SCREEN_CONTINUE);
     else
-      GameStartNewGame();
+      StartNewGame();
   } else if (strcmp(action, "procOptions") == 0) {
     SwitchScreen(SCREEN_OPTIONS);
     PrepareOptions();
@@ -146,4 +211,18 @@ bool RunMainMenuAction(const char* action) {
     return false;
   }
   return true;
+}
+
+void StartMusic(const char* file) {
+  snprintf(g_lastMusic, sizeof g_lastMusic, "%s", file);
+  ++g_musicStarts;
+  g_OggManager.PlaySound(g_OggManager.GetStream(file), 1, 1.0f);
+}
+
+const char* LastStartedMusic() {
+  return g_lastMusic;
+}
+
+int MusicStartCount() {
+  return g_musicStarts;
 }

@@ -2,24 +2,19 @@
 // the game, the pause menu, the statistics and high scores, the options or
 // the continue prompt. SwitchScreen is the only way to change it after
 // start-up; it also sets the mouse mode (acquired only in the game) and
-// switches between the menu music and the mission music.
+// switches between the menu music and the mission music. Every screen is one
+// row of the table in ScreenState.cpp: what runs, draws and takes the window
+// messages while it shows, and its mouse, music and cursor rules. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "game/CGame.h"  // the game modes (GM_*) the cursor rule looks at
+#include "game/CGame.h"     // the game modes (GM_*) the cursor rule looks at
+#include "game/GameHost.h"  // the screen numbers (SCREEN_*)
 
 class RenderDevice;
 
-constexpr int SCREEN_LOGO = 0;
-constexpr int SCREEN_MAIN_MENU = 1;
-constexpr int SCREEN_INSTRUCTIONS = 3;
-constexpr int SCREEN_GAME = 4;
-constexpr int SCREEN_PAUSE = 5;
-constexpr int SCREEN_STATISTICS = 6;
-constexpr int SCREEN_OPTIONS = 7;
-constexpr int SCREEN_CONTINUE = 10;
-
+constexpr const char* kMenuMusic = "Music\\quorlash_menu.ogg";
 constexpr const char* kCursorImage = "Bitmaps\\Common\\QL_cursor.png";
 constexpr int kCursorPixels = 32;
 
@@ -31,8 +26,15 @@ void SwitchScreen(int state);
 // The screen before the last switch.
 int GetPrevScreenState();
 
+// The current screen's work of one frame (the game's update in the game state).
+void UpdateScreen(RenderDevice* device);
 // Draws the current screen (between begin and end of the scene).
 void DrawScreen(RenderDevice* device);
+// The window changed size: a running mission pauses.
+void ScreenResized();
+// Hands a window message to the input routine of the current screen.
+void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
 // Whether the cursor sprite is drawn in this state with this game mode.
 bool CursorVisible(int state, int gameMode);
 // Sprite rectangle of the cursor (centre and size in screen fractions) for a cursor at
@@ -40,7 +42,11 @@ bool CursorVisible(int state, int gameMode);
 void CursorSpriteRect(int cx, int cy, int width, int height, float* x, float* y, float* w, float* h);
 // Draws the cursor sprite at the cursor's position when the state shows it.
 void DrawScreenCursor();
-// Hands a window message to the input routine of the current screen (states 0 and 4 excluded).
-void ScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Runs a main-menu action by its whole name; unknown names do nothing. Returns true when it was one.
 bool RunMainMenuAction(const char* action);
+
+// Plays a music file as a looping stream at full volume.
+void StartMusic(const char* file);
+// The music file the shell last started ("" before any), and how many times it started one.
+const char* LastStartedMusic();
+int MusicStartCount();

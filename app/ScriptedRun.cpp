@@ -6,18 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Window.h"
 
 namespace {
-
-constexpr uint32_t kMsgClose = 0x0010;
-constexpr uint32_t kMsgKeyDown = 0x0100;
-constexpr uint32_t kMsgKeyUp = 0x0101;
-constexpr uint32_t kMsgChar = 0x0102;
-constexpr uint32_t kMsgMouseMove = 0x0200;
-constexpr uint32_t kMsgLButtonDown = 0x0201;
-constexpr uint32_t kMsgLButtonUp = 0x0202;
-constexpr uint32_t kMsgRButtonDown = 0x0204;
-constexpr uint32_t kMsgRButtonUp = 0x0205;
 
 enum class Args { Key, Point, None };
 
@@ -28,11 +19,15 @@ struct NamedMessage {
 };
 
 constexpr NamedMessage kNamedMessages[] = {
-    {"keydown", kMsgKeyDown, Args::Key},         {"keyup", kMsgKeyUp, Args::Key},
-    {"char", kMsgChar, Args::Key},               {"mousemove", kMsgMouseMove, Args::Point},
-    {"lbuttondown", kMsgLButtonDown, Args::Point}, {"lbuttonup", kMsgLButtonUp, Args::Point},
-    {"rbuttondown", kMsgRButtonDown, Args::Point}, {"rbuttonup", kMsgRButtonUp, Args::Point},
-    {"close", kMsgClose, Args::None},
+    {"keydown", WM_KEYDOWN, Args::Key},
+    {"keyup", WM_KEYUP, Args::Key},
+    {"char", WM_CHAR, Args::Key},
+    {"mousemove", WM_MOUSEMOVE, Args::Point},
+    {"lbuttondown", WM_LBUTTONDOWN, Args::Point},
+    {"lbuttonup", WM_LBUTTONUP, Args::Point},
+    {"rbuttondown", WM_RBUTTONDOWN, Args::Point},
+    {"rbuttonup", WM_RBUTTONUP, Args::Point},
+    {"close", WM_CLOSE, Args::None},
 };
 
 // Whole-token integer (decimal, or hex with 0x); false when the token is not one.

@@ -37,8 +37,8 @@ struct ScriptMessage {
 
 struct RunOptions {
   bool windowed = false;
-  long frames = -1;       // -1: run until closed
-  double fixedStep = 0;   // 0: real clock
+  long frames = -1;      // -1: run until closed
+  double fixedStep = 0;  // 0: real clock
   char scriptPath[kRunPathSize] = {};
   std::vector<ScreenshotRequest> screenshots;
   char commandLine[kCommandLineSize] = {};  // what is left, joined by blanks
@@ -55,4 +55,5 @@ struct RunOptions {
 
 // Reads a whole script, ordered by frame (lines of one frame keep their order).
 // False when the file cannot be read or a line does not parse; error names the line.
-[[nodiscard]] bool LoadScript(const char* path, std::vector<ScriptMessage>* out, char* error, size_t errorSize);
+[[nodiscard]] bool LoadScript(const char* path, std::vector<ScriptMessage>* out, char* error,
+                              size_t errorSize);

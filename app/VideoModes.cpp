@@ -50,8 +50,8 @@ int ChooseDepthStencilFormat(uint32_t minDepthBits, uint32_t minStencilBits, int
     uint32_t depthBits, stencilBits;
   };
   static constexpr Candidate kCandidates[] = {
-      {FMT_D16, 16, 0},     {FMT_D15S1, 15, 1},   {FMT_D24X8, 24, 0},
-      {FMT_D24S8, 24, 8},   {FMT_D24X4S4, 24, 4}, {FMT_D32, 32, 0},
+      {FMT_D16, 16, 0},   {FMT_D15S1, 15, 1},   {FMT_D24X8, 24, 0},
+      {FMT_D24S8, 24, 8}, {FMT_D24X4S4, 24, 4}, {FMT_D32, 32, 0},
   };
   for (const Candidate& c : kCandidates) {
     if (minDepthBits > c.depthBits || minStencilBits > c.stencilBits) continue;
@@ -68,8 +68,8 @@ int FindConfiguredMode(const ModeText* texts, int count, const char* configured)
 }
 
 int DialogDefaultSelection(const ModeText* texts, int count, const char* configured) {
-  static constexpr const char* kFallbacks[] = {
-      "800 x 600 - 16 bit", "1024 x 768 - 16 bit", "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
+  static constexpr const char* kFallbacks[] = {"800 x 600 - 16 bit", "1024 x 768 - 16 bit",
+                                               "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
   auto first = [&](const char* text) {
     for (int i = 0; i < count; ++i)
       if (strcmp(texts[i], text) == 0) return i;

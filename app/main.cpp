@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/AccessibilityKeys.h"
-#include "app/AppLinks.h"
 #include "app/CMyD3DApplication.h"
 #include "app/ScriptedRun.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
+#include "game/CGame.h"
 #include "platform/Clock.h"
 
 int main(int argc, char** argv) {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     keys.Restore();
     return 0;
   }
-  if (strcmp(options.commandLine, "/edit") == 0) GameSetEditMode(true);
+  if (strcmp(options.commandLine, "/edit") == 0 && gp_Game) gp_Game->SetEditMode(true);
 
   const long code = app.Run();
   keys.Restore();

@@ -10,18 +10,23 @@
 #include "effects/CEffectScene.h"
 #include "effects/EffectProcs.h"
 #include "media/CSpriteManager.h"
-#include "objects/CVisualObject.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
 
 namespace {
+
+// What an effect follows: a position and a rotation.
+struct EffectBenchHost {
+  Vec3 Position;
+  Vec3 Rotation;
+};
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A smoke class that keeps all 32 particles alive: bursts of 4 every 0.1 s, 1 s lives.
-void FillScene(CEffectScene* scene, CEffectClass* cls, CVisualObject* hosts) {
+void FillScene(CEffectScene* scene, CEffectClass* cls, EffectBenchHost* hosts) {
   cls->CreateProc = &EffectCreate_randomXZ;
   cls->MoveProc = &EffectMove_sine;
   cls->AlphaProc = &EffectAlpha_fade;
@@ -41,7 +46,7 @@ void FillScene(CEffectScene* scene, CEffectClass* cls, CVisualObject* hosts) {
 
 void Update(benchmark::State& state) {
   auto scene = std::make_unique<CEffectScene>();
-  auto hosts = std::make_unique<CVisualObject[]>(kMaxSceneEffects);
+  auto hosts = std::make_unique<EffectBenchHost[]>(kMaxSceneEffects);
   CEffectClass cls;
   FillScene(scene.get(), &cls, hosts.get());
   for (auto _ : state) scene->UpdateEffects(kFrame);
@@ -66,10 +71,10 @@ void UpdateAndDraw(benchmark::State& state) {
   device->SetTransform(TS_VIEW, *MatLookAtLH(&view, &eye, &at, &up));
   device->SetTransform(TS_PROJECTION, *MatPerspectiveFovLH(&proj, 0.8f, 4.0f / 3.0f, 1.0f, 5000.0f));
   auto scene = std::make_unique<CEffectScene>();
-  auto hosts = std::make_unique<CVisualObject[]>(kMaxSceneEffects);
+  auto hosts = std::make_unique<EffectBenchHost[]>(kMaxSceneEffects);
   CEffectClass cls;
   FillScene(scene.get(), &cls, hosts.get());
-  scene->SetCamera(eye, 1.5707964f);
+  scene->SetCamera(eye, kHalfPi);
   for (auto _ : state) {
     scene->UpdateEffects(kFrame);
     (void)device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

@@ -43,7 +43,8 @@ struct Scene {
       Image img(64, 64);
       for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-          img.SetPixel(x, y, (uint32_t((x ^ y) * 4) << 24) | (uint32_t(t * 30) << 16) | (uint32_t(x * 4) << 8) | 0xC0);
+          img.SetPixel(
+              x, y, (uint32_t((x ^ y) * 4) << 24) | (uint32_t(t * 30) << 16) | (uint32_t(x * 4) << 8) | 0xC0);
       std::unique_ptr<Texture> tex;
       if (device->CreateTextureFromImage(img, FMT_A8R8G8B8, &tex) < 0) return false;
       textures.push_back(std::move(tex));
@@ -62,8 +63,10 @@ struct Scene {
       float py = static_cast<float>((i * 53) % (kHeight - 40));
       float l = px - 0.5f, t = py - 0.5f, r = l + kQuadSize, b = t + kQuadSize;
       uint32_t c = 0xC0FFFFFFu;
-      ScreenVertex v[4] = {{l, b, 0.9f, 1, c, 0, 0, 1}, {r, b, 0.9f, 1, c, 0, 1, 1},
-                           {l, t, 0.9f, 1, c, 0, 0, 0}, {r, t, 0.9f, 1, c, 0, 1, 0}};
+      ScreenVertex v[4] = {{l, b, 0.9f, 1, c, 0, 0, 1},
+                           {r, b, 0.9f, 1, c, 0, 1, 1},
+                           {l, t, 0.9f, 1, c, 0, 0, 0},
+                           {r, t, 0.9f, 1, c, 0, 1, 0}};
       Mat4 identity;
       d->SetTransform(TS_WORLD, identity);
       d->SetTexture(0, textures[(i / runLength) % kTextures].get());
@@ -117,14 +120,19 @@ void Run(benchmark::State& state, int runLength) {
   }
   s->Frame(runLength);  // warm-up: shader variants, buffers
   for (auto _ : state) s->Frame(runLength);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["gl_draws"] = s->device->GetLastFrameStats().glDraws;
 }
 
 // Sprites and glyphs come in runs on one texture (a line of text, a row of icons).
-void BM_Quads2000_TextureRuns25(benchmark::State& state) { Run(state, 25); }
+void BM_Quads2000_TextureRuns25(benchmark::State& state) {
+  Run(state, 25);
+}
 // Worst case: every quad on a different texture from the one before, nothing can merge.
-void BM_Quads2000_TextureEveryQuad(benchmark::State& state) { Run(state, 1); }
+void BM_Quads2000_TextureEveryQuad(benchmark::State& state) {
+  Run(state, 1);
+}
 
 }  // namespace
 

@@ -12,16 +12,14 @@
 #include "media/COggManager.h"
 #include "media/CSkinnedMesh.h"
 #include "media/CSpriteManager.h"
-#include "objects/CVisualObject.h"
 #include "platform/RenderDevice.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr uint16_t kTotalDone = 65535;           // stored once the first burst used up the total
-constexpr float kCameraSquareLift = 500.0f;      // eye height added when tilting squares to the camera
-constexpr float kCameraSheetLift = 200.0f;       // the same for frames of an image sheet
-constexpr float kModelSpinRate = -3.0f;          // radians per unit of age, even particles only
+constexpr uint16_t kTotalDone = 65535;       // stored once the first burst used up the total
+constexpr float kCameraSquareLift = 500.0f;  // eye height added when tilting squares to the camera
+constexpr float kCameraSheetLift = 200.0f;   // the same for frames of an image sheet
+constexpr float kModelSpinRate = -3.0f;      // radians per unit of age, even particles only
 constexpr uint32_t kSquareFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX1;
 constexpr uint16_t kSquareIndices[6] = {0, 1, 2, 3, 2, 1};
 
@@ -32,7 +30,9 @@ struct SquareVertex {
   float u, v;
 };
 
-float ParticleSize(const CEffect& e, float age) { return (1.0f - age) * e.SizeStart + age * e.SizeStop; }
+float ParticleSize(const CEffect& e, float age) {
+  return (1.0f - age) * e.SizeStart + age * e.SizeStop;
+}
 
 // Copies the entry [begin, end) of a name list into out, without surrounding blanks.
 void CopyEntry(char (&out)[kEffectNameSize], const char* begin, const char* end) {
@@ -50,7 +50,9 @@ void KillParticles(CEffect* e) {
 
 }  // namespace
 
-float EffectRandomUnit() { return float(NextRandom()) / float(kRandMax); }
+float EffectRandomUnit() {
+  return float(NextRandom()) / float(kRandMax);
+}
 
 float EffectRandomSpread(float r) {
   const int steps = int(200.0f * r);
@@ -148,16 +150,16 @@ int CEffect::FinishStart() {
   return 1;
 }
 
-int CEffect::Start1(CVisualObject* host, int followHost, const Vec3& rotOffset, const Vec3& posOffset) {
+int CEffect::Start1(EffectHost followed, int followHost, const Vec3& rotOffset, const Vec3& posOffset) {
   if (active) LogMessage("Error: CEffect::Start1 called in active effect!");
   follow = followHost;
-  pHost = host;
+  host = followed;
   pHostParticle = nullptr;
   isChildEffect = 0;
   rotationOffset = rotOffset;
   positionOffset = posOffset;
-  hostRotation = host ? host->Rotation : Vec3();
-  origin = (host ? host->Position : Vec3()) + positionOffset;
+  hostRotation = host ? *host.rotation : Vec3();
+  origin = (host ? *host.position : Vec3()) + positionOffset;
   orientation = hostRotation + rotationOffset;
   BeginStart();
   if (CreateProc == nullptr) {
@@ -170,7 +172,7 @@ int CEffect::Start1(CVisualObject* host, int followHost, const Vec3& rotOffset, 
 int CEffect::Start2(const EffectParticle* hostParticle) {
   if (active) LogMessage("Error: CEffect::Start1 called in active effect!");
   follow = 1;
-  pHost = nullptr;
+  host = nullptr;
   pHostParticle = hostParticle;
   isChildEffect = 1;
   rotationOffset = Vec3();
@@ -194,10 +196,10 @@ int CEffect::Start2(const EffectParticle* hostParticle) {
 
 int CEffect::Update(float dt) {
   if (follow) {
-    if (pHost) {
-      hostRotation = pHost->Rotation;
-      origin = pHost->Position + positionOffset;
-      orientation = pHost->Rotation + rotationOffset;
+    if (host) {
+      hostRotation = *host.rotation;
+      origin = *host.position + positionOffset;
+      orientation = *host.rotation + rotationOffset;
     } else if (pHostParticle) {
       if (pHostParticle->IsDead()) {
         // Its own particles go with it, so that effects riding on them stop as well.
@@ -264,7 +266,7 @@ void CEffect::Detach() {
   follow = 0;
   CreatePeriod = 0.0f;
   // The host may be gone soon; what drawing needs of it is kept in hostRotation.
-  pHost = nullptr;
+  host = nullptr;
   pHostParticle = nullptr;
   if (MovementSpeed == 0.0f) active = 0;
 }

@@ -14,17 +14,17 @@
 #include <cstdint>
 
 #include "effects/CEffectClass.h"
+#include "effects/EffectHost.h"
 #include "platform/Math.h"
 
 class CEffectScene;
 class CSkinnedMesh;
-class CVisualObject;
 class RenderDevice;
 class Texture;
 
 constexpr int kMaxEffectParticles = 32;
 constexpr float kDeadParticle = -16384.0f;  // local x of a dead particle
-constexpr int kMaxModelChoices = 10;         // comma-separated model names a particle picks from
+constexpr int kMaxModelChoices = 10;        // comma-separated model names a particle picks from
 constexpr const char* kEffectImageDir = "Bitmaps\\Common\\";
 
 // One particle (116 bytes, as the record lays it out).
@@ -44,8 +44,8 @@ static_assert(sizeof(EffectParticle) == 116, "particle record layout");
 
 // Where the camera is, for particles that face it.
 struct EffectCamera {
-  Vec3 eye;            // world position of the eye
-  float angle = 1.5707964f;  // camera angle, radians (1.5707964 looks along +z)
+  Vec3 eye;               // world position of the eye
+  float angle = kHalfPi;  // camera angle, radians (pi/2 looks along +z)
 };
 
 class CEffect : public CEffectClass {
@@ -54,9 +54,9 @@ class CEffect : public CEffectClass {
   CEffect(const CEffect&) = delete;
   CEffect& operator=(const CEffect&) = delete;
 
-  // Starts on a visual object (host may be null: the offsets are then world values);
+  // Starts on a host (which may be none: the offsets are then world values);
   // 1 when started, 0 when the effect has no CreateProc (it stays inactive).
-  int Start1(CVisualObject* host, int follow, const Vec3& rotationOffset, const Vec3& positionOffset);
+  int Start1(EffectHost host, int follow, const Vec3& rotationOffset, const Vec3& positionOffset);
   // Starts on a particle of another effect, following it; returns the active flag.
   int Start2(const EffectParticle* hostParticle);
   // Advances by dt seconds: following, bursts, ageing, positions. 1 while running,
@@ -80,17 +80,17 @@ class CEffect : public CEffectClass {
 
   int32_t active = 0;
   int32_t playSound = 0;
-  CVisualObject* pHost = nullptr;                    // not owned; null for a child effect or once detached
-  const EffectParticle* pHostParticle = nullptr;     // not owned; set by Start2 until detached
+  EffectHost host;                                // not owned; none for a child effect or once detached
+  const EffectParticle* pHostParticle = nullptr;  // not owned; set by Start2 until detached
   int32_t follow = 0;
-  Vec3 rotationOffset;   // radians, added to the host's rotation
-  Vec3 positionOffset;   // world units, added to the host's position
-  Vec3 origin;           // world point the particles are placed around
-  Vec3 orientation;      // radians, turns the particles' squares
+  Vec3 rotationOffset;  // radians, added to the host's rotation
+  Vec3 positionOffset;  // world units, added to the host's position
+  Vec3 origin;          // world point the particles are placed around
+  Vec3 orientation;     // radians, turns the particles' squares
   EffectParticle particles[kMaxEffectParticles];
-  float elapsed = 0.0f;      // seconds since the start
-  float createTimer = 0.0f;  // seconds since the last burst
-  float nextPeriod = 0.0f;   // seconds, the random period of isCreatePeriodRandom effects
+  float elapsed = 0.0f;                 // seconds since the start
+  float createTimer = 0.0f;             // seconds since the last burst
+  float nextPeriod = 0.0f;              // seconds, the random period of isCreatePeriodRandom effects
   Texture* texture = nullptr;           // looked up when drawing, forgotten at each start
   CSkinnedMesh* pMeshObject = nullptr;  // model of the particle being drawn
 

@@ -2,43 +2,77 @@
 
 #include <cstring>
 
+#include "effects/EffectKeys.h"
+
 namespace {
 
 // Child effects nest through copies; a chain deeper than this is cut so that a
 // malformed table can never recurse without end.
 constexpr int kMaxChildDepth = 8;
 
-void CopyBlock(CEffectClass* target, const CEffectClass* source, int depth) {
-  memcpy(target->SoundFilename, source->SoundFilename, sizeof target->SoundFilename);
-  memcpy(target->MeshFilename, source->MeshFilename, sizeof target->MeshFilename);
-  target->SizeStart = source->SizeStart;
-  target->SizeStop = source->SizeStop;
-  target->Color = source->Color;
-  target->DispersionColor = source->DispersionColor;
-  target->BitmapFramesCount = source->BitmapFramesCount;
-  target->Orientation = source->Orientation;
-  target->AlwaysOnTop = source->AlwaysOnTop;
-  target->TotalParticlesCount = source->TotalParticlesCount;
-  target->ParticlesCount = source->ParticlesCount;
-  target->AlphaProc = source->AlphaProc;
-  target->RadiusStart = source->RadiusStart;
-  target->RadiusStop = source->RadiusStop;
-  target->AnimationSpeed = source->AnimationSpeed;
-  target->MovementSpeed = source->MovementSpeed;
-  target->RotationSpeed = source->RotationSpeed;
-  target->CreatePeriod = source->CreatePeriod;
-  target->isCreatePeriodRandom = source->isCreatePeriodRandom;
-  target->isRotationSpeedRandom = source->isRotationSpeedRandom;
-  target->CreateProc = source->CreateProc;
-  target->MoveProc = source->MoveProc;
-  for (int i = 0; i < kChildEffectSlots; ++i) {
-    const CEffectClass* child = source->ChildEffect[i].Get();
-    if (child && depth < kMaxChildDepth) {
-      CopyBlock(target->ChildEffect[i].Own(), child, depth + 1);
-    } else {
-      target->ChildEffect[i].Clear();
+void CopyBlock(CEffectClass* target, const CEffectClass* source, int depth);
+
+// The bytes of a plain field of row.
+template <class T>
+void CopyPlain(CEffectClass* target, const CEffectClass* source, const EffectKey& row) {
+  T CEffectClass::*field = EffectKeyMember<T>(row);
+  memcpy(&(target->*field), &(source->*field), sizeof(T));
+}
+
+// Copies the field of one key from source into target, the way its kind is inherited.
+void CopyKey(CEffectClass* target, const CEffectClass* source, const EffectKey& row, int depth) {
+  switch (row.kind) {
+    case EffectKeyKind::Parent:
+    case EffectKeyKind::ChildOffset:  // belongs to the class that names it
+      break;
+    case EffectKeyKind::FileName:
+      CopyPlain<char[kEffectNameSize]>(target, source, row);
+      break;
+    case EffectKeyKind::Number:
+    case EffectKeyKind::AnimationSpeed:
+      CopyPlain<float>(target, source, row);
+      break;
+    case EffectKeyKind::Hex:
+      CopyPlain<uint32_t>(target, source, row);
+      break;
+    case EffectKeyKind::UInt8:
+    case EffectKeyKind::Orientation:
+      CopyPlain<uint8_t>(target, source, row);
+      break;
+    case EffectKeyKind::UInt16:
+      CopyPlain<uint16_t>(target, source, row);
+      break;
+    case EffectKeyKind::Flag:
+      CopyPlain<int32_t>(target, source, row);
+      break;
+    case EffectKeyKind::AlphaProc:
+      CopyPlain<EffectAlphaFn>(target, source, row);
+      break;
+    case EffectKeyKind::CreateProc:
+      CopyPlain<EffectCreateFn>(target, source, row);
+      break;
+    case EffectKeyKind::MoveProc:
+      CopyPlain<EffectMoveFn>(target, source, row);
+      break;
+    case EffectKeyKind::ChildEffects: {
+      EffectSlot(&to)[kChildEffectSlots] = target->*EffectKeyMember<EffectSlot[kChildEffectSlots]>(row);
+      const EffectSlot(&from)[kChildEffectSlots] =
+          source->*EffectKeyMember<EffectSlot[kChildEffectSlots]>(row);
+      for (int i = 0; i < kChildEffectSlots; ++i) {
+        const CEffectClass* child = from[i].Get();
+        if (child && depth < kMaxChildDepth) {
+          CopyBlock(to[i].Own(), child, depth + 1);
+        } else {
+          to[i].Clear();
+        }
+      }
+      break;
     }
   }
+}
+
+void CopyBlock(CEffectClass* target, const CEffectClass* source, int depth) {
+  for (const EffectKey& row : EffectKeys()) CopyKey(target, source, row, depth);
 }
 
 }  // namespace

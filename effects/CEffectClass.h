@@ -10,12 +10,13 @@
 class CEffect;  // running effect; its first part is a CEffectClass
 
 // Effect procedures picked by word from effects.def (EffectProcTables.h).
-using EffectCreateFn = void (*)(CEffect* effect);                        // makes one burst of particles
-using EffectMoveFn = void (*)(CEffect* effect);                          // places the living particles
+using EffectCreateFn = void (*)(CEffect* effect);                         // makes one burst of particles
+using EffectMoveFn = void (*)(CEffect* effect);                           // places the living particles
 using EffectAlphaFn = uint32_t (*)(const CEffect* effect, int particle);  // colour of one particle
 
-constexpr int kEffectNameSize = 80;      // file and class names, terminator included
+constexpr int kEffectNameSize = 80;  // file and class names, terminator included
 constexpr int kChildEffectSlots = 3;
+constexpr int kEffectSlots = 3;  // the effects of one kind a visual object starts (life, fire, destroy)
 
 constexpr uint8_t kOrientHorizontal = 1;
 constexpr uint8_t kOrientCamera = 2;
@@ -57,22 +58,22 @@ class EffectSlot {
 struct CEffectClass {
   char SoundFilename[kEffectNameSize] = {};
   char MeshFilename[kEffectNameSize] = {};
-  float SizeStart = 10.0f;               // world units
-  float SizeStop = 10.0f;                // world units
-  uint32_t Color = 0xFFFFFFFFu;          // ARGB
-  uint32_t DispersionColor = 0;          // one byte per channel
-  uint8_t BitmapFramesCount = 1;         // side n of an n x n frame sheet
+  float SizeStart = 10.0f;        // world units
+  float SizeStop = 10.0f;         // world units
+  uint32_t Color = 0xFFFFFFFFu;   // ARGB
+  uint32_t DispersionColor = 0;   // one byte per channel
+  uint8_t BitmapFramesCount = 1;  // side n of an n x n frame sheet
   uint8_t Orientation = kOrientHorizontal;
   int32_t AlwaysOnTop = 0;
-  uint16_t TotalParticlesCount = 1;      // 0: no limit
-  uint8_t ParticlesCount = 1;            // per burst
+  uint16_t TotalParticlesCount = 1;  // 0: no limit
+  uint8_t ParticlesCount = 1;        // per burst
   EffectAlphaFn AlphaProc = nullptr;
-  float RadiusStart = 0.0f;              // world units
-  float RadiusStop = 0.0f;               // world units
+  float RadiusStart = 0.0f;  // world units
+  float RadiusStop = 0.0f;   // world units
   float AnimationSpeed = 1.0f;
-  float MovementSpeed = 1.0f;            // ageing rate, per second
-  float RotationSpeed = 0.0f;            // turns per second
-  float CreatePeriod = 0.0f;             // seconds; 0: a single burst
+  float MovementSpeed = 1.0f;  // ageing rate, per second
+  float RotationSpeed = 0.0f;  // turns per second
+  float CreatePeriod = 0.0f;   // seconds; 0: a single burst
   int32_t isCreatePeriodRandom = 0;
   int32_t isRotationSpeedRandom = 0;
   EffectCreateFn CreateProc = nullptr;

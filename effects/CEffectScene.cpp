@@ -1,50 +1,49 @@
 #include "effects/CEffectScene.h"
 
 #include "foundation/Log.h"
-#include "objects/CVisualObject.h"
 #include "platform/Clock.h"
 
 CEffectScene* gp_EffectScene = nullptr;
 
-CEffectScene::CEffectScene() : effects(std::make_unique<CEffect[]>(kMaxSceneEffects)) {
-  for (int i = 0; i < kMaxSceneEffects; ++i) effects[i].pScene = this;
+CEffectScene::CEffectScene() : effects_(std::make_unique<CEffect[]>(kMaxSceneEffects)) {
+  for (int i = 0; i < kMaxSceneEffects; ++i) effects_[i].pScene = this;
 }
 
 CEffectScene::~CEffectScene() = default;
 
 int CEffectScene::ChooseSlot() {
-  if (nextSlot < kMaxSceneEffects && effects[nextSlot].active) nextSlot = kMaxSceneEffects;
-  if (nextSlot >= kMaxSceneEffects) {
+  if (nextSlot_ < kMaxSceneEffects && effects_[nextSlot_].active) nextSlot_ = kMaxSceneEffects;
+  if (nextSlot_ >= kMaxSceneEffects) {
     for (int i = 0; i < kMaxSceneEffects; ++i) {
-      if (!effects[i].active) {
-        nextSlot = uint16_t(i);
+      if (!effects_[i].active) {
+        nextSlot_ = uint16_t(i);
         break;
       }
     }
   }
-  if (nextSlot >= kMaxSceneEffects) {
+  if (nextSlot_ >= kMaxSceneEffects) {
     const uint32_t now = ClockMilliseconds();
-    if (!warned || now - lastWarningMs >= kEffectWarningIntervalMs) {
+    if (!warned_ || now - lastWarningMs_ >= kEffectWarningIntervalMs) {
       LogMessagef(0, "Warning: too many effects in scene - %d", kMaxSceneEffects);
-      lastWarningMs = now;
-      warned = true;
+      lastWarningMs_ = now;
+      warned_ = true;
     }
     return -1;
   }
-  return nextSlot;
+  return nextSlot_;
 }
 
 CEffect* CEffectScene::TakeSlot(const CEffectClass* tmpl) {
   if (tmpl == nullptr) return nullptr;
   const int slot = ChooseSlot();
   if (slot < 0) return nullptr;
-  CEffect& e = effects[slot];
+  CEffect& e = effects_[slot];
   CopyEffectAttrs(&e, tmpl);
-  ++nextSlot;
+  ++nextSlot_;
   return &e;
 }
 
-CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow,
+CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, EffectHost host, int follow,
                                    const Vec3& rotationOffset, const Vec3& positionOffset, int playSound) {
   CEffect* e = TakeSlot(tmpl);
   if (e == nullptr) return nullptr;
@@ -52,19 +51,12 @@ CEffect* CEffectScene::StartEffect(const CEffectClass* tmpl, CVisualObject* host
   return e->Start1(host, follow, rotationOffset, positionOffset) ? e : nullptr;
 }
 
-int CEffectScene::StartEffects(const EffectSlot* slots, CVisualObject* host, int follow, const Vec3& rotationOffset,
-                               const Vec3& positionOffset, int playSound) {
+int CEffectScene::StartEffects(const EffectSlot* slots, EffectHost host, int follow,
+                               const Vec3& rotationOffset, const Vec3& positionOffset, int playSound) {
   int started = 0;
   for (int i = 0; i < kEffectSlots && slots[i]; ++i)
     if (StartEffect(slots[i].Get(), host, follow, rotationOffset, positionOffset, playSound)) ++started;
   return started;
-}
-
-void CEffectScene::StartLifeEffects(CVisualObject* object) {
-  if (object == nullptr || object->LifeEffectsStarted) return;
-  const Vec3 rotation(object->LifeEffect_RX, object->LifeEffect_RY, object->LifeEffect_RZ);
-  (void)StartEffects(object->LifeEffect, object, 1, rotation, object->LifeEffectOffset, 1);
-  object->LifeEffectsStarted = 1;
 }
 
 CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle) {
@@ -77,16 +69,16 @@ CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectPa
 void CEffectScene::DetachParticleEffects(const EffectParticle* particle) {
   if (particle == nullptr) return;
   for (int i = 0; i < kMaxSceneEffects; ++i) {
-    CEffect& e = effects[i];
+    CEffect& e = effects_[i];
     if (e.active && e.pHostParticle == particle) e.Detach();
   }
 }
 
-void CEffectScene::DetachEffects(const CVisualObject* host) {
-  if (host == nullptr) return;
+void CEffectScene::DetachEffects(EffectHost host) {
+  if (!host) return;
   for (int i = 0; i < kMaxSceneEffects; ++i) {
-    CEffect& e = effects[i];
-    if (!e.active || e.pHost != host) continue;
+    CEffect& e = effects_[i];
+    if (!e.active || e.host.id != host.id) continue;
     e.Detach();
     if (e.ChildEffect[0])
       for (const EffectParticle& p : e.particles) DetachParticleEffects(&p);
@@ -95,26 +87,26 @@ void CEffectScene::DetachEffects(const CVisualObject* host) {
 
 void CEffectScene::UpdateEffects(float dt) {
   for (int i = 0; i < kMaxSceneEffects; ++i) {
-    CEffect& e = effects[i];
-    if (e.active && e.Update(dt) == 0) nextSlot = uint16_t(i);
+    CEffect& e = effects_[i];
+    if (e.active && e.Update(dt) == 0) nextSlot_ = uint16_t(i);
   }
 }
 
 void CEffectScene::DrawEffects(RenderDevice* device) {
   for (int i = 0; i < kMaxSceneEffects; ++i) {
-    CEffect& e = effects[i];
+    CEffect& e = effects_[i];
     if (e.active) e.Draw(device);
   }
 }
 
 void CEffectScene::ResetEffects() {
-  nextSlot = 0;
-  for (int i = 0; i < kMaxSceneEffects; ++i) effects[i].active = 0;
+  nextSlot_ = 0;
+  for (int i = 0; i < kMaxSceneEffects; ++i) effects_[i].active = 0;
 }
 
 int CEffectScene::ActiveCount() const {
   int n = 0;
   for (int i = 0; i < kMaxSceneEffects; ++i)
-    if (effects[i].active) ++n;
+    if (effects_[i].active) ++n;
   return n;
 }

@@ -25,21 +25,18 @@ class CEffectScene {
   CEffectScene(const CEffectScene&) = delete;
   CEffectScene& operator=(const CEffectScene&) = delete;
 
-  // Starts a copy of tmpl on a visual object; the record started, or null when the
-  // pool is full or the template cannot start.
-  CEffect* StartEffect(const CEffectClass* tmpl, CVisualObject* host, int follow, const Vec3& rotationOffset,
+  // Starts a copy of tmpl on a host; the record started, or null when the pool is full
+  // or the template cannot start.
+  CEffect* StartEffect(const CEffectClass* tmpl, EffectHost host, int follow, const Vec3& rotationOffset,
                        const Vec3& positionOffset, int playSound);
   // Starts the effects of up to three slots (stopping at the first empty one) on host
   // with the same arguments; the number started.
-  int StartEffects(const EffectSlot* slots, CVisualObject* host, int follow, const Vec3& rotationOffset,
+  int StartEffects(const EffectSlot* slots, EffectHost host, int follow, const Vec3& rotationOffset,
                    const Vec3& positionOffset, int playSound);
-  // Starts an object's life effects once: on the object, following it, with sound, rotated by
-  // LifeEffect_RX/RY/RZ and placed at LifeEffectOffset; sets LifeEffectsStarted.
-  void StartLifeEffects(CVisualObject* object);
   // Starts a copy of tmpl on a particle, with sound; the record, or null as above.
   CEffect* StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle);
   // Every running effect of host stops following it and bursting, and fades out where it is.
-  void DetachEffects(const CVisualObject* host);
+  void DetachEffects(EffectHost host);
   // The same for the running effects hosted on particle (not their children).
   void DetachParticleEffects(const EffectParticle* particle);
   // Updates every active record by dt seconds, in slot order.
@@ -51,16 +48,16 @@ class CEffectScene {
 
   // Camera used by particles that face it; the game sets it before drawing.
   void SetCamera(const Vec3& eye, float angle) {
-    camera.eye = eye;
-    camera.angle = angle;
+    camera_.eye = eye;
+    camera_.angle = angle;
   }
-  [[nodiscard]] const EffectCamera& Camera() const { return camera; }
+  [[nodiscard]] const EffectCamera& Camera() const { return camera_; }
 
-  [[nodiscard]] CEffect& Effect(int slot) { return effects[slot]; }
-  [[nodiscard]] const CEffect& Effect(int slot) const { return effects[slot]; }
+  [[nodiscard]] CEffect& Effect(int slot) { return effects_[slot]; }
+  [[nodiscard]] const CEffect& Effect(int slot) const { return effects_[slot]; }
   // Number of active records.
   [[nodiscard]] int ActiveCount() const;
-  [[nodiscard]] int NextSlotHint() const { return nextSlot; }
+  [[nodiscard]] int NextSlotHint() const { return nextSlot_; }
 
  private:
   // Index of the record the next start uses, or -1 (warned) when every record is active.
@@ -68,11 +65,11 @@ class CEffectScene {
   // The record of the next start, filled from tmpl; nullptr when there is no template or no free record.
   CEffect* TakeSlot(const CEffectClass* tmpl);
 
-  uint16_t nextSlot = 0;
-  std::unique_ptr<CEffect[]> effects;
-  EffectCamera camera;
-  uint32_t lastWarningMs = 0;
-  bool warned = false;
+  uint16_t nextSlot_ = 0;
+  std::unique_ptr<CEffect[]> effects_;
+  EffectCamera camera_;
+  uint32_t lastWarningMs_ = 0;
+  bool warned_ = false;
 };
 
 // The game's effect scene; set and cleared by the game object.

@@ -1,7 +1,9 @@
 #include "effects/CEffectsClasses.h"
 
 #include <cstring>
+#include <type_traits>
 
+#include "effects/EffectKeys.h"
 #include "effects/EffectProcTables.h"
 #include "foundation/Log.h"
 
@@ -21,7 +23,9 @@ void ValueText(const char* start, char* out, size_t outSize) {
   }
 }
 
-bool IsTrue(const char* text) { return text[0] == 't' || text[0] == '1'; }
+bool IsTrue(const char* text) {
+  return text[0] == 't' || text[0] == '1';
+}
 
 }  // namespace
 
@@ -56,103 +60,113 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
   reader_.KeyWord(key, sizeof key);
   char text[kDefLineSize];
   ValueText(start, text, sizeof text);
+  const EffectKey* row = FindEffectKey(key);
+  if (!row) {
+    reader_.Problem("%s", key);
+    return;
+  }
 
   auto number = [&](float* out) {
     if (!ParseNumber(start, out)) reader_.Problem("WARNING: '%s' is not a number, #%d", text, line);
   };
-  auto hex = [&](uint32_t* out) {
-    if (!ParseHex(start, out)) reader_.Problem("WARNING: '%s' is not a hexadecimal number, #%d", text, line);
-  };
-  auto name = [&](char* out, size_t size) {
-    if (!CopyCut(text, out, size)) reader_.Problem("WARNING: %s value too long, cut - %s", key, text);
-  };
-  float v = 0.0f;
-
-  if (strcmp(key, "parent") == 0) {
-    int found = -1;
-    for (int i = 0; i < count_ && found < 0; ++i)
-      if (strcmp(names_[i], text) == 0) found = i;
-    if (found < 0) {
-      reader_.Problem("voclasses: can't find class '%s', #%d", text, line);
-      reader_.Stop();
-      return;
-    }
-    CopyEffectAttrs(cls, classes_[found].get());
-  } else if (strcmp(key, "SoundFilename") == 0) {
-    name(cls->SoundFilename, sizeof cls->SoundFilename);
-  } else if (strcmp(key, "MeshFilename") == 0) {
-    name(cls->MeshFilename, sizeof cls->MeshFilename);
-  } else if (strcmp(key, "SizeStart") == 0) {
-    number(&cls->SizeStart);
-  } else if (strcmp(key, "SizeStop") == 0) {
-    number(&cls->SizeStop);
-  } else if (strcmp(key, "RadiusStart") == 0) {
-    number(&cls->RadiusStart);
-  } else if (strcmp(key, "RadiusStop") == 0) {
-    number(&cls->RadiusStop);
-  } else if (strcmp(key, "Color") == 0) {
-    hex(&cls->Color);
-  } else if (strcmp(key, "DispersionColor") == 0) {
-    hex(&cls->DispersionColor);
-  } else if (strcmp(key, "BitmapFramesCount") == 0) {
-    if (ParseNumber(start, &v)) cls->BitmapFramesCount = static_cast<uint8_t>(TruncToLong(v));
-    else number(&v);
-  } else if (strcmp(key, "Orientation") == 0) {
-    if (strcmp(text, "horizontal") == 0) cls->Orientation = kOrientHorizontal;
-    else if (strcmp(text, "camera") == 0) cls->Orientation = kOrientCamera;
-    else if (strcmp(text, "surface") == 0) cls->Orientation = kOrientSurface;
-  } else if (strcmp(key, "AlwaysOnTop") == 0) {
-    cls->AlwaysOnTop = IsTrue(text);
-  } else if (strcmp(key, "AlphaProc") == 0) {
-    EffectAlphaFn fn = FindProc(kEffectAlphaProcs, text);
-    if (fn) cls->AlphaProc = fn;
-    else reader_.Problem("Unrecognized AlphaProc = '%s'", text);
-  } else if (strcmp(key, "TotalParticlesCount") == 0) {
-    if (ParseNumber(start, &v)) cls->TotalParticlesCount = static_cast<uint16_t>(TruncToLong(v));
-    else number(&v);
-  } else if (strcmp(key, "ParticlesCount") == 0) {
-    if (ParseNumber(start, &v)) cls->ParticlesCount = static_cast<uint8_t>(TruncToLong(v));
-    else number(&v);
-  } else if (strcmp(key, "MovementSpeed") == 0) {
-    number(&cls->MovementSpeed);
-  } else if (strcmp(key, "AnimationSpeed") == 0) {
-    if (ParseNumber(start, &v)) {
-      if (v != 0.0f) {
-        cls->AnimationSpeed = cls->MovementSpeed / v;
-      } else {
-        // MovementSpeed / 0 has no meaning; 0 keeps blink and the animation still.
-        cls->AnimationSpeed = 0.0f;
-        reader_.Problem("WARNING: AnimationSpeed 0 stored as 0, #%d", line);
-      }
-    } else {
+  // A whole number, truncated; a value that is no number leaves the field as it was.
+  auto integer = [&](auto* out) {
+    float v = 0.0f;
+    if (ParseNumber(start, &v))
+      *out = static_cast<std::remove_pointer_t<decltype(out)>>(TruncToLong(v));
+    else
       number(&v);
+  };
+
+  switch (row->kind) {
+    case EffectKeyKind::Parent: {
+      int found = -1;
+      for (int i = 0; i < count_ && found < 0; ++i)
+        if (strcmp(names_[i], text) == 0) found = i;
+      if (found < 0) {
+        reader_.Problem("voclasses: can't find class '%s', #%d", text, line);
+        reader_.Stop();
+        return;
+      }
+      CopyEffectAttrs(cls, classes_[found].get());
+      break;
     }
-  } else if (strcmp(key, "RotationSpeed") == 0) {
-    number(&cls->RotationSpeed);
-  } else if (strcmp(key, "isRotationSpeedRandom") == 0) {
-    cls->isRotationSpeedRandom = IsTrue(text);
-  } else if (strcmp(key, "CreateProc") == 0) {
-    EffectCreateFn fn = FindProc(kEffectCreateProcs, text);
-    if (fn) cls->CreateProc = fn;
-    else reader_.Problem("Unrecognized effect CreateFunc = '%s'", text);
-  } else if (strcmp(key, "CreatePeriod") == 0) {
-    number(&cls->CreatePeriod);
-  } else if (strcmp(key, "isCreatePeriodRandom") == 0) {
-    cls->isCreatePeriodRandom = IsTrue(text);
-  } else if (strcmp(key, "MoveProc") == 0) {
-    EffectMoveFn fn = FindProc(kEffectMoveProcs, text);
-    if (fn) cls->MoveProc = fn;
-    else reader_.Problem("Unrecognized effect MoveProc = '%s'", text);
-  } else if (strcmp(key, "ChildEffect") == 0) {
-    ParseChildEffectList(cls->ChildEffect, text);
-  } else if (strcmp(key, "ChildEffect_X") == 0) {
-    number(&cls->ChildEffect_X);
-  } else if (strcmp(key, "ChildEffect_Y") == 0) {
-    number(&cls->ChildEffect_Y);
-  } else if (strcmp(key, "ChildEffect_Z") == 0) {
-    number(&cls->ChildEffect_Z);
-  } else {
-    reader_.Problem("%s", key);
+    case EffectKeyKind::FileName: {
+      char(&name)[kEffectNameSize] = cls->*EffectKeyMember<char[kEffectNameSize]>(*row);
+      if (!CopyCut(text, name, sizeof name))
+        reader_.Problem("WARNING: %s value too long, cut - %s", key, text);
+      break;
+    }
+    case EffectKeyKind::Number:
+    case EffectKeyKind::ChildOffset:
+      number(&(cls->*EffectKeyMember<float>(*row)));
+      break;
+    case EffectKeyKind::Hex:
+      if (!ParseHex(start, &(cls->*EffectKeyMember<uint32_t>(*row))))
+        reader_.Problem("WARNING: '%s' is not a hexadecimal number, #%d", text, line);
+      break;
+    case EffectKeyKind::UInt8:
+      integer(&(cls->*EffectKeyMember<uint8_t>(*row)));
+      break;
+    case EffectKeyKind::UInt16:
+      integer(&(cls->*EffectKeyMember<uint16_t>(*row)));
+      break;
+    case EffectKeyKind::Orientation: {
+      uint8_t& orientation = cls->*EffectKeyMember<uint8_t>(*row);
+      if (strcmp(text, "horizontal") == 0)
+        orientation = kOrientHorizontal;
+      else if (strcmp(text, "camera") == 0)
+        orientation = kOrientCamera;
+      else if (strcmp(text, "surface") == 0)
+        orientation = kOrientSurface;
+      break;
+    }
+    case EffectKeyKind::Flag:
+      cls->*EffectKeyMember<int32_t>(*row) = IsTrue(text);
+      break;
+    case EffectKeyKind::AlphaProc: {
+      EffectAlphaFn fn = FindProc(kEffectAlphaProcs, text);
+      if (fn)
+        cls->*EffectKeyMember<EffectAlphaFn>(*row) = fn;
+      else
+        reader_.Problem("Unrecognized AlphaProc = '%s'", text);
+      break;
+    }
+    case EffectKeyKind::AnimationSpeed: {
+      float v = 0.0f;
+      if (ParseNumber(start, &v)) {
+        float& speed = cls->*EffectKeyMember<float>(*row);
+        if (v != 0.0f) {
+          speed = cls->MovementSpeed / v;
+        } else {
+          // MovementSpeed / 0 has no meaning; 0 keeps blink and the animation still.
+          speed = 0.0f;
+          reader_.Problem("WARNING: AnimationSpeed 0 stored as 0, #%d", line);
+        }
+      } else {
+        number(&v);
+      }
+      break;
+    }
+    case EffectKeyKind::CreateProc: {
+      EffectCreateFn fn = FindProc(kEffectCreateProcs, text);
+      if (fn)
+        cls->*EffectKeyMember<EffectCreateFn>(*row) = fn;
+      else
+        reader_.Problem("Unrecognized effect CreateFunc = '%s'", text);
+      break;
+    }
+    case EffectKeyKind::MoveProc: {
+      EffectMoveFn fn = FindProc(kEffectMoveProcs, text);
+      if (fn)
+        cls->*EffectKeyMember<EffectMoveFn>(*row) = fn;
+      else
+        reader_.Problem("Unrecognized effect MoveProc = '%s'", text);
+      break;
+    }
+    case EffectKeyKind::ChildEffects:
+      ParseChildEffectList(cls->*EffectKeyMember<EffectSlot[kChildEffectSlots]>(*row), text);
+      break;
   }
 }
 
@@ -189,8 +203,9 @@ void CEffectsClasses::ParseChildEffectList(EffectSlot* slots, const char* list) 
       return;
     }
     if (count_ > 0 && cls == classes_[count_ - 1].get() && slots == classes_[count_ - 1]->ChildEffect)
-      reader_.Problem("WARNING: effect class '%s' is its own child effect; copies stop after a few levels, #%d",
-                      name, reader_.LineNumber());
+      reader_.Problem(
+          "WARNING: effect class '%s' is its own child effect; copies stop after a few levels, #%d", name,
+          reader_.LineNumber());
     slots[i].Refer(cls);
     if (!comma) break;
     p = comma + 1;

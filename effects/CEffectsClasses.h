@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "effects/CDefReader.h"
 #include "effects/CEffectClass.h"
+#include "foundation/CDefReader.h"
 
 constexpr int kMaxEffectClasses = 128;
 

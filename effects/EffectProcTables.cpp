@@ -21,9 +21,6 @@ const ProcEntry<EffectMoveFn> kEffectMoveProcs[4] = {
 };
 
 const ProcEntry<EffectAlphaFn> kEffectAlphaProcs[5] = {
-    {"fade", EffectAlpha_fade},
-    {"fadein", EffectAlpha_fadein},
-    {"fadeout", EffectAlpha_fadeout},
-    {"blink", EffectAlpha_blink},
-    {"blinkrandom", EffectAlpha_blinkrandom},
+    {"fade", EffectAlpha_fade},   {"fadein", EffectAlpha_fadein},           {"fadeout", EffectAlpha_fadeout},
+    {"blink", EffectAlpha_blink}, {"blinkrandom", EffectAlpha_blinkrandom},
 };

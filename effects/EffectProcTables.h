@@ -3,7 +3,7 @@
 #pragma once
 
 #include "effects/CEffectClass.h"
-#include "effects/ProcTable.h"
+#include "foundation/ProcTable.h"
 
 extern const ProcEntry<EffectCreateFn> kEffectCreateProcs[8];
 extern const ProcEntry<EffectMoveFn> kEffectMoveProcs[4];

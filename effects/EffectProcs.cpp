@@ -28,10 +28,18 @@ void AtOrigin(const CEffect* e, EffectParticle* p, float lift) {
   SetLocal(p, e->origin.x, e->origin.y + lift, e->origin.z);
 }
 
-void PlaceCenter(const CEffect* e, EffectParticle* p) { AtOrigin(e, p, 0.0f); }
-void PlaceCenterLow(const CEffect* e, EffectParticle* p) { AtOrigin(e, p, kLowLift); }
-void PlaceCenterMiddle(const CEffect* e, EffectParticle* p) { AtOrigin(e, p, kMiddleLift); }
-void PlaceCenterTop(const CEffect* e, EffectParticle* p) { AtOrigin(e, p, kTopLift); }
+void PlaceCenter(const CEffect* e, EffectParticle* p) {
+  AtOrigin(e, p, 0.0f);
+}
+void PlaceCenterLow(const CEffect* e, EffectParticle* p) {
+  AtOrigin(e, p, kLowLift);
+}
+void PlaceCenterMiddle(const CEffect* e, EffectParticle* p) {
+  AtOrigin(e, p, kMiddleLift);
+}
+void PlaceCenterTop(const CEffect* e, EffectParticle* p) {
+  AtOrigin(e, p, kTopLift);
+}
 
 // Random x and z within the radius, y as given; drawn in the order x, y, z.
 void PlaceRandomY(const CEffect* e, EffectParticle* p, float y) {
@@ -48,9 +56,15 @@ void PlaceRandomXZ(const CEffect* e, EffectParticle* p) {
   const float z = EffectRandomSpread(r);
   SetLocal(p, x, y, z);
 }
-void PlaceRandomSteam(const CEffect* e, EffectParticle* p) { PlaceRandomY(e, p, e->RadiusStart * e->RadiusStart); }
-void PlaceRandomSparks(const CEffect* e, EffectParticle* p) { PlaceRandomY(e, p, kSparksHeight); }
-void PlaceRandomFire(const CEffect* e, EffectParticle* p) { PlaceRandomY(e, p, kFireHeight); }
+void PlaceRandomSteam(const CEffect* e, EffectParticle* p) {
+  PlaceRandomY(e, p, e->RadiusStart * e->RadiusStart);
+}
+void PlaceRandomSparks(const CEffect* e, EffectParticle* p) {
+  PlaceRandomY(e, p, kSparksHeight);
+}
+void PlaceRandomFire(const CEffect* e, EffectParticle* p) {
+  PlaceRandomY(e, p, kFireHeight);
+}
 
 template <typename Place>
 void MoveLiving(CEffect* e, Place place) {
@@ -73,14 +87,30 @@ uint32_t ScaleChannels(uint32_t c, float factor) {
 
 }  // namespace
 
-void EffectCreate_center(CEffect* effect) { CreateEffectParticles(effect, PlaceCenter); }
-void EffectCreate_center_low(CEffect* effect) { CreateEffectParticles(effect, PlaceCenterLow); }
-void EffectCreate_center_middle(CEffect* effect) { CreateEffectParticles(effect, PlaceCenterMiddle); }
-void EffectCreate_center_top(CEffect* effect) { CreateEffectParticles(effect, PlaceCenterTop); }
-void EffectCreate_randomXZ(CEffect* effect) { CreateEffectParticles(effect, PlaceRandomXZ); }
-void EffectCreate_randomYsteam(CEffect* effect) { CreateEffectParticles(effect, PlaceRandomSteam); }
-void EffectCreate_randomYsparks(CEffect* effect) { CreateEffectParticles(effect, PlaceRandomSparks); }
-void EffectCreate_randomfire(CEffect* effect) { CreateEffectParticles(effect, PlaceRandomFire); }
+void EffectCreate_center(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceCenter);
+}
+void EffectCreate_center_low(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceCenterLow);
+}
+void EffectCreate_center_middle(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceCenterMiddle);
+}
+void EffectCreate_center_top(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceCenterTop);
+}
+void EffectCreate_randomXZ(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceRandomXZ);
+}
+void EffectCreate_randomYsteam(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceRandomSteam);
+}
+void EffectCreate_randomYsparks(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceRandomSparks);
+}
+void EffectCreate_randomfire(CEffect* effect) {
+  CreateEffectParticles(effect, PlaceRandomFire);
+}
 
 void EffectMove_link2host(CEffect* effect) {
   MoveLiving(effect, [](const Vec3& o, EffectParticle* p) {

@@ -44,7 +44,9 @@ int64_t ReadClock(int64_t) {
   return now;
 }
 
-double ReadClock(double) { return ClockMilliseconds() * 0.001; }
+double ReadClock(double) {
+  return ClockMilliseconds() * 0.001;
+}
 
 // One command on the instants of a mode; perSecond converts instants to seconds
 // and step is a tenth of a second in instants.

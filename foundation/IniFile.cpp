@@ -11,6 +11,7 @@
 
 #include "platform/Files.h"
 
+// The writer's fault hook, declared only where its tests use it (tests/support/IniFaults.h).
 bool g_IniFailBeforeRename = false;
 
 namespace {

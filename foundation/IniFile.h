@@ -11,9 +11,6 @@
 size_t IniReadString(const char* path, const char* section, const char* key, char* out, size_t outSize);
 // Sets section/key to value, creating file, section or key; true on success.
 bool IniWriteString(const char* path, const char* section, const char* key, const char* value);
-// Lists the section names of a file in order, separated by '\0', ending with an extra '\0'; returns the count.
-// Names that are empty or hold a '\0' cannot be listed so and are left out.
+// Lists the section names of a file in order, separated by '\0', ending with an extra '\0'; returns the
+// count. Names that are empty or hold a '\0' cannot be listed so and are left out.
 int IniSectionNames(const char* path, char* out, size_t outSize);
-
-// Test hook: when set, a write stops after the temporary file is written and before the rename.
-extern bool g_IniFailBeforeRename;

@@ -7,6 +7,7 @@
 #include "foundation/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/LogSink.h"
 
 namespace {
 
@@ -50,4 +51,8 @@ void LogMessagef(unsigned flags, const char* format, ...) {
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
   LogMessage(text, flags);
+}
+
+void ConnectPlatformLog() {
+  SetPlatformLogSink([](const char* text) { LogMessage(text); });
 }

@@ -12,3 +12,6 @@ void LogMessage(const char* text, unsigned flags = 0);
 
 // printf-style convenience over LogMessage; the message is cut at 1023 characters.
 void LogMessagef(unsigned flags, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// From now on the platform's own messages are entries of this log too (programs call it at start).
+void ConnectPlatformLog();

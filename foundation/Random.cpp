@@ -8,7 +8,9 @@ unsigned s_state = 1;
 
 }  // namespace
 
-void SeedRandom(unsigned seed) { s_state = seed; }
+void SeedRandom(unsigned seed) {
+  s_state = seed;
+}
 
 int NextRandom() {
   // The classic 32-bit linear congruential step, high 15 bits out.

@@ -86,10 +86,16 @@ bool ReadRecord(const char* section, const char* key, void* data, size_t size, c
     for (int d = 0; d < 2; ++d) {
       char c = text[i * 2 + d];
       unsigned digit;
-      if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-      else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-      else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-      else { ok = false; break; }
+      if (c >= '0' && c <= '9')
+        digit = static_cast<unsigned>(c - '0');
+      else if (c >= 'A' && c <= 'F')
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      else if (c >= 'a' && c <= 'f')
+        digit = static_cast<unsigned>(c - 'a' + 10);
+      else {
+        ok = false;
+        break;
+      }
       value = value * 16 + digit;
     }
     if (!ok) break;

@@ -15,12 +15,6 @@ CGame* gp_Game = nullptr;
 
 namespace {
 
-constexpr float kDefaultCamDHeight = -1.2f;
-constexpr float kDefaultCamRange = 95.0f;
-// The scene window keys have no design default; these keep a mission playable without them.
-constexpr float kDefaultSceneMinDz = 0.2f;
-constexpr float kDefaultSceneMaxDz = 1.2f;
-
 float CameraSetting(const char* key, float fallback, bool required) {
   float value = fallback;
   if (!ReadSettingFloat("CAMERA", key, &value) && required)
@@ -28,12 +22,30 @@ float CameraSetting(const char* key, float fallback, bool required) {
   return value;
 }
 
+// The host of a game made without a shell: no screens, no mouse, no keys.
+class HeadlessHost final : public GameHost {
+ public:
+  void SwitchScreen(int) override {}
+  void PreparePauseMenu() override {}
+  void EndGame() override {}
+  void SetMouseAcquired(bool) override {}
+  Mouse* MouseDevice() const override { return nullptr; }
+  int MouseSensitivity() const override { return 0; }
+  const Window* KeyWindow() const override { return nullptr; }
+  float FramesPerSecond() const override { return 0.0f; }
+  bool CheatKeysEnabled() const override { return false; }
+};
+
+HeadlessHost g_headlessHost;
+
 // The hero's part of the motion step belongs to the game that owns the hero.
-int MoveGameHero(CVisualObject* hero, float dt, CLandscape*, bool) { return gp_Game ? gp_Game->MoveHero(hero, dt) : 1; }
+int MoveGameHero(CVisualObject* hero, float dt, CLandscape*, bool) {
+  return gp_Game ? gp_Game->MoveHero(hero, dt) : 1;
+}
 
 }  // namespace
 
-CGame::CGame() {
+CGame::CGame(GameHost* host) : pHost(host ? host : &g_headlessHost) {
   DestroyLevel();
   camDHeight = CameraSetting("cam_dheight", kDefaultCamDHeight, false);
   camRange = CameraSetting("cam_range", kDefaultCamRange, false);
@@ -54,6 +66,7 @@ CGame::CGame() {
   gp_ModelCollection = pModelCollection.get();
   pEffectScene = std::make_unique<CEffectScene>();
   gp_EffectScene = pEffectScene.get();
+  gp_ObjectWorld = this;
   InitResultsButtons();
   gameMode = GM_RUNNING;
   lastFrameTime = -1.0f;
@@ -66,5 +79,6 @@ CGame::~CGame() {
   if (gp_VOClasses == pVOClasses.get()) gp_VOClasses = nullptr;
   if (gp_ModelCollection == pModelCollection.get()) gp_ModelCollection = nullptr;
   if (gp_EffectScene == pEffectScene.get()) gp_EffectScene = nullptr;
+  if (gp_ObjectWorld == this) gp_ObjectWorld = nullptr;
   if (gp_Game == this) gp_Game = nullptr;
 }

@@ -5,11 +5,10 @@
 //
 // CGame owns the main menu, the high-score table, the popup messages, the
 // landscape, the class table (reached through gp_VOClasses), the model
-// collection, the effect scene, the two object tables and the saved-game record. It is created once at start-up and lives until the program ends
-// (gp_Game). Objects of the level table belong to it and live from one
-// buildLevel to the next; the active list only refers to them, except bullets
-// and dropped bonuses, which exist only in the active list and are destroyed
-// when they leave it. Main thread only.
+// collection, the effect scene, the two object tables and the saved-game record. It is created once at
+// start-up and lives until the program ends (gp_Game). Objects of the level table belong to it and live from
+// one buildLevel to the next; the active list only refers to them, except bullets and dropped bonuses, which
+// exist only in the active list and are destroyed when they leave it. Main thread only.
 //
 // The class is split by theme: CGame.cpp (creation), CGame_Mission.cpp (the
 // mission file), CGame_Level.cpp (the object tables, level building, mission
@@ -19,6 +18,10 @@
 // CGame_Hits.cpp (pickups, ramming, bullet hits, kills, wrecks), CGame_Draw.cpp
 // (the frame's picture and the HUD), CGame_Results.cpp (the mission-end panel)
 // and CGame_Save.cpp (the saved game, pause and cheat keys).
+//
+// The shell's services (screens, mouse, keys, the pause menu, the end of a game)
+// reach the game through the GameHost it is made with; the object procedures see
+// it as their ObjectWorld. The shell hands UpdateGameMode the frame's time.
 #pragma once
 
 #include <array>
@@ -26,12 +29,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/CPopupMsgList.h"
-#include "app/CWidget.h"
+#include "game/GameClock.h"
+#include "game/GameHost.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
+#include "menus/CPopupMsgList.h"
 #include "menus/CScores.h"
+#include "menus/CWidget.h"
 #include "objects/CVisualObject.h"
+#include "objects/ObjectWorld.h"
 #include "platform/Math.h"
 
 class CVOClasses;
@@ -41,15 +47,12 @@ class EffectSlot;
 class Window;
 class RenderDevice;
 
-constexpr int kMaxLevelObjects = 1024;   // level table and active list
 constexpr int kMaxInstructions = 10;
-constexpr int kInstructionSize = 255;    // 254 characters and the terminator
-constexpr int kMusicNameSize = 256;      // 255 characters and the terminator
-constexpr int kMissionLineSize = 255;    // a mission-file line holds at most 254 characters
-constexpr float kFlyingHeight = 246.6146f;  // placement height of horizontally flying classes
-constexpr float kLevelScale = 5.0f;         // world units per level unit
-constexpr float kLevelOrigin = 500.0f;      // world x and z of level (0, 0)
-constexpr float kCameraAngle = 1.5707964f;  // the camera looks along +z
+constexpr int kInstructionSize = 255;   // 254 characters and the terminator
+constexpr int kMusicNameSize = 256;     // 255 characters and the terminator
+constexpr int kMissionLineSize = 255;   // a mission-file line holds at most 254 characters
+constexpr float kLevelScale = 5.0f;     // world units per level unit
+constexpr float kLevelOrigin = 500.0f;  // world x and z of level (0, 0)
 constexpr const char* kMissionPath = "Levels\\missions.txt";
 constexpr const char* kLevelDirectory = "Levels\\";
 
@@ -69,22 +72,27 @@ constexpr uint32_t BONUS_SPEED = 214;
 constexpr uint32_t BONUS_SCORE = 215;
 
 // Game update.
-constexpr float kScrollSpeed = 25.0f;          // world units per second along +z
+constexpr float kDefaultCamDHeight = -1.2f;  // CAMERA/cam_dheight when absent
+constexpr float kDefaultCamRange = 95.0f;    // CAMERA/cam_range when absent
+// The scene window keys have no design default; these keep a mission playable without them.
+constexpr float kDefaultSceneMinDz = 0.2f;  // thousands of world units
+constexpr float kDefaultSceneMaxDz = 1.2f;
+constexpr float kScrollSpeed = 25.0f;  // world units per second along +z
 constexpr float kCameraPointHeight = 166.66667f;
-constexpr float kCameraLead = 120.0f;          // camera point ahead of the hero at a reset
-constexpr float kEditCameraLead = 20.0f;       // in edit mode the camera follows the hero this close
-constexpr float kTeleporterReach = 200.0f;     // the approach starts this close ahead of the hero
-constexpr float kTeleporterArrival = 30.0f;    // the mission ends this close to the teleporter
-constexpr int UPDATE_CAMERA_RESET = 1;         // UpdateCamera flag
+constexpr float kCameraLead = 120.0f;        // camera point ahead of the hero at a reset
+constexpr float kEditCameraLead = 20.0f;     // in edit mode the camera follows the hero this close
+constexpr float kTeleporterReach = 200.0f;   // the approach starts this close ahead of the hero
+constexpr float kTeleporterArrival = 30.0f;  // the mission ends this close to the teleporter
+constexpr int UPDATE_CAMERA_RESET = 1;       // UpdateCamera flag
 
 // Hero control.
-constexpr int kFireFlags = 3;                  // mouse buttons 0, 1, 2
-constexpr int kKeySteering = 20;               // input that a held arrow key gives
-constexpr float kInputHold = 0.05f;            // seconds an input lasts without new motion
-constexpr float kSteeringLateral = 1152.0f;    // x 0.03: lateral input limit
-constexpr float kSteeringForward = 921.6f;     // x 0.03: forward input limit
-constexpr float kTiltLimit = 0.47123894f;      // 27 degrees of bank or pitch
-constexpr float kDeathSeconds = 2.0f;          // from death to respawn or the end of the mission
+constexpr int kFireFlags = 3;                // mouse buttons 0, 1, 2
+constexpr int kKeySteering = 20;             // input that a held arrow key gives
+constexpr float kInputHold = 0.05f;          // seconds an input lasts without new motion
+constexpr float kSteeringLateral = 1152.0f;  // x 0.03: lateral input limit
+constexpr float kSteeringForward = 921.6f;   // x 0.03: forward input limit
+constexpr float kTiltLimit = 0.47123894f;    // 27 degrees of bank or pitch
+constexpr float kDeathSeconds = 2.0f;        // from death to respawn or the end of the mission
 constexpr int kMaxWeaponLevel = 9;
 constexpr float kMaxArmour = 500.0f;
 constexpr int kMouseReadCount = 64;
@@ -93,19 +101,19 @@ constexpr int WEAPON_FIRE_ROCKET = 1;
 constexpr int WEAPON_FIRE_BOMB = 2;
 
 // Drawing, HUD and mission results.
-constexpr float kDiagnosticSeconds = 3.0f;    // mission time between two diagnostic log lines
-constexpr float kResultsFadeRate = 0.5f;      // the statistics count up over two seconds
-constexpr float kResultsFirstFade = 0.05f;    // fade after the first frame of the panel
-constexpr float kScoreSoundStep = 0.05f;      // fade between two score ticks
-constexpr int kResultsButtonWaitMs = 200;     // after Restart or Next, before the mission starts
+constexpr float kDiagnosticSeconds = 3.0f;  // mission time between two diagnostic log lines
+constexpr float kResultsFadeRate = 0.5f;    // the statistics count up over two seconds
+constexpr float kResultsFirstFade = 0.05f;  // fade after the first frame of the panel
+constexpr float kScoreSoundStep = 0.05f;    // fade between two score ticks
+constexpr int kResultsButtonWaitMs = 200;   // after Restart or Next, before the mission starts
 constexpr const char* kSavedGameFile = "saved.ini";
 constexpr const char* kSavedGameSection = "SAVED GAMES";
 constexpr const char* kSavedGameKey = "Data";
-constexpr int kCheatHistory = 9;              // most recent key codes kept, newest last
+constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
-constexpr float kNotPaused = -100.0f;         // pause start time while the game runs
+constexpr float kNotPaused = -100.0f;  // pause start time while the game runs
 
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
@@ -121,17 +129,17 @@ enum GameMode : int32_t {
 
 // The saved-game record, stored as it stands (44 bytes, little-endian).
 struct SavedGameRecord {
-  int32_t marker = 0;          // 1 for a game in progress, 0 erased
-  int32_t mission = 1;         // the mission to play
+  int32_t marker = 0;   // 1 for a game in progress, 0 erased
+  int32_t mission = 1;  // the mission to play
   int32_t lives = 3;
-  int32_t totalScore = 0;      // of the completed missions
+  int32_t totalScore = 0;  // of the completed missions
   int32_t missionScore = 0;
   int32_t enemiesInMission = 0;
   int32_t enemiesDestroyed = 0;
   int32_t shotsFired = 0;
   int32_t hits = 0;
-  int32_t difficulty = 0;      // 0 to 3
-  float damageFactor = 0.0f;   // from the difficulty
+  int32_t difficulty = 0;     // 0 to 3
+  float damageFactor = 0.0f;  // from the difficulty
 };
 static_assert(sizeof(SavedGameRecord) == 44, "saved-game record layout");
 
@@ -150,7 +158,7 @@ struct ResultsStatistics {
   int32_t destroyedPercent = 0;  // of the mission's enemies, x fade
   int32_t accuracyPercent = 0;   // hits per shot fired, x fade
   int32_t missionScore = 0;
-  int32_t totalShown = 0;        // total score + mission score
+  int32_t totalShown = 0;  // total score + mission score
 };
 // The panel's statistics of a record at a fade (unsigned integer divisions; 0 for nothing to divide by).
 [[nodiscard]] ResultsStatistics ComputeResultsStatistics(const SavedGameRecord& record, float fade);
@@ -168,9 +176,10 @@ bool ReadMissionLine(FILE* file, char* buf, bool* cut);
 // Parses a placement line; false when it has fewer than four fields of the one-point form.
 [[nodiscard]] bool ParseMissionPlacement(const char* line, MissionPlacement* out);
 
-class CGame {
+class CGame : public ObjectWorld {
  public:
-  CGame();
+  // host: the shell the game asks for screens, the mouse and the keys; nullptr runs headless.
+  explicit CGame(GameHost* host = nullptr);
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
@@ -197,12 +206,12 @@ class CGame {
   int addLevelObject_helper(CVisualObject* parent, int classIndex);
   // Appends one object of the class to the active list; 1, or 0 when full or unknown.
   int AddActiveObject(uint32_t type, const char* className);
+  // The same, giving the new entry or nullptr (the object procedures' way in).
+  CVisualObject* AppendActiveObject(uint32_t type, const char* className) override;
   // Moves level objects that entered the scene window to the active list, in file order.
   void ActivateObjects();
   // Range test against the scene window; tests: WINDOW_NOT_AHEAD | WINDOW_NOT_BEHIND.
   [[nodiscard]] bool InWindow(const CVisualObject* object, int tests) const;
-  // Sets isActive of the object and its whole child chain.
-  static void SetChainActive(CVisualObject* object, int value);
   // Removes the object and its chain from the active list; the number of entries removed.
   // An object that only the active list held (bullet, dropped bonus) is destroyed: do not use it afterwards.
   int removeObject_helper(CVisualObject* object);
@@ -220,10 +229,11 @@ class CGame {
   void RestoreDeviceObjects();
 
   // Game update.
-  // One frame of the game mode: start a mission, run it, or run the mission-end screen; 0 for an unknown mode.
-  int UpdateGameMode(RenderDevice* device);
-  // One frame of a running mission; 1.
-  int UpdateGame();
+  // One frame of the game mode at game time `time`: start a mission, run it, or run the mission-end
+  // screen; 0 for an unknown mode.
+  int UpdateGameMode(RenderDevice* device, GameSeconds time);
+  // One frame of a running mission at game time `time`; 1.
+  int UpdateGame(GameSeconds time);
   // Activation, motion step and procedure of every active object.
   void UpdateObjects();
   // Range check and procedure call of active entry index; the number of entries removed.
@@ -288,8 +298,8 @@ class CGame {
 
   // Effects of objects (the scene of running effects).
   // Starts the up to three effects of slots on host (following it) with the rotation and position offsets.
-  void StartObjectEffects(const EffectSlot* slots, CVisualObject* host, const Vec3& rotation, const Vec3& offset,
-                          bool sound);
+  void StartObjectEffects(const EffectSlot* slots, CVisualObject* host, const Vec3& rotation,
+                          const Vec3& offset, bool sound);
   // Effects attached to host stop following it and fade out where they are.
   void DetachObjectEffects(const CVisualObject* host);
   // Projects a world point through the camera (world identity) with the viewport in use.
@@ -304,8 +314,8 @@ class CGame {
   void DrawHud(RenderDevice* device);
   // The mission-end panel: box, title, statistics, buttons.
   void DrawResults();
-  // One frame of the mission-end screen: end sound, progress, statistics, buttons.
-  void UpdateResults();
+  // One frame of the mission-end screen at game time `time`: end sound, progress, statistics, buttons.
+  void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
 
@@ -321,13 +331,47 @@ class CGame {
   // Watches every key typed in the game state for the cheat sequences.
   void CheckCheatKeys(uint32_t code);
 
+  // The world the object procedures act in.
+  [[nodiscard]] int ActiveCount() const override { return activeCount; }
+  [[nodiscard]] CVisualObject* ActiveObject(int index) const override { return activeObjects[size_t(index)]; }
+  [[nodiscard]] float Now() const override { return now; }
+  [[nodiscard]] float FrameTime() const override { return frameTime; }
+  [[nodiscard]] float CameraAngle() const override { return camAngle; }
+  [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
+  void CountShotsFired(int count) override { record.shotsFired += count; }
+
   // Access for the other parts of the game and for tools.
-  [[nodiscard]] CLandscape* Landscape() const { return pLandscape.get(); }
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
   [[nodiscard]] CVisualObject* LevelObject(int slot) const;
   [[nodiscard]] int LevelSlotOf(const CVisualObject* object) const;  // -1 when not a level object
   [[nodiscard]] CVisualObject* HeroRecord() const { return pHeroRecord.get(); }
   [[nodiscard]] const char* Instruction(int n) const { return instructions[n]; }
+  [[nodiscard]] int32_t InstructionCount() const { return instructionCount; }
+  [[nodiscard]] int32_t LevelObjectCount() const { return levelObjectCount; }
+  [[nodiscard]] int32_t MissionCount() const { return missionCount; }  // of the mission file, once counted
+  [[nodiscard]] const char* MusicName() const { return musicName; }    // of the mission last read
+
+  // What the shell and the front end read and set.
+  [[nodiscard]] CMenu& Menu() { return menu; }
+  [[nodiscard]] CScores& Scores() { return scores; }
+  [[nodiscard]] int32_t Mode() const { return gameMode; }  // GM_*
+  [[nodiscard]] bool EditMode() const { return editMode; }
+  void SetEditMode(bool on) { editMode = on; }
+  // The cursor in client pixels, from the window's mouse moves (the results buttons follow it).
+  void SetCursor(int x, int y) {
+    cursorX = x;
+    cursorY = y;
+  }
+  [[nodiscard]] const SavedGameRecord& Record() const { return record; }
+  // The mission the next start or new game builds.
+  void SetMission(int32_t mission) { record.mission = mission; }
+  void SetDifficulty(int32_t difficulty) { record.difficulty = difficulty; }
+  // The mission clock starts again now (the instructions shown before the first mission are left).
+  void RestartMissionClock() { missionStartTime = GameClockNow(); }
+
+ protected:
+  // The running game's state: the game's own parts work on it directly; it is no part of the
+  // interface (the game's tests reach it through a subclass).
 
   // Created first, in this order: the main menu, the high-score table, the popup messages.
   CMenu menu;
@@ -352,25 +396,25 @@ class CGame {
   int32_t instructionCount = 0;
 
   // Camera and scene window (the update loop moves them).
-  float camDHeight = -1.2f;      // CAMERA/cam_dheight
-  float camRange = 95.0f;        // CAMERA/cam_range
-  float camHeight = -1.2f;       // height parameter of the running mission
-  float camDistance = 95.0f;
-  float camDistance2 = 95.0f;
-  float camAngle = kCameraAngle; // radians
-  float sceneDepthBefore = 0.2f; // CAMERA/scene_min_dz, thousands of world units
-  float sceneDepthAfter = 1.2f;  // CAMERA/scene_max_dz
-  float lastFrameTime = -1.0f;   // negative: no previous frame
-  float now = 0.0f;              // game time of the running frame, seconds
-  float frameTime = 0.0f;        // dt: seconds since the previous frame
-  float missionStartTime = 0.0f;
+  float camDHeight = kDefaultCamDHeight;  // CAMERA/cam_dheight
+  float camRange = kDefaultCamRange;      // CAMERA/cam_range
+  float camHeight = kDefaultCamDHeight;   // height parameter of the running mission
+  float camDistance = kDefaultCamRange;
+  float camDistance2 = kDefaultCamRange;
+  float camAngle = kCameraAngle;                // radians
+  float sceneDepthBefore = kDefaultSceneMinDz;  // CAMERA/scene_min_dz, thousands of world units
+  float sceneDepthAfter = kDefaultSceneMaxDz;   // CAMERA/scene_max_dz
+  GameSeconds lastFrameTime = -1.0f;            // negative: no previous frame
+  GameSeconds now = 0.0f;                       // game time of the running frame
+  float frameTime = 0.0f;                       // dt: seconds since the previous frame
+  GameSeconds missionStartTime = 0.0f;
   float resultsFade = 0.0f;
-  Mat4 projection;               // set with the device objects
+  Mat4 projection;  // set with the device objects
 
   // Frame clock and camera.
-  float missionTime = 0.0f;      // now - mission start time
-  bool cameraHold = false;       // the camera point stops and the mouse buttons are ignored
-  float cameraPointZ = 0.0f;     // 0 until the camera is first placed
+  float missionTime = 0.0f;   // now - mission start time
+  bool cameraHold = false;    // the camera point stops and the mouse buttons are ignored
+  float cameraPointZ = 0.0f;  // 0 until the camera is first placed
   Vec3 cameraPoint;
   Vec3 cameraEye;
   Mat4 view;
@@ -388,16 +432,16 @@ class CGame {
   float steeringLateral = kSteeringLateral;  // x 0.03: the lateral input limit
   float steeringForward = kSteeringForward;  // x 0.03: the forward input limit
   bool pauseKeyArmed = true;
-  Window* pInputWindow = nullptr;    // the window whose keys are polled; nullptr: the application's
-  float pauseStartTime = -100.0f;
+  Window* pInputWindow = nullptr;  // the window whose keys are polled; nullptr: the application's
+  GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
-  float lastDiagnosticTime = 0.0f;   // mission time of the last diagnostic log line
-  ResultsStatistics statistics;      // refreshed every frame of the results panel
-  bool continueFlag = false;         // a completed mission that is not the last: Next works
-  float scoreSoundTime = 0.0f;       // fade at the last score tick
-  float resultsLastTime = -1.0f;     // clock seconds of the panel's previous frame
-  int32_t cursorX = 0, cursorY = 0;  // client pixels, from the window's mouse moves
+  float lastDiagnosticTime = 0.0f;      // mission time of the last diagnostic log line
+  ResultsStatistics statistics;         // refreshed every frame of the results panel
+  bool continueFlag = false;            // a completed mission that is not the last: Next works
+  float scoreSoundTime = 0.0f;          // fade at the last score tick
+  GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
+  int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
 
   // Cheat keys.
@@ -414,6 +458,7 @@ class CGame {
   void ReleaseActiveOnly();
   void LoadObjectMeshes(CVisualObject* object);
 
+  GameHost* pHost;  // never null: the shell's, or a headless one
   RenderDevice* pDevice = nullptr;
   std::unique_ptr<CLandscape> pLandscape;
   std::unique_ptr<CVOClasses> pVOClasses;

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/CMyD3DApplication.h"
 #include "effects/CEffectScene.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
@@ -68,7 +67,8 @@ void CGame::DrawGame() {
   UpdateCamera(device, 0);
 
   device->SetRenderState(RS_ALPHABLENDENABLE, 0);
-  for (uint32_t stage = 0; stage < 2; ++stage) device->SetTextureStageState(stage, TSS_MIPFILTER, TEXF_LINEAR);
+  for (uint32_t stage = 0; stage < 2; ++stage)
+    device->SetTextureStageState(stage, TSS_MIPFILTER, TEXF_LINEAR);
   device->SetRenderState(RS_LIGHTING, 0);
   device->SetRenderState(RS_ZFUNC, CMP_ALWAYS);
   pLandscape->DrawPrimitive(device);
@@ -138,8 +138,9 @@ void CGame::DrawGame() {
     int laidOn = 0;
     for (int i = 0; i < activeCount; ++i)
       if (activeObjects[size_t(i)]->isLaidOn) ++laidOn;
-    LogMessagef(0, "//------- [Visual Objects = %d (LainOn = %d / Meshes = %d)], [Effects = %d], [FPS=%d]", activeCount,
-                laidOn, activeCount - laidOn, pEffectScene ? pEffectScene->ActiveCount() : 0, int(g_fps));
+    LogMessagef(0, "//------- [Visual Objects = %d (LainOn = %d / Meshes = %d)], [Effects = %d], [FPS=%d]",
+                activeCount, laidOn, activeCount - laidOn, pEffectScene ? pEffectScene->ActiveCount() : 0,
+                int(pHost->FramesPerSecond()));
   }
 }
 

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/CMyD3DApplication.h"
-#include "app/MouseDevice.h"
-#include "app/ScreenState.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
 #include "objects/CVOClasses.h"
@@ -21,11 +18,11 @@
 
 namespace {
 
-constexpr float kInputScale = 0.01f;        // world units per frame per squared input
+constexpr float kInputScale = 0.01f;  // world units per frame per squared input
 constexpr float kTiltGain = 10.0f;
 constexpr float kNoInput = 1e-7f;
-constexpr float kScreenMargin = 0.7f;       // of the hero radius kept inside the screen
-constexpr float kFirstDeathTick = 1e-6f;    // a death in a frame without elapsed time still counts once
+constexpr float kScreenMargin = 0.7f;     // of the hero radius kept inside the screen
+constexpr float kFirstDeathTick = 1e-6f;  // a death in a frame without elapsed time still counts once
 constexpr int16_t kAmmoLimit = 32767;
 constexpr int kGunAmmoBonus = 999;
 constexpr int kRocketAmmoBonus = 8;
@@ -35,7 +32,9 @@ constexpr const char* kGunClass = "machinegun%01i_weapon_Hero";
 constexpr const char* kRocketClass = "rocket%01i_weapon_Hero";
 constexpr const char* kPlasmaClass = "plasma%01i_weapon_Hero";
 
-bool KeyHeld(const Window* w, int virtualKey) { return w != nullptr && (w->GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool KeyHeld(const Window* w, int virtualKey) {
+  return w != nullptr && (w->GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
 
 int MaxLevel(const char* pattern) {
   if (gp_VOClasses == nullptr) return 0;
@@ -49,7 +48,9 @@ int MaxLevel(const char* pattern) {
   return level;
 }
 
-int16_t AddAmmo(int16_t ammo, int amount) { return int16_t(std::min(int(ammo) + amount, int(kAmmoLimit))); }
+int16_t AddAmmo(int16_t ammo, int amount) {
+  return int16_t(std::min(int(ammo) + amount, int(kAmmoLimit)));
+}
 
 // The weapon record takes the attributes of the class of its level; its level and
 // ammunition before the change stay. False when the class does not exist.
@@ -93,7 +94,7 @@ void CGame::HandleGameInput() {
   if (now - lastLateralMotionTime > kInputHold) lateralInput = 0;
   if (now - lastForwardMotionTime > kInputHold) forwardInput = 0;
 
-  Mouse* mouse = GetMouseDevice();
+  Mouse* mouse = pHost->MouseDevice();
   if ((editMode || hero->Strength > 0.0f) && mouse != nullptr && mouse->PollDataEvent()) {
     MouseRecord records[kMouseReadCount];
     uint32_t count = kMouseReadCount;
@@ -101,7 +102,7 @@ void CGame::HandleGameInput() {
     if (Failed(hr) || count == 0) {
       LogMessage("Mouse->GetDeviceData failed!!!");
     } else {
-      const int sensitivity = GetMouseSensitivityHundredths();
+      const int sensitivity = pHost->MouseSensitivity();
       lateralInput = 0;
       forwardInput = 0;
       for (uint32_t k = 0; k < count; ++k) {
@@ -120,7 +121,7 @@ void CGame::HandleGameInput() {
     }
   }
 
-  const Window* keys = pInputWindow ? pInputWindow : (gp_App ? gp_App->GetWindow() : nullptr);
+  const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
   const bool pauseKey = KeyHeld(keys, VK_ESCAPE) || KeyHeld(keys, 'P');
   const bool up = KeyHeld(keys, VK_UP);
   const bool down = KeyHeld(keys, VK_DOWN);
@@ -145,7 +146,7 @@ void CGame::HandleGameInput() {
   if (pauseKeyArmed) {
     fireFlags[0] = false;
     fireFlags[1] = false;
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     EnterPause();
     pauseKeyArmed = false;
   }
@@ -161,7 +162,9 @@ void CGame::HeroFire(int which) {
     DropBomb(hero, this, 0);
 }
 
-void CGame::EnterPause() { SetPause(true); }
+void CGame::EnterPause() {
+  SetPause(true);
+}
 
 int CGame::MoveHero(CVisualObject* hero, float dt) {
   const int lateralLimit = int(steeringLateral * 0.03f);
@@ -268,7 +271,8 @@ void CGame::UpdateHeroLife() {
     hero->Armour = 0.0f;
     hero->SetMeshFilename(kDeadHeroMesh);
     DetachObjectEffects(hero);
-    StartObjectEffects(hero->LifeEffect, hero, Vec3(hero->LifeEffect_RX, hero->LifeEffect_RY, hero->LifeEffect_RZ),
+    StartObjectEffects(hero->LifeEffect, hero,
+                       Vec3(hero->LifeEffect_RX, hero->LifeEffect_RY, hero->LifeEffect_RZ),
                        hero->LifeEffectOffset, true);
     hero->LifeEffectsStarted = 1;
     StartObjectEffects(hero->DestroyEffect, hero, Vec3(), Vec3(), true);
@@ -286,7 +290,7 @@ void CGame::UpdateHeroLife() {
   if (record.lives == 0) {
     hero->isActive = 1;
     hero->DeathTimer = 0.0f;
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_FAILED;
     return;

@@ -14,15 +14,13 @@
 
 namespace {
 
-constexpr float kHeroHeight = 286.6146f;
-constexpr float kGroundBurst = 111.614586f;  // 175 below the hero height
+constexpr float kGroundBurst = 111.614586f;  // 175 below the hero height, as the design writes it (a float
+                                             // step under kHeroHeight - kFallRange)
 constexpr float kFallRange = 175.0f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPiF = 3.1415927f;
-constexpr float kHeroReach = 0.7f;           // enemy bullets reach the hero within this share of the radii
+constexpr float kHeroReach = 0.7f;  // enemy bullets reach the hero within this share of the radii
 constexpr float kAreaRadius = 200.0f;
 constexpr float kHitTestInterval = 0.05f;
-constexpr float kTopEdge = 0.03f;            // of the viewport height
+constexpr float kTopEdge = 0.03f;  // of the viewport height
 constexpr float kBulletGone = 1000.0f;
 constexpr float kKilled = -1.0f;
 
@@ -42,11 +40,15 @@ bool DamageArmoured(CVisualObject* t, float d) {
   return true;
 }
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 }  // namespace
 
-float CGame::Radius(const CVisualObject* object) { return object->MeshRadius() * object->ScaleFactor; }
+float CGame::Radius(const CVisualObject* object) {
+  return object->MeshRadius() * object->ScaleFactor;
+}
 
 int CGame::ResolveEntry(int index) {
   if (index < 1 || index >= activeCount) return 0;
@@ -236,8 +238,8 @@ void CGame::ApplyBonus(const CVisualObject* bonus) {
       if (bonus->Score > 0) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(bonus->Score));
-        (void)popupMessages.Add(pDevice, projection, view, bonus->Position.x, bonus->Position.y, bonus->Position.z,
-                                text);
+        (void)popupMessages.Add(pDevice, projection, view, bonus->Position.x, bonus->Position.y,
+                                bonus->Position.z, text);
       }
       break;
     default:  // invisibility, the reserved code and speed do nothing
@@ -303,7 +305,7 @@ int CGame::HitTestBullet(int bulletIndex) {
 
   const Vec2 s1{back.x, back.y};
   const Vec2 s2{front.x, front.y};
-  const bool downwards = yaw < 0.0f || yaw > kPiF;
+  const bool downwards = yaw < 0.0f || yaw > kPi;
   const int stepIndex = downwards ? -1 : 1;
   for (int j = bulletIndex + stepIndex; j >= 0 && j < activeCount; j += stepIndex) {
     CVisualObject* t = activeObjects[size_t(j)];
@@ -313,8 +315,8 @@ int CGame::HitTestBullet(int bulletIndex) {
     ComputeScreenRect(t);
     const float x0 = t->ScreenRect[0], y0 = t->ScreenRect[1], x1 = t->ScreenRect[3], y1 = t->ScreenRect[4];
     const Vec2 c00{x0, y0}, c10{x1, y0}, c11{x1, y1}, c01{x0, y1};
-    if (SegmentsCross(s1, s2, c00, c10) || SegmentsCross(s1, s2, c10, c11) || SegmentsCross(s1, s2, c11, c01) ||
-        SegmentsCross(s1, s2, c01, c00))
+    if (SegmentsCross(s1, s2, c00, c10) || SegmentsCross(s1, s2, c10, c11) ||
+        SegmentsCross(s1, s2, c11, c01) || SegmentsCross(s1, s2, c01, c00))
       return j;
   }
   return -1;

@@ -6,16 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ScreenState.h"
 #include "effects/CEffectScene.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
-#include "media/COggManager.h"
 #include "media/CModelCollection.h"
+#include "media/COggManager.h"
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -28,7 +26,9 @@ constexpr int kBandedMissions = 45;
 constexpr float kDamageFactors[] = {0.4f, 0.8f, 1.2f, 2.0f};
 
 // The point an object is ordered by: the far end of a transparent long strip, else its position.
-const Vec3& SortKey(const CVisualObject* o) { return o->isLong && o->isTransparent ? o->EndPoint : o->Position; }
+const Vec3& SortKey(const CVisualObject* o) {
+  return o->isLong && o->isTransparent ? o->EndPoint : o->Position;
+}
 
 bool NearerFirst(const CVisualObject* a, const CVisualObject* b) {
   const Vec3& ka = SortKey(a);
@@ -62,7 +62,9 @@ int CGame::LevelSlotOf(const CVisualObject* object) const {
   return -1;
 }
 
-bool CGame::InLevelTable(const CVisualObject* object) const { return LevelSlotOf(object) >= 0; }
+bool CGame::InLevelTable(const CVisualObject* object) const {
+  return LevelSlotOf(object) >= 0;
+}
 
 int CGame::AddLevelObject(uint32_t type, const char* className) {
   if (levelObjectCount == 0 && type != HERO_TYPE) levelObjectCount = 1;  // slot 0 stays the hero's
@@ -74,7 +76,8 @@ int CGame::AddLevelObject(uint32_t type, const char* className) {
   if (index < 0) return 0;  // getClassID has logged the name; no object without a class
   const int added = addLevelObject_helper(nullptr, index);
   if (added > 0 && type != 0) {
-    CVisualObject* first = type == HERO_TYPE ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
+    CVisualObject* first =
+        type == HERO_TYPE ? levelObjects[0].get() : levelObjects[size_t(levelObjectCount - added)].get();
     if (first != nullptr) first->TypeCode = type;
   }
   return added;
@@ -126,6 +129,10 @@ int CGame::AddActiveObject(uint32_t type, const char* className) {
   return 1;
 }
 
+CVisualObject* CGame::AppendActiveObject(uint32_t type, const char* className) {
+  return AddActiveObject(type, className) ? activeObjects[size_t(activeCount - 1)] : nullptr;
+}
+
 bool CGame::InWindow(const CVisualObject* o, int tests) const {
   float r = o->MeshRadius() * o->ScaleFactor;
   if (o->isLaidOn) r = 7.5f * float(int16_t(int(o->ScaleFactor + 1.0f)));
@@ -167,10 +174,6 @@ void CGame::ActivateObjects() {
   }
 }
 
-void CGame::SetChainActive(CVisualObject* object, int value) {
-  for (int n = 0; object != nullptr && n < kChainLimit; object = object->pChild, ++n) object->isActive = value;
-}
-
 int CGame::removeObject_helper(CVisualObject* object) {
   int index = -1;
   if (activeCount > 0 && activeObjects[0] == object) index = 0;
@@ -181,7 +184,8 @@ int CGame::removeObject_helper(CVisualObject* object) {
     return 0;
   }
   DetachObjectEffects(object);  // its effects fade out where they are
-  std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount, activeObjects.begin() + index);
+  std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount,
+            activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
 
   const bool levelObject = InLevelTable(object);
@@ -332,11 +336,11 @@ int CGame::startLevel() {
 
   gameMode = GM_RUNNING;
   resultsFade = 0.0f;
-  missionStartTime = float(ClockMilliseconds()) * 0.001f;
+  missionStartTime = GameClockNow();  // after the loading: it does not count
   if (record.mission > 1 && !editMode) (void)SaveGame(false);
-  SwitchScreen(SCREEN_GAME);
+  pHost->SwitchScreen(SCREEN_GAME);
   if (record.mission == 1 && !editMode) {
-    SwitchScreen(SCREEN_INSTRUCTIONS);
+    pHost->SwitchScreen(SCREEN_INSTRUCTIONS);
   } else {
     g_OggManager.StopAllSounds();
     g_OggManager.PlaySound(g_OggManager.GetStream(musicName), 1, 1.0f);

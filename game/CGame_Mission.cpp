@@ -8,6 +8,7 @@
 #include "game/CGame.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "objects/Movement.h"
 #include "platform/Files.h"
 
 namespace {
@@ -211,8 +212,8 @@ void CGame::HandleMissionLine(const char* line, bool* sectionEnd) {
 
 float CGame::PlacementHeight(const char* className, uint32_t type, const CVisualObject* cls, float x,
                              float z) const {
-  if (std::strcmp(className, "Hero") == 0) return kHeroFlightHeight;
-  if (type >= BONUS_LIFE && type <= BONUS_SCORE) return kHeroFlightHeight;
+  if (std::strcmp(className, "Hero") == 0) return kHeroHeight;
+  if (type >= BONUS_LIFE && type <= BONUS_SCORE) return kHeroHeight;
   if (cls != nullptr && cls->isFlying && cls->Orientation == ORIENT_HORIZONTAL) return kFlyingHeight;
   return pLandscape->GetGroundHeight(x, z);
 }

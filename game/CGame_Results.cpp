@@ -7,15 +7,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/AppLinks.h"
-#include "app/CMyD3DApplication.h"
-#include "app/MouseDevice.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
 #include "media/BitmapFont.h"
 #include "media/COggManager.h"
 #include "media/CSpriteManager.h"
-#include "platform/Clock.h"
 #include "platform/Window.h"
 
 int32_t g_MissionsReached = 1;
@@ -32,11 +28,17 @@ constexpr float kButtonX = 0.5f;
 constexpr float kButtonW = 0.3f;
 constexpr float kButtonH = 0.04f;
 
-void PlayEvent(const char* name) { g_OggManager.PlaySound(g_OggManager.FindSoundEvent(name), 0, 1.0f); }
+void PlayEvent(const char* name) {
+  g_OggManager.PlaySound(g_OggManager.FindSoundEvent(name), 0, 1.0f);
+}
 
-void WaitForButton() { std::this_thread::sleep_for(std::chrono::milliseconds(kResultsButtonWaitMs)); }
+void WaitForButton() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kResultsButtonWaitMs));
+}
 
-int32_t Scaled(uint32_t value, float fade) { return int32_t(float(value) * fade); }
+int32_t Scaled(uint32_t value, float fade) {
+  return int32_t(float(value) * fade);
+}
 
 }  // namespace
 
@@ -65,25 +67,28 @@ void CGame::RefreshResults() {
   nextButton.enabled = continueFlag ? 1 : 0;
 }
 
-void CGame::UpdateResults() {
+void CGame::UpdateResults(GameSeconds time) {
   cameraHold = true;
   if (gameMode == GM_COMPLETE && record.mission == missionCount) {
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_GAME_COMPLETE;
   }
   // The game's frame clock stands still on this screen; the panel counts its own
   // time, from 0 on its first frame.
-  const float t = float(ClockMilliseconds()) * 0.001f;
+  const GameSeconds t = time;
   if (resultsFade == 0.0f || resultsLastTime < 0.0f) resultsLastTime = t;
   const float dt = t - resultsLastTime;
   resultsLastTime = t;
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;
     scoreSoundTime = 0.0f;
-    if (gameMode == GM_COMPLETE) PlayEvent("mission_complete_01");
-    else if (gameMode == GM_FAILED) PlayEvent("mission_failed_01");
-    else if (gameMode == GM_GAME_COMPLETE) PlayEvent("game_complete_01");
+    if (gameMode == GM_COMPLETE)
+      PlayEvent("mission_complete_01");
+    else if (gameMode == GM_FAILED)
+      PlayEvent("mission_failed_01");
+    else if (gameMode == GM_GAME_COMPLETE)
+      PlayEvent("game_complete_01");
     if (gameMode == GM_COMPLETE && record.mission + 1 > g_MissionsReached) {
       g_MissionsReached = record.mission + 1;
       char value[16];
@@ -99,11 +104,11 @@ void CGame::UpdateResults() {
 
   RefreshResults();
 
-  const Window* keys = pInputWindow ? pInputWindow : (gp_App ? gp_App->GetWindow() : nullptr);
+  const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
   const bool leftHeld = keys != nullptr && (keys->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
   if (leftHeld && restartButton.highlighted) {
     WaitForButton();
-    SetMouseAcquired(true);
+    pHost->SetMouseAcquired(true);
     resultsFade = 0.0f;
     record.lives = 3;
     gameMode = GM_START;
@@ -118,8 +123,8 @@ void CGame::UpdateResults() {
     } else {
       (void)SaveGame(true);
     }
-    SetMouseAcquired(false);
-    EndGame();
+    pHost->SetMouseAcquired(false);
+    pHost->EndGame();
     return;
   }
   if (leftHeld && nextButton.highlighted && continueFlag) {
@@ -127,7 +132,7 @@ void CGame::UpdateResults() {
     if (record.mission != missionCount) {
       WaitForButton();
       ++record.mission;
-      SetMouseAcquired(true);
+      pHost->SetMouseAcquired(true);
       resultsFade = 0.0f;
       gameMode = GM_START;
     }

@@ -7,15 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AppLinks.h"
-#include "app/CMyD3DApplication.h"
-#include "app/MouseDevice.h"
-#include "app/ScreenState.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
 #include "media/COggManager.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -29,15 +24,15 @@ constexpr uint32_t kCheatJump[kCheatLongLength] = {'K', 'V', 'L', 'E', 'V', 'E',
 constexpr int32_t kSkipPenalty = 200;
 constexpr int32_t kLifePenalty = 50;
 
-float ClockSeconds() { return float(ClockMilliseconds()) * 0.001f; }
-
 // True when the newest codes of the history are the sequence.
 template <size_t N>
 bool Matches(const std::array<uint32_t, kCheatHistory>& history, const uint32_t (&sequence)[N]) {
   return std::equal(sequence, sequence + N, history.end() - long(N));
 }
 
-void ConfirmSound() { g_OggManager.PlaySound(g_OggManager.FindSoundEvent("menu_choose_01"), 0, 1.0f); }
+void ConfirmSound() {
+  g_OggManager.PlaySound(g_OggManager.FindSoundEvent("menu_choose_01"), 0, 1.0f);
+}
 
 void LowerScore(int32_t* score, int32_t by) {
   if (*score > by) *score -= by;
@@ -80,37 +75,37 @@ void CGame::NewGame() {
   record.marker = 1;
   record.lives = 3;
   record.totalScore = 0;
-  SwitchScreen(SCREEN_GAME);
+  pHost->SwitchScreen(SCREEN_GAME);
   resultsFade = 0.0f;
   gameMode = GM_START;
 }
 
 void CGame::SetPause(bool on) {
   if (on) {
-    PreparePauseMenu();
+    pHost->PreparePauseMenu();
     cameraHold = true;
-    SwitchScreen(SCREEN_PAUSE);
-    pauseStartTime = ClockSeconds();
+    pHost->SwitchScreen(SCREEN_PAUSE);
+    pauseStartTime = GameClockNow();
     LogMessage("Pause mode: ON");
     return;
   }
-  SwitchScreen(SCREEN_GAME);
+  pHost->SwitchScreen(SCREEN_GAME);
   cameraHold = editMode;
   // Leaving a pause that never began must not move the mission clock.
-  if (pauseStartTime != kNotPaused) missionStartTime += ClockSeconds() - pauseStartTime;
+  if (pauseStartTime != kNotPaused) missionStartTime += GameClockNow() - pauseStartTime;
   pauseStartTime = kNotPaused;
   lastFrameTime = -1.0f;
   LogMessage("Pause mode: OFF");
 }
 
 void CGame::CheckCheatKeys(uint32_t code) {
-  if (!g_cheatKeysEnabled) return;
+  if (!pHost->CheatKeysEnabled()) return;
   std::rotate(cheatHistory.begin(), cheatHistory.begin() + 1, cheatHistory.end());
   cheatHistory.back() = code;
 
   if (Matches(cheatHistory, kCheatSkip)) {
     ConfirmSound();
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_COMPLETE;
     LowerScore(&record.totalScore, kSkipPenalty);
@@ -135,7 +130,7 @@ void CGame::CheckCheatKeys(uint32_t code) {
     if (std::sscanf(digits, "%d", &n) == 1 && n >= 1 && n <= missionCount) {
       LogMessagef(0, "%s%d", "Cheat code activated, go to level: ", n);
       ConfirmSound();
-      SetMouseAcquired(false);
+      pHost->SetMouseAcquired(false);
       resultsFade = 0.0f;
       record.mission = n - 1;
       gameMode = GM_COMPLETE;

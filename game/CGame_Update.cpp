@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/MouseDevice.h"
 #include "effects/CEffectScene.h"
 #include "foundation/Log.h"
-#include "objects/Movement.h"
 #include "game/CGame.h"
-#include "platform/Clock.h"
+#include "objects/Movement.h"
 #include "platform/RenderDevice.h"
 
 namespace {
@@ -21,12 +19,12 @@ constexpr float kHeroWindowBack = 100.0f;  // the window the hero stays in, from
 constexpr float kBackwardStop = 141.0f;
 constexpr float kPushForward = 135.0f;
 constexpr float kForwardSlack = 110.0f;
-constexpr float kWindowShare = 0.25f;      // of the scene depth ahead of the window's back
+constexpr float kWindowShare = 0.25f;  // of the scene depth ahead of the window's back
 constexpr int kMinForwardInput = 10;
-constexpr float kGunCutoff = 10.0f;        // behind near z by this, a gun never fires again
+constexpr float kGunCutoff = 10.0f;  // behind near z by this, a gun never fires again
 constexpr float kDeactivateBehind = 40.0f;
 constexpr float kMapEndRows = 5.0f;
-constexpr float kTeleporterSteer = 5.0f;   // lateral input per world unit to the teleporter
+constexpr float kTeleporterSteer = 5.0f;  // lateral input per world unit to the teleporter
 
 float Distance3(const Vec3& a, const Vec3& b) {
   const Vec3 d = a - b;
@@ -35,11 +33,11 @@ float Distance3(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-int CGame::UpdateGameMode(RenderDevice* device) {
+int CGame::UpdateGameMode(RenderDevice* device, GameSeconds time) {
   (void)device;  // the game draws and projects through the device it was given (SetDevice)
   switch (gameMode) {
     case GM_RUNNING:
-      UpdateGame();
+      UpdateGame(time);
       return 1;
     case GM_START:
       (void)startLevel();
@@ -47,7 +45,7 @@ int CGame::UpdateGameMode(RenderDevice* device) {
     case GM_FAILED:
     case GM_GAME_COMPLETE:
     case GM_COMPLETE:
-      UpdateResults();
+      UpdateResults(time);
       return 1;
     default:
       LogMessage("GameMode not defined");
@@ -55,8 +53,8 @@ int CGame::UpdateGameMode(RenderDevice* device) {
   }
 }
 
-int CGame::UpdateGame() {
-  now = float(ClockMilliseconds()) * 0.001f;
+int CGame::UpdateGame(GameSeconds time) {
+  now = time;
   if (lastFrameTime < 0.0f) lastFrameTime = now;
   frameTime = now - lastFrameTime;
   lastFrameTime = now;
@@ -69,7 +67,7 @@ int CGame::UpdateGame() {
 
   CVisualObject* hero = activeObjects[0];
   if (pLandscape->RowsLeft(hero->Position.z) < kMapEndRows) {
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_COMPLETE;
   }
@@ -126,7 +124,7 @@ bool CGame::TeleporterTest(int index) {
   const float cruise = pHeroRecord ? pHeroRecord->Position.y : hero->Position.y;
   hero->Position.y = (1.0f - t) * entry->Position.y + t * cruise;
   if (Distance3(hero->Position, entry->Position) < kTeleporterArrival) {
-    SetMouseAcquired(false);
+    pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
     gameMode = GM_COMPLETE;
     return true;

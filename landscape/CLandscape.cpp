@@ -59,16 +59,16 @@ CLandscape::~CLandscape() {
 }
 
 void CLandscape::Release() {
-  vertexBuffer.reset();
-  grid.clear();
-  cellVertices.clear();
-  rows = 0;
-  columns = 0;
+  vertexBuffer_.reset();
+  grid_.clear();
+  cellVertices_.clear();
+  rows_ = 0;
+  columns_ = 0;
 }
 
 void CLandscape::SetTextureLayer(int n, const char* file, float u, float v) {
   if (n < 1 || n > kTextureLayers || file == nullptr) return;
-  TextureLayer& layer = layers[n - 1];
+  TextureLayer& layer = layers_[n - 1];
   char path[kLayerPathSize + 16];
   std::snprintf(path, sizeof path, "%s%s", kGameBitmapDir, file);
   CopyCut(layer.path, sizeof layer.path, path);
@@ -78,12 +78,12 @@ void CLandscape::SetTextureLayer(int n, const char* file, float u, float v) {
 
 void CLandscape::SetHeightLimit(int n, float value) {
   if (n < 1 || n > kHeightLimits) return;
-  heightLimits[n - 1] = value;
+  heightLimits_[n - 1] = value;
 }
 
 void CLandscape::SetBandColour(int n, uint32_t argb) {
   if (n < 1 || n > kBandColours) return;
-  Colour& c = bandColours[n - 1];
+  Colour& c = bandColours_[n - 1];
   c.a = float((argb >> 24) & 0xFF);
   c.r = float((argb >> 16) & 0xFF);
   c.g = float((argb >> 8) & 0xFF);
@@ -92,29 +92,29 @@ void CLandscape::SetBandColour(int n, uint32_t argb) {
 
 const char* CLandscape::TextureLayerPath(int n) const {
   if (n < 1 || n > kTextureLayers) return "";
-  return layers[n - 1].path;
+  return layers_[n - 1].path;
 }
 
 float CLandscape::HeightLimit(int n) const {
   if (n < 1 || n > kHeightLimits) return 0.0f;
-  return heightLimits[n - 1];
+  return heightLimits_[n - 1];
 }
 
 const TerrainVertex& CLandscape::Vertex(int i, int j) const {
-  assert(i >= 0 && i < rows && j >= 0 && j < columns);
-  return grid[size_t(i) * columns + size_t(j)];
+  assert(i >= 0 && i < rows_ && j >= 0 && j < columns_);
+  return grid_[size_t(i) * columns_ + size_t(j)];
 }
 
 int CLandscape::BandIndex(float h) const {
   int k = 0;
-  for (float limit : heightLimits)
+  for (float limit : heightLimits_)
     if (!(limit > h)) ++k;
   return k;
 }
 
 uint32_t CLandscape::BandColour(float h, uint32_t alpha) const {
-  const float* L = heightLimits;
-  const Colour* C = bandColours;
+  const float* L = heightLimits_;
+  const Colour* C = bandColours_;
   auto pack = [alpha](float r, float g, float b) {
     return (alpha & 0xFF) << 24 | uint32_t(int(r)) << 16 | uint32_t(int(g)) << 8 | uint32_t(int(b));
   };
@@ -133,15 +133,15 @@ uint32_t CLandscape::BandColour(float h, uint32_t alpha) const {
 }
 
 uint32_t CLandscape::VertexColour(int i, int j, const std::vector<uint8_t>& bytes) const {
-  const float h = bytes[size_t(i) * columns + size_t(j)];
+  const float h = bytes[size_t(i) * columns_ + size_t(j)];
   int k = BandIndex(h);
-  const int l = BandIndex(bytes[size_t(i - 1) * columns + size_t(j - 1)]);
-  const int m = BandIndex(bytes[size_t(i - 1) * columns + size_t(j)]);
+  const int l = BandIndex(bytes[size_t(i - 1) * columns_ + size_t(j - 1)]);
+  const int m = BandIndex(bytes[size_t(i - 1) * columns_ + size_t(j)]);
   // A vertex whose two lower neighbours agree on another band takes theirs, so band edges run straight.
   if (l == m && l != k) k = l;
   uint32_t alpha = 255;
   if (k % 2 == 1) {
-    const float lo = heightLimits[k - 1], hi = heightLimits[k];
+    const float lo = heightLimits_[k - 1], hi = heightLimits_[k];
     // Equal limits can only meet here when the limits are out of order; treat the blend as complete.
     alpha = hi == lo ? 255 : ClampByte((h - lo) * 255.0f / (hi - lo));
   }
@@ -189,10 +189,10 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
     return 0;
   }
 
-  rowStride = (width + 3) & ~3;
+  rowStride_ = (width + 3) & ~3;
   std::vector<uint8_t> bytes(size_t(width) * size_t(height));
   bool complete = std::fseek(file, kFileHeaderSize + kInfoHeaderSize + kPaletteSize, SEEK_SET) == 0;
-  std::vector<uint8_t> row(static_cast<size_t>(rowStride));
+  std::vector<uint8_t> row(static_cast<size_t>(rowStride_));
   for (int i = 0; complete && i < height; ++i) {
     // The last row may lack its padding.
     const size_t n = std::fread(row.data(), 1, row.size(), file);
@@ -207,14 +207,14 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
     return 0;
   }
 
-  rows = uint16_t(height);
-  columns = uint16_t(width);
+  rows_ = uint16_t(height);
+  columns_ = uint16_t(width);
   g_WorldWidth = float(width) * kColumnSpacing;
 
-  grid.assign(size_t(width) * size_t(height), TerrainVertex{});
+  grid_.assign(size_t(width) * size_t(height), TerrainVertex{});
   for (int i = 0; i < height; ++i) {
     for (int j = 0; j < width; ++j) {
-      TerrainVertex& v = grid[size_t(i) * width + size_t(j)];
+      TerrainVertex& v = grid_[size_t(i) * width + size_t(j)];
       const uint8_t h = bytes[size_t(i) * width + size_t(j)];
       v.x = kColumnSpacing * float(j);
       v.y = float(h) / 256.0f / 3.0f * 1000.0f;
@@ -231,20 +231,20 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
 }
 
 void CLandscape::Smooth() {
-  const int W = columns, H = rows;
+  const int W = columns_, H = rows_;
   for (int i = 1; i < H - 1; ++i) {
     for (int j = 1; j < W - 1; ++j) {
-      TerrainVertex* v = &grid[size_t(i) * W + size_t(j)];
+      TerrainVertex* v = &grid_[size_t(i) * W + size_t(j)];
       v->y = 0.25f * (v[-W].y + v[W].y + v[-1].y + v[1].y);
     }
   }
 }
 
 void CLandscape::ComputeNormals() {
-  const int W = columns, H = rows;
+  const int W = columns_, H = rows_;
   for (int i = 0; i < H; ++i) {
     for (int j = 0; j < W; ++j) {
-      TerrainVertex* v = &grid[size_t(i) * W + size_t(j)];
+      TerrainVertex* v = &grid_[size_t(i) * W + size_t(j)];
       if (i == 0 || j == 0 || i == H - 1 || j == W - 1) {
         v->nx = 0.0f, v->ny = 1.0f, v->nz = 0.0f;
         continue;
@@ -261,39 +261,39 @@ void CLandscape::ComputeNormals() {
 }
 
 void CLandscape::ComputeTextureCoordinates() {
-  const int W = columns, H = rows;
+  const int W = columns_, H = rows_;
   for (int i = 0; i < H; ++i) {
     for (int j = 0; j < W; ++j) {
-      TerrainVertex& v = grid[size_t(i) * W + size_t(j)];
-      v.u1 = float(j) * layers[0].u / kTextureColumns;
-      v.v1 = float(i) * layers[0].v / kTextureRows;
-      v.u2 = float(j) * layers[1].u / kTextureColumns;
-      v.v2 = float(i) * layers[1].v / kTextureRows;
+      TerrainVertex& v = grid_[size_t(i) * W + size_t(j)];
+      v.u1 = float(j) * layers_[0].u / kTextureColumns;
+      v.v1 = float(i) * layers_[0].v / kTextureRows;
+      v.u2 = float(j) * layers_[1].u / kTextureColumns;
+      v.v2 = float(i) * layers_[1].v / kTextureRows;
     }
   }
 }
 
 void CLandscape::BuildCellVertices() {
-  const int W = columns, H = rows;
-  cellVertices.clear();
-  cellVertices.reserve(size_t(H - 1) * size_t(W - 1) * 6);
+  const int W = columns_, H = rows_;
+  cellVertices_.clear();
+  cellVertices_.reserve(size_t(H - 1) * size_t(W - 1) * 6);
   for (int i = 1; i < H; ++i) {
     for (int j = 1; j < W; ++j) {
-      cellVertices.push_back(Vertex(i, j));
-      cellVertices.push_back(Vertex(i - 1, j - 1));
-      cellVertices.push_back(Vertex(i, j - 1));
-      cellVertices.push_back(Vertex(i, j));
-      cellVertices.push_back(Vertex(i - 1, j));
-      cellVertices.push_back(Vertex(i - 1, j - 1));
+      cellVertices_.push_back(Vertex(i, j));
+      cellVertices_.push_back(Vertex(i - 1, j - 1));
+      cellVertices_.push_back(Vertex(i, j - 1));
+      cellVertices_.push_back(Vertex(i, j));
+      cellVertices_.push_back(Vertex(i - 1, j));
+      cellVertices_.push_back(Vertex(i - 1, j - 1));
     }
   }
 }
 
 float CLandscape::GetGroundHeight(float x, float z) const {
-  if (rows == 0) return kOffMapHeight;
-  const int W = columns, H = rows;
-  const TerrainVertex& first = grid.front();
-  const TerrainVertex& last = grid.back();
+  if (rows_ == 0) return kOffMapHeight;
+  const int W = columns_, H = rows_;
+  const TerrainVertex& first = grid_.front();
+  const TerrainVertex& last = grid_.back();
   const float a = (x - first.x) / (last.x - first.x) * float(W - 1);
   const float b = (z - first.z) / (last.z - first.z) * float(H - 1);
   if (!(a >= 0.0f) || !(b >= 0.0f) || a > float(W - 1) || b > float(H - 1)) return kOffMapHeight;
@@ -328,15 +328,15 @@ void CLandscape::SetSceneWindow(float z, float before, float after) {
 }
 
 float CLandscape::RowsLeft(float z) const {
-  return float(rows) - z * kRowsPerThousand / 1000.0f;
+  return float(rows_) - z * kRowsPerThousand / 1000.0f;
 }
 
 void CLandscape::DrawnRows(int* first, int* count) const {
   *first = 0;
   *count = 0;
-  if (rows < 2) return;
-  const int H = rows;
-  const float z0 = grid.front().z, z1 = grid.back().z;
+  if (rows_ < 2) return;
+  const int H = rows_;
+  const float z0 = grid_.front().z, z1 = grid_.back().z;
   const float t = std::floor((g_NearZ - z0) / (z1 - z0) * float(H - 1));
   // Lowered first, then raised, so a map shorter than the window starts at its first row.
   int s = !(t >= 1.0f) ? 1 : t > float(H) ? H : int(t);
@@ -351,19 +351,19 @@ float CLandscape::GroundHeightOf(const void* context, float x, float z) {
 }
 
 void CLandscape::CreateVertexBuffer(RenderDevice* device) {
-  const size_t bytes = cellVertices.size() * sizeof(TerrainVertex);
+  const size_t bytes = cellVertices_.size() * sizeof(TerrainVertex);
   std::unique_ptr<VertexBuffer> buffer;
   if (Failed(device->CreateVertexBuffer(uint32_t(bytes), USAGE_WRITEONLY, kTerrainFvf, Pool::Managed,
                                         &buffer)) ||
-      buffer == nullptr || Failed(buffer->Fill(0, cellVertices.data(), uint32_t(bytes), 0))) {
+      buffer == nullptr || Failed(buffer->Fill(0, cellVertices_.data(), uint32_t(bytes), 0))) {
     LogMessage("CreateVertexBuffer(): FAILED");
     return;
   }
-  vertexBuffer = std::move(buffer);
+  vertexBuffer_ = std::move(buffer);
 }
 
 int CLandscape::DrawPrimitive(RenderDevice* device) {
-  if (device == nullptr || vertexBuffer == nullptr || rows < 2) return 0;
+  if (device == nullptr || vertexBuffer_ == nullptr || rows_ < 2) return 0;
   int first = 0, count = 0;
   DrawnRows(&first, &count);
   if (count <= 0) return 0;
@@ -373,8 +373,8 @@ int CLandscape::DrawPrimitive(RenderDevice* device) {
   device->SetRenderState(RS_LIGHTING, 0);
   device->SetRenderState(RS_COLORVERTEX, 1);
   // An unnamed layer draws as white.
-  device->SetTexture(0, layers[0].path[0] ? g_SpriteManager.GetTexture(layers[0].path) : nullptr);
-  device->SetTexture(1, layers[1].path[0] ? g_SpriteManager.GetTexture(layers[1].path) : nullptr);
+  device->SetTexture(0, layers_[0].path[0] ? g_SpriteManager.GetTexture(layers_[0].path) : nullptr);
+  device->SetTexture(1, layers_[1].path[0] ? g_SpriteManager.GetTexture(layers_[1].path) : nullptr);
   device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
   device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
   device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
@@ -386,9 +386,9 @@ int CLandscape::DrawPrimitive(RenderDevice* device) {
   device->SetTextureStageState(1, TSS_ALPHAARG1, TA_TEXTURE);
   device->SetTextureStageState(1, TSS_ALPHAOP, TOP_SELECTARG1);
 
-  device->SetStreamSource(0, vertexBuffer.get(), sizeof(TerrainVertex));
+  device->SetStreamSource(0, vertexBuffer_.get(), sizeof(TerrainVertex));
   device->SetVertexFormat(kTerrainFvf);
-  const uint32_t cells = uint32_t(columns - 1);
+  const uint32_t cells = uint32_t(columns_ - 1);
   int result = 0;
   if (Failed(device->DrawPrimitive(PT_TRIANGLELIST, uint32_t(first - 1) * cells * 6,
                                    cells * 2 * uint32_t(count)))) {

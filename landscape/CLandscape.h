@@ -76,16 +76,16 @@ class CLandscape {
   // Band index of height byte h: how many of the six limits are not above it.
   [[nodiscard]] int BandIndex(float h) const;
 
-  [[nodiscard]] int Rows() const { return rows; }
-  [[nodiscard]] int Columns() const { return columns; }
-  [[nodiscard]] bool HasMap() const { return rows != 0; }
+  [[nodiscard]] int Rows() const { return rows_; }
+  [[nodiscard]] int Columns() const { return columns_; }
+  [[nodiscard]] bool HasMap() const { return rows_ != 0; }
   // Ground height through a plain function, for the laid-on grids (context: the landscape).
   static float GroundHeightOf(const void* context, float x, float z);
   // Grid vertex of row i, column j (no bounds check beyond an assertion).
   [[nodiscard]] const TerrainVertex& Vertex(int i, int j) const;
   // The triangles as uploaded to the vertex buffer, six vertices per cell, cell rows in order.
-  [[nodiscard]] const std::vector<TerrainVertex>& CellVertices() const { return cellVertices; }
-  [[nodiscard]] bool HasVertexBuffer() const { return vertexBuffer != nullptr; }
+  [[nodiscard]] const std::vector<TerrainVertex>& CellVertices() const { return cellVertices_; }
+  [[nodiscard]] bool HasVertexBuffer() const { return vertexBuffer_ != nullptr; }
   // Path of texture layer n (1 to 4), "" when unnamed or out of range.
   [[nodiscard]] const char* TextureLayerPath(int n) const;
   [[nodiscard]] float HeightLimit(int n) const;
@@ -110,13 +110,13 @@ class CLandscape {
   void CreateVertexBuffer(RenderDevice* device);
   [[nodiscard]] uint32_t VertexColour(int i, int j, const std::vector<uint8_t>& bytes) const;
 
-  uint16_t rows = 0;                        // H
-  uint16_t columns = 0;                     // W
-  std::vector<TerrainVertex> grid;          // rows x columns, row-major
-  std::vector<TerrainVertex> cellVertices;  // (H-1) x (W-1) x 6
-  Colour bandColours[kBandColours];
-  float heightLimits[kHeightLimits] = {};
-  std::unique_ptr<VertexBuffer> vertexBuffer;  // the drawn triangles on the device
-  int rowStride = 0;                           // bytes per stored map row
-  TextureLayer layers[kTextureLayers];
+  uint16_t rows_ = 0;                        // H
+  uint16_t columns_ = 0;                     // W
+  std::vector<TerrainVertex> grid_;          // rows x columns, row-major
+  std::vector<TerrainVertex> cellVertices_;  // (H-1) x (W-1) x 6
+  Colour bandColours_[kBandColours];
+  float heightLimits_[kHeightLimits] = {};
+  std::unique_ptr<VertexBuffer> vertexBuffer_;  // the drawn triangles on the device
+  int rowStride_ = 0;                           // bytes per stored map row
+  TextureLayer layers_[kTextureLayers];
 };

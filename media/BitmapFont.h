@@ -11,14 +11,14 @@
 
 #include <cstddef>
 
-constexpr unsigned TXT_CENTRE = 0x1;      // centred on x
-constexpr unsigned TXT_RIGHT = 0x2;       // ends at x (wins over TXT_CENTRE)
-constexpr unsigned TXT_TEXEL_SIZE = 0x10; // glyphs at the font texture's own pixel size; size ignored
-constexpr unsigned TXT_LITERAL = 0x20;    // shown as given, no language lookup
+constexpr unsigned TXT_CENTRE = 0x1;       // centred on x
+constexpr unsigned TXT_RIGHT = 0x2;        // ends at x (wins over TXT_CENTRE)
+constexpr unsigned TXT_TEXEL_SIZE = 0x10;  // glyphs at the font texture's own pixel size; size ignored
+constexpr unsigned TXT_LITERAL = 0x20;     // shown as given, no language lookup
 
-constexpr int kMaxSymbols = 255;          // glyph widths stored
-constexpr int kSymbolListSize = 256;      // characters of the font, terminator included
-constexpr int kMaxTextLength = 255;       // longest text drawn; longer texts are cut
+constexpr int kMaxSymbols = 255;      // glyph widths stored
+constexpr int kSymbolListSize = 256;  // characters of the font, terminator included
+constexpr int kMaxTextLength = 255;   // longest text drawn; longer texts are cut
 constexpr int kDefaultSymbolsInRow = 16;
 constexpr int kDefaultSymbolsInCol = 8;
 constexpr float kGlyphWidthUnit = 1.0f / 16.0f;  // width keys count sixteenths of a cell
@@ -57,8 +57,8 @@ struct BitmapGlyph {
 };
 
 struct BitmapTextLayout {
-  int count = 0;          // glyphs drawn (skipped characters excluded)
-  float total = 0;        // line width in screen fractions
+  int count = 0;    // glyphs drawn (skipped characters excluded)
+  float total = 0;  // line width in screen fractions
   BitmapGlyph glyphs[kMaxTextLength];
 };
 

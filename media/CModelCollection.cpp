@@ -12,18 +12,18 @@ CModelCollection::CModelCollection() = default;
 CModelCollection::~CModelCollection() = default;
 
 void CModelCollection::SetModelDirectory(const char* directory) {
-  snprintf(m_Directory, sizeof m_Directory, "%s", directory);
+  snprintf(directory_, sizeof directory_, "%s", directory);
 }
 
 CSkinnedMesh* CModelCollection::Find(const char* file) const {
-  for (uint32_t i = 0; i < m_Count; ++i)
-    if (strcmp(m_Models[i]->GetName(), file) == 0) return m_Models[i].get();
+  for (uint32_t i = 0; i < count_; ++i)
+    if (strcmp(models_[i]->GetName(), file) == 0) return models_[i].get();
   return nullptr;
 }
 
 void CModelCollection::LoadModel(RenderDevice* device, const char* directory, const char* file) {
   if (Find(file)) return;
-  if (m_Count >= kMaxModels) {
+  if (count_ >= kMaxModels) {
     LogMessagef(0, "Overflow error: maximum meshes count=%u", kMaxModels);
     return;
   }
@@ -54,8 +54,8 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
     return;
   }
   model->SetName(file);
-  m_Models[m_Count++] = std::move(model);
-  if (m_Count >= kMaxModels)
+  models_[count_++] = std::move(model);
+  if (count_ >= kMaxModels)
     LogMessagef(0, "Overflow error: maximum meshes count=%u", kMaxModels);
   else
     LogMessagef(0, "X-model loading: %s ... OK", file);
@@ -65,13 +65,13 @@ CSkinnedMesh* CModelCollection::GetModel(const char* file) {
   const size_t length = strlen(file);
   if (length < 2 || file[length - 2] != '.') return nullptr;
   if (CSkinnedMesh* model = Find(file)) return model;
-  LoadModel(m_Device, m_Directory, file);
-  if (m_Count > 0 && strcmp(m_Models[m_Count - 1]->GetName(), file) == 0) return m_Models[m_Count - 1].get();
+  LoadModel(device_, directory_, file);
+  if (count_ > 0 && strcmp(models_[count_ - 1]->GetName(), file) == 0) return models_[count_ - 1].get();
   return nullptr;
 }
 
 void CModelCollection::DeleteAllMeshes() {
-  for (uint32_t i = 0; i < m_Count; ++i) m_Models[i].reset();
-  m_Count = 0;
+  for (uint32_t i = 0; i < count_; ++i) models_[i].reset();
+  count_ = 0;
   LogMessage("DeleteAllMeshes()");
 }

@@ -22,7 +22,7 @@ class CModelCollection {
   CModelCollection& operator=(const CModelCollection&) = delete;
 
   // The device handed to every model that GetModel loads (not owned).
-  void SetDevice(RenderDevice* device) { m_Device = device; }
+  void SetDevice(RenderDevice* device) { device_ = device; }
   // Model directory relative to the current directory, with a trailing backslash ("Models\").
   void SetModelDirectory(const char* directory);
   // Loads dir + file under the name file unless that name is held; logs "... OK" or "... FAILED".
@@ -32,20 +32,20 @@ class CModelCollection {
   // Frees every model; count = 0.
   void DeleteAllMeshes();
 
-  [[nodiscard]] uint32_t GetModelCount() const { return m_Count; }
+  [[nodiscard]] uint32_t GetModelCount() const { return count_; }
   // The model at a load-order index, null past the used entries.
   [[nodiscard]] CSkinnedMesh* ModelAt(uint32_t index) const {
-    return index < m_Count ? m_Models[index].get() : nullptr;
+    return index < count_ ? models_[index].get() : nullptr;
   }
-  [[nodiscard]] const char* GetModelDirectory() const { return m_Directory; }
+  [[nodiscard]] const char* GetModelDirectory() const { return directory_; }
 
  private:
   [[nodiscard]] CSkinnedMesh* Find(const char* file) const;
 
-  RenderDevice* m_Device = nullptr;
-  std::array<std::unique_ptr<CSkinnedMesh>, kMaxModels> m_Models;
-  uint32_t m_Count = 0;
-  char m_Directory[kMaxPath] = "";
+  RenderDevice* device_ = nullptr;
+  std::array<std::unique_ptr<CSkinnedMesh>, kMaxModels> models_;
+  uint32_t count_ = 0;
+  char directory_[kMaxPath] = "";
 };
 
 // The game's model collection; set and cleared by the game object.

@@ -23,7 +23,8 @@ void CopyName(char (&dst)[kSoundNameSize], const char* src) {
   CopyText(dst, src);
 }
 
-// A 0..1 volume product scaled to the channel's 0..100, truncated; out-of-range and NaN products are held at the ends.
+// A 0..1 volume product scaled to the channel's 0..100, truncated; out-of-range and NaN products are held at
+// the ends.
 int ChannelVolume(float scaled) {
   if (!(scaled > 0.0f)) return 0;
   if (scaled >= static_cast<float>(kAudioMaxVolume)) return kAudioMaxVolume;
@@ -122,9 +123,13 @@ int COggManager::FindOrLoad(const char* path, int kind) {
   return static_cast<int>(soundCount) - 1;
 }
 
-int COggManager::GetSample(const char* path) { return FindOrLoad(path, SOUND_SAMPLE); }
+int COggManager::GetSample(const char* path) {
+  return FindOrLoad(path, SOUND_SAMPLE);
+}
 
-int COggManager::GetStream(const char* path) { return FindOrLoad(path, SOUND_STREAM); }
+int COggManager::GetStream(const char* path) {
+  return FindOrLoad(path, SOUND_STREAM);
+}
 
 int COggManager::FindSoundEvent(const char* name) {
   if (!name) name = "";

@@ -28,7 +28,7 @@ struct SoundEvent {
   char name[kSoundNameSize] = {};                   // section name, compared case-sensitively
   char files[kMaxEventFiles][kSoundNameSize] = {};  // paths relative to the current directory
   int fileCount = 0;
-  float volume = 1.0f;                              // the event's volume factor
+  float volume = 1.0f;  // the event's volume factor
 };
 
 // One loaded file.
@@ -37,7 +37,7 @@ struct SoundRecord {
   AudioSample sample = 0;          // for SOUND_SAMPLE
   AudioStream stream = 0;          // for SOUND_STREAM
   int kind = SOUND_SAMPLE;
-  float volume = 1.0f;             // 1.0 on load, then the volume of the event that last chose it
+  float volume = 1.0f;  // 1.0 on load, then the volume of the event that last chose it
 };
 
 class COggManager {

@@ -123,7 +123,7 @@ class CSkinnedMesh::Loader {
  public:
   explicit Loader(const XFileObject& file) {
     for (const auto& object : file.children)
-      if (!object->name.empty() && !object->isReference) m_Named.emplace(object->name, object.get());
+      if (!object->name.empty() && !object->isReference) named_.emplace(object->name, object.get());
   }
 
   bool LoadChildren(const XFileObject& object, ModelFrame* frame) {
@@ -133,15 +133,15 @@ class CSkinnedMesh::Loader {
   }
 
   bool Link(ModelFrame* root) {
-    for (AnimationTrack& track : m_Tracks) {
+    for (AnimationTrack& track : tracks_) {
       track.frame = FindFrameIn(root, track.frameName);
       if (!track.frame) return Fail("animation of unknown frame '%s'", track.frameName.c_str());
     }
     return LinkBones(root, root);
   }
 
-  std::vector<AnimationTrack> TakeTracks() { return std::move(m_Tracks); }
-  const std::string& Error() const { return m_Error; }
+  std::vector<AnimationTrack> TakeTracks() { return std::move(tracks_); }
+  const std::string& Error() const { return error_; }
 
  private:
   bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
@@ -150,7 +150,7 @@ class CSkinnedMesh::Loader {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    m_Error = text;
+    error_ = text;
     return false;
   }
   bool FailAt(const XFileObject& object, const char* what) {
@@ -161,8 +161,8 @@ class CSkinnedMesh::Loader {
 
   const XFileObject* Resolve(const XFileObject& object) const {
     if (!object.isReference) return &object;
-    auto it = m_Named.find(object.name);
-    return it == m_Named.end() ? nullptr : it->second;
+    auto it = named_.find(object.name);
+    return it == named_.end() ? nullptr : it->second;
   }
 
   bool LoadObject(const XFileObject& object, ModelFrame* frame) {
@@ -248,7 +248,7 @@ class CSkinnedMesh::Loader {
     SortKeys(&track.scaleKeys);
     SortKeys(&track.rotationKeys);
     SortKeys(&track.matrixKeys);
-    m_Tracks.push_back(std::move(track));
+    tracks_.push_back(std::move(track));
     return true;
   }
 
@@ -524,12 +524,12 @@ class CSkinnedMesh::Loader {
     return true;
   }
 
-  std::unordered_map<std::string, const XFileObject*> m_Named;
-  std::vector<AnimationTrack> m_Tracks;
-  std::string m_Error;
+  std::unordered_map<std::string, const XFileObject*> named_;
+  std::vector<AnimationTrack> tracks_;
+  std::string error_;
 };
 
-CSkinnedMesh::CSkinnedMesh(RenderDevice* device) : m_Device(device), m_Root(std::make_unique<ModelFrame>()) {}
+CSkinnedMesh::CSkinnedMesh(RenderDevice* device) : device_(device), root_(std::make_unique<ModelFrame>()) {}
 
 CSkinnedMesh::~CSkinnedMesh() = default;
 
@@ -545,11 +545,11 @@ HRESULT CSkinnedMesh::LoadXFile(const char* path) {
 }
 
 HRESULT CSkinnedMesh::ReadXFile(const char* path) {
-  snprintf(m_Path, sizeof m_Path, "%s", path);
+  snprintf(path_, sizeof path_, "%s", path);
   XFileReader reader;
   XFileObject file;
   if (!reader.ReadFile(path, &file)) {
-    m_LoadError = reader.Error();
+    loadError_ = reader.Error();
     return E_FAIL;
   }
   return Build(file);
@@ -559,29 +559,29 @@ HRESULT CSkinnedMesh::ReadXFileMemory(const uint8_t* data, size_t size) {
   XFileReader reader;
   XFileObject file;
   if (!reader.Read(data, size, &file)) {
-    m_LoadError = reader.Error();
+    loadError_ = reader.Error();
     return E_FAIL;
   }
   return Build(file);
 }
 
 HRESULT CSkinnedMesh::Build(const XFileObject& file) {
-  m_LoadError.clear();
+  loadError_.clear();
   auto fail = [&](const std::string& reason) {
-    m_LoadError = reason;
+    loadError_ = reason;
     return E_FAIL;
   };
   auto root = std::make_unique<ModelFrame>();
   Loader loader(file);
   if (!loader.LoadChildren(file, root.get()) || !loader.Link(root.get())) return fail(loader.Error());
 
-  m_Root = std::move(root);
-  m_Tracks = loader.TakeTracks();
+  root_ = std::move(root);
+  tracks_ = loader.TakeTracks();
   ComputeBoundingSphere();
-  m_Time = 0.0f;
-  MatIdentity(&m_Root->local);
-  MatIdentity(&m_Root->file);
-  LoadTextures(m_Root.get());
+  time_ = 0.0f;
+  MatIdentity(&root_->local);
+  MatIdentity(&root_->file);
+  LoadTextures(root_.get());
   return S_OK;
 }
 
@@ -612,18 +612,18 @@ void CSkinnedMesh::ComputeBoundingSphere() {
   Vec3 sum;
   double count = 0.0;
   float radius = 0.0f;
-  Walk::Visit(*m_Root, identity, 0, &sum, &count, Vec3(), &radius);
-  m_SphereCentre = count > 0.0 ? sum * static_cast<float>(1.0 / count) : Vec3();
-  Walk::Visit(*m_Root, identity, 1, &sum, &count, m_SphereCentre, &radius);
-  m_SphereRadius = radius;
+  Walk::Visit(*root_, identity, 0, &sum, &count, Vec3(), &radius);
+  sphereCentre_ = count > 0.0 ? sum * static_cast<float>(1.0 / count) : Vec3();
+  Walk::Visit(*root_, identity, 1, &sum, &count, sphereCentre_, &radius);
+  sphereRadius_ = radius;
 }
 
 uint32_t CSkinnedMesh::AnimationLength() const {
-  if (m_Tracks.empty()) return 0;
-  if (!m_Tracks.front().matrixKeys.empty()) return m_Tracks.front().matrixKeys.back().time;
+  if (tracks_.empty()) return 0;
+  if (!tracks_.front().matrixKeys.empty()) return tracks_.front().matrixKeys.back().time;
   // Files animated by rotation, scale and position keys alone: the longest key list sets the length.
   uint32_t length = 0;
-  for (const AnimationTrack& t : m_Tracks) {
+  for (const AnimationTrack& t : tracks_) {
     if (!t.positionKeys.empty()) length = std::max(length, t.positionKeys.back().time);
     if (!t.scaleKeys.empty()) length = std::max(length, t.scaleKeys.back().time);
     if (!t.rotationKeys.empty()) length = std::max(length, t.rotationKeys.back().time);
@@ -638,7 +638,7 @@ float CSkinnedMesh::AnimationTime(float position) const {
 }
 
 ModelFrame* CSkinnedMesh::FindFrame(const char* name) const {
-  return FindFrameIn(m_Root.get(), name);
+  return FindFrameIn(root_.get(), name);
 }
 
 void CSkinnedMesh::UpdateFrames(ModelFrame* frame, const Mat4& parent) {
@@ -647,9 +647,9 @@ void CSkinnedMesh::UpdateFrames(ModelFrame* frame, const Mat4& parent) {
 }
 
 void CSkinnedMesh::Pose(float position, const Mat4& parent) {
-  m_Time = AnimationTime(position);
-  for (const AnimationTrack& track : m_Tracks) track.Evaluate(m_Time);
-  UpdateFrames(m_Root.get(), parent);
+  time_ = AnimationTime(position);
+  for (const AnimationTrack& track : tracks_) track.Evaluate(time_);
+  UpdateFrames(root_.get(), parent);
 }
 
 void CSkinnedMesh::SkinContainer(const ModelFrame& frame, MeshContainer* mesh) const {
@@ -709,22 +709,22 @@ Texture* LookupTexture(const std::string& name) {
 // Saves render states and puts them back when the draw is done.
 class SavedStates {
  public:
-  explicit SavedStates(RenderDevice* device) : m_Device(device) {}
+  explicit SavedStates(RenderDevice* device) : device_(device) {}
   ~SavedStates() {
-    for (int i = m_Count - 1; i >= 0; --i) m_Device->SetRenderState(m_State[i], m_Value[i]);
+    for (int i = count_ - 1; i >= 0; --i) device_->SetRenderState(state_[i], value_[i]);
   }
   void Set(RenderState state, uint32_t value) {
-    m_State[m_Count] = state;
-    m_Value[m_Count] = m_Device->GetRenderState(state);
-    ++m_Count;
-    m_Device->SetRenderState(state, value);
+    state_[count_] = state;
+    value_[count_] = device_->GetRenderState(state);
+    ++count_;
+    device_->SetRenderState(state, value);
   }
 
  private:
-  RenderDevice* m_Device;
-  RenderState m_State[4] = {};
-  uint32_t m_Value[4] = {};
-  int m_Count = 0;
+  RenderDevice* device_;
+  RenderState state_[4] = {};
+  uint32_t value_[4] = {};
+  int count_ = 0;
 };
 
 bool AllBetween(const ColorValue& c, float lo, float hi) {
@@ -751,13 +751,13 @@ void CSkinnedMesh::LoadTextures(ModelFrame* frame) {
 
 HRESULT CSkinnedMesh::RenderObject(float position) {
   Mat4 world;
-  const HRESULT hr = m_Device ? m_Device->GetTransform(TS_WORLD, &world) : E_INVALIDARG;
+  const HRESULT hr = device_ ? device_->GetTransform(TS_WORLD, &world) : E_INVALIDARG;
   if (Failed(hr)) {
     LogMessage("CSkinnedMesh::RenderObject(): 'GetTransform()' failed.");
     return hr;
   }
   Pose(position, world);
-  return DrawFrame(m_Root.get());
+  return DrawFrame(root_.get());
 }
 
 HRESULT CSkinnedMesh::DrawFrame(ModelFrame* frame) {
@@ -773,11 +773,11 @@ HRESULT CSkinnedMesh::DrawContainer(ModelFrame* frame, MeshContainer* mesh) {
     SkinContainer(*frame, mesh);
     vertices = mesh->posed.data();
     Mat4 identity;
-    m_Device->SetTransform(TS_WORLD, identity);
+    device_->SetTransform(TS_WORLD, identity);
   } else {
-    m_Device->SetTransform(TS_WORLD, frame->combined);
+    device_->SetTransform(TS_WORLD, frame->combined);
   }
-  m_Device->SetVertexFormat(kMeshVertexFvf);
+  device_->SetVertexFormat(kMeshVertexFvf);
   HRESULT result = S_OK;
   for (const MeshSubset& subset : mesh->subsets) {
     const HRESULT hr = DrawSubset(*mesh, subset, vertices);
@@ -789,10 +789,10 @@ HRESULT CSkinnedMesh::DrawContainer(ModelFrame* frame, MeshContainer* mesh) {
 HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& subset,
                                  const MeshVertex* vertices) {
   const Material& material = mesh.materials[subset.material];
-  m_Device->SetMaterial(material);
-  m_Device->SetTexture(0, mesh.textures.empty() ? nullptr : mesh.textures[subset.material]);
+  device_->SetMaterial(material);
+  device_->SetTexture(0, mesh.textures.empty() ? nullptr : mesh.textures[subset.material]);
 
-  SavedStates saved(m_Device);
+  SavedStates saved(device_);
   const ColorValue& d = material.diffuse;
   if (AllBetween(d, kAdditiveLow, kAdditiveHigh)) {
     saved.Set(RS_ALPHABLENDENABLE, 1);
@@ -805,9 +805,9 @@ HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& su
 
   const uint32_t triangles = subset.indexCount / 3;
   if (!mesh.indices16.empty()) {
-    return m_Device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(mesh.vertices.size()),
-                                            triangles, mesh.indices16.data() + subset.firstIndex, vertices,
-                                            sizeof(MeshVertex));
+    return device_->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(mesh.vertices.size()),
+                                           triangles, mesh.indices16.data() + subset.firstIndex, vertices,
+                                           sizeof(MeshVertex));
   }
   // More vertices than 16-bit indices reach: draw the triangles unindexed, in slices.
   std::vector<MeshVertex> slice;
@@ -817,7 +817,7 @@ HRESULT CSkinnedMesh::DrawSubset(const MeshContainer& mesh, const MeshSubset& su
     slice.clear();
     for (uint32_t i = 0; i < count * 3; ++i)
       slice.push_back(vertices[mesh.indices[subset.firstIndex + first * 3 + i]]);
-    const HRESULT hr = m_Device->DrawPrimitiveUP(PT_TRIANGLELIST, count, slice.data(), sizeof(MeshVertex));
+    const HRESULT hr = device_->DrawPrimitiveUP(PT_TRIANGLELIST, count, slice.data(), sizeof(MeshVertex));
     if (Failed(hr)) result = hr;
   }
   return result;

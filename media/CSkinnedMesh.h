@@ -140,22 +140,22 @@ class CSkinnedMesh {
   [[nodiscard]] uint32_t AnimationLength() const;
 
   // The frame tree (the root is an unnamed frame with identity matrices) and its frames by name.
-  [[nodiscard]] const ModelFrame* Root() const { return m_Root.get(); }
-  [[nodiscard]] ModelFrame* Root() { return m_Root.get(); }
+  [[nodiscard]] const ModelFrame* Root() const { return root_.get(); }
+  [[nodiscard]] ModelFrame* Root() { return root_.get(); }
   [[nodiscard]] ModelFrame* FindFrame(const char* name) const;
-  [[nodiscard]] const std::vector<AnimationTrack>& Tracks() const { return m_Tracks; }
+  [[nodiscard]] const std::vector<AnimationTrack>& Tracks() const { return tracks_; }
   // Bounding sphere in model units, from the frames' file matrices.
-  [[nodiscard]] const Vec3& SphereCentre() const { return m_SphereCentre; }
-  [[nodiscard]] float SphereRadius() const { return m_SphereRadius; }
+  [[nodiscard]] const Vec3& SphereCentre() const { return sphereCentre_; }
+  [[nodiscard]] float SphereRadius() const { return sphereRadius_; }
   // Animation time of the last pose, in ticks.
-  [[nodiscard]] float AnimationTimeNow() const { return m_Time; }
+  [[nodiscard]] float AnimationTimeNow() const { return time_; }
   // The reason the last LoadXFile failed ("" after a success).
-  [[nodiscard]] const char* LoadError() const { return m_LoadError.c_str(); }
-  [[nodiscard]] const char* Path() const { return m_Path; }
+  [[nodiscard]] const char* LoadError() const { return loadError_.c_str(); }
+  [[nodiscard]] const char* Path() const { return path_; }
 
   // The name the model collection knows the model by.
-  const char* GetName() const { return m_Name.c_str(); }
-  void SetName(const char* name) { m_Name = name; }
+  const char* GetName() const { return name_.c_str(); }
+  void SetName(const char* name) { name_ = name; }
 
  private:
   class Loader;
@@ -168,13 +168,13 @@ class CSkinnedMesh {
   HRESULT DrawSubset(const MeshContainer& container, const MeshSubset& subset, const MeshVertex* vertices);
   void LoadTextures(ModelFrame* frame);
 
-  RenderDevice* m_Device;
-  char m_Path[kMaxModelPath] = "";
-  std::string m_Name;
-  std::unique_ptr<ModelFrame> m_Root;
-  std::vector<AnimationTrack> m_Tracks;
-  Vec3 m_SphereCentre;
-  float m_SphereRadius = 0.0f;
-  float m_Time = 0.0f;
-  std::string m_LoadError;
+  RenderDevice* device_;
+  char path_[kMaxModelPath] = "";
+  std::string name_;
+  std::unique_ptr<ModelFrame> root_;
+  std::vector<AnimationTrack> tracks_;
+  Vec3 sphereCentre_;
+  float sphereRadius_ = 0.0f;
+  float time_ = 0.0f;
+  std::string loadError_;
 };

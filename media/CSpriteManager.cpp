@@ -140,7 +140,8 @@ Texture* CSpriteManager::GetTexture(const char* name) {
   for (uint32_t i = 0; i < textureCount; ++i)
     if (strcmp(textureNames[i], name) == 0) return textures[i].get();
   LoadTexture("", name);
-  if (textureCount > 0 && strcmp(textureNames[textureCount - 1], name) == 0) return textures[textureCount - 1].get();
+  if (textureCount > 0 && strcmp(textureNames[textureCount - 1], name) == 0)
+    return textures[textureCount - 1].get();
   return nullptr;
 }
 
@@ -190,7 +191,9 @@ void CSpriteManager::GetTextureSize(const Texture* texture, int* width, int* hei
   if (height != nullptr) *height = h;
 }
 
-void CSpriteManager::SetAlphaBlending() { SetAlphaBlendTextureTimesDiffuse(device); }
+void CSpriteManager::SetAlphaBlending() {
+  SetAlphaBlendTextureTimesDiffuse(device);
+}
 
 HRESULT CSpriteManager::DrawSprite(Texture* texture, float x, float y, float w, float h, float tu0, float tv0,
                                    float tu1, float tv1, uint32_t colour, uint32_t flags) {
@@ -251,7 +254,8 @@ HRESULT CSpriteManager::DrawSprite(Texture* texture, float x, float y, float w, 
     device->SetRenderState(RS_DESTBLEND, BLEND_SRCCOLOR);
   }
 
-  hr = device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 2, kSpriteIndices, vertices, sizeof(SpriteVertex));
+  hr = device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 2, kSpriteIndices, vertices,
+                                      sizeof(SpriteVertex));
 
   if (blendFlags != 0) device->SetRenderState(RS_ALPHABLENDENABLE, savedBlend);
   device->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
@@ -286,8 +290,8 @@ HRESULT CSpriteManager::DrawSpriteFrame(Texture* texture, float x, float y, floa
   return DrawSprite(texture, x, y, w, h, rect.tu0, rect.tv0, rect.tu1, rect.tv1, colour, flags);
 }
 
-void CSpriteManager::DrawGauge(Texture* frameTexture, Texture* fillTexture, float x, float y, float w, float h,
-                               int percent, uint32_t flags) {
+void CSpriteManager::DrawGauge(Texture* frameTexture, Texture* fillTexture, float x, float y, float w,
+                               float h, int percent, uint32_t flags) {
   if (device == nullptr) return;
   uint32_t inner = 0;
   if (flags & GAUGE_TEXEL_SIZE) {
@@ -305,7 +309,8 @@ void CSpriteManager::DrawGauge(Texture* frameTexture, Texture* fillTexture, floa
   const float p = static_cast<float>(percent);
   if (flags & GAUGE_VERTICAL) {
     const float l = p * h / 100.0f;
-    DrawSprite(fillTexture, x, y + h / 2.0f - l / 2.0f, w, l, 0, 1.0f - p / 100.0f, 1, 1, kOpaqueWhite, inner);
+    DrawSprite(fillTexture, x, y + h / 2.0f - l / 2.0f, w, l, 0, 1.0f - p / 100.0f, 1, 1, kOpaqueWhite,
+               inner);
   }
   if (flags & GAUGE_HORIZONTAL) {
     const float g = p * w / 100.0f;

@@ -26,13 +26,13 @@ class Texture;
 class Window;
 
 // Sprite flags; blend flags given together apply in the order 0x1, 0x2, 0x10.
-constexpr uint32_t SPR_ALPHA = 0x1;        // blend SRCALPHA / INVSRCALPHA, stage 0 = texture x diffuse
-constexpr uint32_t SPR_ADDITIVE = 0x2;     // blend ONE / ONE
-constexpr uint32_t SPR_INTENSITY = 0x4;    // colour channels scaled by the light intensity
-constexpr uint32_t SPR_TEXEL_SIZE = 0x8;   // one texel of the source rectangle per pixel; w, h ignored
-constexpr uint32_t SPR_MULTIPLY = 0x10;    // blend ZERO / SRCCOLOR
-constexpr uint32_t SPR_PHASE = 0x200;      // DrawSpriteFrame: frame chosen by the phase, not the clock
-constexpr uint32_t SPR_WRAP = 0x400;       // keep wrap addressing for this quad
+constexpr uint32_t SPR_ALPHA = 0x1;       // blend SRCALPHA / INVSRCALPHA, stage 0 = texture x diffuse
+constexpr uint32_t SPR_ADDITIVE = 0x2;    // blend ONE / ONE
+constexpr uint32_t SPR_INTENSITY = 0x4;   // colour channels scaled by the light intensity
+constexpr uint32_t SPR_TEXEL_SIZE = 0x8;  // one texel of the source rectangle per pixel; w, h ignored
+constexpr uint32_t SPR_MULTIPLY = 0x10;   // blend ZERO / SRCCOLOR
+constexpr uint32_t SPR_PHASE = 0x200;     // DrawSpriteFrame: frame chosen by the phase, not the clock
+constexpr uint32_t SPR_WRAP = 0x400;      // keep wrap addressing for this quad
 
 // DrawGauge flags.
 constexpr uint32_t GAUGE_VERTICAL = 0x1;    // fill rises from the bottom edge

@@ -11,7 +11,9 @@
 namespace {
 
 // Copies a language text out of the shared result buffer (cut to the buffer).
-void CopyText(char* out, size_t outSize, const char* text) { snprintf(out, outSize, "%s", text ? text : ""); }
+void CopyText(char* out, size_t outSize, const char* text) {
+  snprintf(out, outSize, "%s", text ? text : "");
+}
 
 }  // namespace
 
@@ -40,13 +42,16 @@ void CSpriteManager::LoadSymbolWidths(const char* file) {
   widthsLoaded = 1;
 }
 
-int CSpriteManager::SymbolIndex(char c) const { return FindSymbol(symbolList, c); }
+int CSpriteManager::SymbolIndex(char c) const {
+  return FindSymbol(symbolList, c);
+}
 
 float CSpriteManager::GetSymbolWidth(int index) const {
   return index >= 0 && index < kMaxSymbols ? symbolWidths[index] : 0.0f;
 }
 
-int CSpriteManager::PrintText(float x, float y, float size, uint32_t colour, uint32_t flags, const char* key) {
+int CSpriteManager::PrintText(float x, float y, float size, uint32_t colour, uint32_t flags,
+                              const char* key) {
   if (key == nullptr) return 0;
   char text[kMaxTextLength + 1];
   if (flags & TXT_LITERAL) {

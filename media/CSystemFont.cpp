@@ -70,7 +70,8 @@ void LayoutSystemFontAtlas(const int widths[kPlacedChars], int cellHeight, uint3
   }
 }
 
-CSystemFont::CSystemFont(const char* aFaceName, uint32_t aHeight, uint32_t aFlags) : height(aHeight), flags(aFlags) {
+CSystemFont::CSystemFont(const char* aFaceName, uint32_t aHeight, uint32_t aFlags)
+    : height(aHeight), flags(aFlags) {
   snprintf(faceName, sizeof(faceName), "%s", aFaceName != nullptr ? aFaceName : "");
 }
 
@@ -114,7 +115,8 @@ HRESULT CSystemFont::InitDeviceObjects(RenderDevice* aDevice) {
   }
   const int cellHeight = TrueTypeGetMetrics(face).height;
   int widths[kPlacedChars];
-  for (int i = 0; i < kPlacedChars; ++i) widths[i] = TrueTypeAdvance(face, static_cast<uint32_t>(kSystemFontFirstChar + i));
+  for (int i = 0; i < kPlacedChars; ++i)
+    widths[i] = TrueTypeAdvance(face, static_cast<uint32_t>(kSystemFontFirstChar + i));
   int positions[kPlacedChars][2];
   memset(texCoords, 0, sizeof(texCoords));
   LayoutSystemFontAtlas(widths, cellHeight, side, texCoords, positions);
@@ -127,8 +129,8 @@ HRESULT CSystemFont::InitDeviceObjects(RenderDevice* aDevice) {
     const int cellW = widths[i];
     const int cellH = std::min(cellHeight, static_cast<int>(side) - y);
     TrueTypeDrawChar(face, static_cast<uint32_t>(kSystemFontFirstChar + i),
-                     coverage.data() + static_cast<size_t>(y) * side + static_cast<size_t>(x), cellW, cellH, side, 0,
-                     0);
+                     coverage.data() + static_cast<size_t>(y) * side + static_cast<size_t>(x), cellW, cellH,
+                     side, 0, 0);
   }
   TrueTypeCloseFace(face);
 
@@ -140,7 +142,8 @@ HRESULT CSystemFont::InitDeviceObjects(RenderDevice* aDevice) {
     return hr;
   }
   for (uint32_t row = 0; row < side; ++row) {
-    auto* texels = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(row) * locked.pitch);
+    auto* texels = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) +
+                                               static_cast<size_t>(row) * locked.pitch);
     for (uint32_t col = 0; col < side; ++col) {
       const uint16_t a = coverage[static_cast<size_t>(row) * side + col] >> 4;
       texels[col] = a > 0 ? static_cast<uint16_t>((a << 12) | 0x0FFF) : 0;
@@ -151,8 +154,8 @@ HRESULT CSystemFont::InitDeviceObjects(RenderDevice* aDevice) {
 
 HRESULT CSystemFont::RestoreDeviceObjects() {
   if (device == nullptr) return E_FAIL;
-  HRESULT hr = device->CreateVertexBuffer(kMaxVertices * sizeof(FontVertex), USAGE_WRITEONLY | USAGE_DYNAMIC, 0,
-                                          Pool::Default, &vertexBuffer);
+  HRESULT hr = device->CreateVertexBuffer(kMaxVertices * sizeof(FontVertex), USAGE_WRITEONLY | USAGE_DYNAMIC,
+                                          0, Pool::Default, &vertexBuffer);
   if (Failed(hr)) return hr;
 
   for (std::unique_ptr<StateBlock>* block : {&savedStates, &drawStates}) {
@@ -224,7 +227,8 @@ HRESULT CSystemFont::GetTextExtent(const char* text, TextExtent* out) const {
 }
 
 HRESULT CSystemFont::DrawText(float x, float y, uint32_t colour, const char* text, uint32_t drawFlags) {
-  if (device == nullptr || vertexBuffer == nullptr || savedStates == nullptr || drawStates == nullptr) return E_FAIL;
+  if (device == nullptr || vertexBuffer == nullptr || savedStates == nullptr || drawStates == nullptr)
+    return E_FAIL;
   if (text == nullptr) return E_FAIL;
 
   device->CaptureStateBlock(savedStates.get());
@@ -257,7 +261,8 @@ HRESULT CSystemFont::DrawText(float x, float y, uint32_t colour, const char* tex
     const float* rect = texCoords[c - kSystemFontFirstChar];
     const float w = (rect[2] - rect[0]) * static_cast<float>(texWidth) / textScale;
     const float h = (rect[3] - rect[1]) * static_cast<float>(texHeight) / textScale;
-    const float left = x - kHalfPixel, top = y - kHalfPixel, right = x + w - kHalfPixel, bottom = y + h - kHalfPixel;
+    const float left = x - kHalfPixel, top = y - kHalfPixel, right = x + w - kHalfPixel,
+                bottom = y + h - kHalfPixel;
     const FontVertex quad[6] = {
         {left, bottom, kGlyphDepth, 1.0f, colour, rect[0], rect[3]},
         {left, top, kGlyphDepth, 1.0f, colour, rect[0], rect[1]},

@@ -23,13 +23,13 @@ class VertexBuffer;
 
 constexpr int kSystemFontFaceSize = 80;
 constexpr int kSystemFontFirstChar = 32;
-constexpr int kSystemFontLastChar = 126;   // last character placed in the atlas
-constexpr int kSystemFontCharSlots = 96;   // texture rectangles of characters 32 to 127
+constexpr int kSystemFontLastChar = 126;  // last character placed in the atlas
+constexpr int kSystemFontCharSlots = 96;  // texture rectangles of characters 32 to 127
 constexpr int kSystemFontGlyphsPerDraw = 50;
 constexpr uint32_t SYSFONT_BOLD = 0x1;
 constexpr uint32_t SYSFONT_ITALIC = 0x2;
 constexpr uint32_t SYSFONT_FILTERED = 0x4;  // DrawText: linear filtering
-constexpr int kScreenDpi = 96;             // the pixel height of a point size is taken at 96 dots per inch
+constexpr int kScreenDpi = 96;              // the pixel height of a point size is taken at 96 dots per inch
 
 struct TextExtent {
   int cx = 0, cy = 0;  // pixels

@@ -11,25 +11,25 @@ bool XFileObject::IsType(const char* templateName) const {
 
 bool XValueCursor::ReadU32(uint32_t* out) {
   if (Left() == 0) return false;
-  const XValue& v = m_Object.values[m_Next];
+  const XValue& v = object_.values[next_];
   if (v.stringIndex >= 0) return false;
   // Range check before the conversion: a cast of an out-of-range double is undefined.
   if (!(v.number >= 0.0 && v.number <= 4294967295.0) || v.number != std::floor(v.number)) return false;
   *out = static_cast<uint32_t>(v.number);
-  ++m_Next;
+  ++next_;
   return true;
 }
 
 bool XValueCursor::ReadFloat(float* out) {
   if (Left() == 0) return false;
-  const XValue& v = m_Object.values[m_Next];
+  const XValue& v = object_.values[next_];
   if (v.stringIndex >= 0) return false;
   double d = v.number;
   if (!std::isfinite(d)) d = 0.0;
   if (d > FLT_MAX) d = FLT_MAX;
   if (d < -FLT_MAX) d = -FLT_MAX;
   *out = static_cast<float>(d);
-  ++m_Next;
+  ++next_;
   return true;
 }
 
@@ -42,10 +42,10 @@ bool XValueCursor::ReadFloats(float* out, size_t count) {
 
 bool XValueCursor::ReadString(std::string* out) {
   if (Left() == 0) return false;
-  const XValue& v = m_Object.values[m_Next];
-  if (v.stringIndex < 0 || static_cast<size_t>(v.stringIndex) >= m_Object.strings.size()) return false;
-  *out = m_Object.strings[static_cast<size_t>(v.stringIndex)];
-  ++m_Next;
+  const XValue& v = object_.values[next_];
+  if (v.stringIndex < 0 || static_cast<size_t>(v.stringIndex) >= object_.strings.size()) return false;
+  *out = object_.strings[static_cast<size_t>(v.stringIndex)];
+  ++next_;
   return true;
 }
 

@@ -35,10 +35,10 @@ struct XFileObject {
 // Reads the values of one object in order.
 class XValueCursor {
  public:
-  explicit XValueCursor(const XFileObject& object) : m_Object(object) {}
+  explicit XValueCursor(const XFileObject& object) : object_(object) {}
 
   // Values not yet read.
-  [[nodiscard]] size_t Left() const { return m_Object.values.size() - m_Next; }
+  [[nodiscard]] size_t Left() const { return object_.values.size() - next_; }
   // Next value as an unsigned 32-bit integer; false when absent, not a number or not integral.
   [[nodiscard]] bool ReadU32(uint32_t* out);
   // Next value as a float (out-of-range values are clamped to the float range).
@@ -50,6 +50,6 @@ class XValueCursor {
   [[nodiscard]] bool ReadCount(uint32_t* out, size_t perCount);
 
  private:
-  const XFileObject& m_Object;
-  size_t m_Next = 0;
+  const XFileObject& object_;
+  size_t next_ = 0;
 };

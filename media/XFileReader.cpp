@@ -16,11 +16,11 @@ constexpr size_t kMsZipBlock = 32768;  // largest uncompressed block, and the hi
 
 class Parser {
  public:
-  explicit Parser(XFileTokenizer& tokenizer) : m_Tok(tokenizer) {}
+  explicit Parser(XFileTokenizer& tokenizer) : tok_(tokenizer) {}
 
   bool ParseFile(XFileObject* root) {
     for (;;) {
-      XToken t = m_Tok.Next();
+      XToken t = tok_.Next();
       switch (t.kind) {
         case XTok::End:
           return true;
@@ -33,30 +33,30 @@ class Parser {
         case XTok::Separator:
           break;
         case XTok::Error:
-          return Fail(m_Tok.Error());
+          return Fail(tok_.Error());
         default:
           return Fail("unexpected token at top level");
       }
     }
   }
 
-  [[nodiscard]] const char* Error() const { return m_Error; }
+  [[nodiscard]] const char* Error() const { return error_; }
 
  private:
   bool Fail(const char* reason) {
-    m_Error = reason;
+    error_ = reason;
     return false;
   }
 
   // "template Name { ... }": skipped by brace matching.
   bool SkipTemplate() {
-    XToken t = m_Tok.Next();
-    if (t.kind == XTok::Name) t = m_Tok.Next();
+    XToken t = tok_.Next();
+    if (t.kind == XTok::Name) t = tok_.Next();
     if (t.kind != XTok::OpenBrace)
-      return Fail(t.kind == XTok::Error ? m_Tok.Error() : "expected '{' after template");
+      return Fail(t.kind == XTok::Error ? tok_.Error() : "expected '{' after template");
     int depth = 1;
     while (depth > 0) {
-      t = m_Tok.Next();
+      t = tok_.Next();
       if (t.kind == XTok::OpenBrace)
         ++depth;
       else if (t.kind == XTok::CloseBrace)
@@ -64,7 +64,7 @@ class Parser {
       else if (t.kind == XTok::End)
         return Fail("unexpected end of file in template");
       else if (t.kind == XTok::Error)
-        return Fail(m_Tok.Error());
+        return Fail(tok_.Error());
     }
     return true;
   }
@@ -72,17 +72,17 @@ class Parser {
   // After the type name: [name] '{' body '}'.
   bool ParseObject(std::string_view type, XFileObject* parent, int depth) {
     if (depth > kMaxXNesting) return Fail("objects nested too deeply");
-    if (++m_Objects > kMaxXObjects) return Fail("too many data objects");
+    if (++objects_ > kMaxXObjects) return Fail("too many data objects");
     auto object = std::make_unique<XFileObject>();
     object->type.assign(type);
-    XToken t = m_Tok.Next();
+    XToken t = tok_.Next();
     if (t.kind == XTok::Name) {
       object->name.assign(t.text);
-      t = m_Tok.Next();
+      t = tok_.Next();
     }
     if (t.kind != XTok::OpenBrace)
-      return Fail(t.kind == XTok::Error ? m_Tok.Error() : "expected '{' after object name");
-    object->line = m_Tok.Line();
+      return Fail(t.kind == XTok::Error ? tok_.Error() : "expected '{' after object name");
+    object->line = tok_.Line();
     XFileObject* raw = object.get();
     parent->children.push_back(std::move(object));
     return ParseBody(raw, depth);
@@ -91,7 +91,7 @@ class Parser {
   // The members and children of an object, up to its closing brace.
   bool ParseBody(XFileObject* object, int depth) {
     for (;;) {
-      XToken t = m_Tok.Next();
+      XToken t = tok_.Next();
       switch (t.kind) {
         case XTok::CloseBrace:
           return true;
@@ -114,7 +114,7 @@ class Parser {
         case XTok::End:
           return Fail("unexpected end of file inside an object");
         case XTok::Error:
-          return Fail(m_Tok.Error());
+          return Fail(tok_.Error());
         default:
           return Fail("unexpected token inside an object");
       }
@@ -124,25 +124,24 @@ class Parser {
   // "{Name}", "{<GUID>}" or "{Name <GUID>}".
   bool ParseReference(XFileObject* parent, int depth) {
     if (depth > kMaxXNesting) return Fail("objects nested too deeply");
-    if (++m_Objects > kMaxXObjects) return Fail("too many data objects");
+    if (++objects_ > kMaxXObjects) return Fail("too many data objects");
     auto reference = std::make_unique<XFileObject>();
     reference->isReference = true;
-    reference->line = m_Tok.Line();
-    XToken t = m_Tok.Next();
+    reference->line = tok_.Line();
+    XToken t = tok_.Next();
     if (t.kind == XTok::Name) {
       reference->name.assign(t.text);
-      t = m_Tok.Next();
+      t = tok_.Next();
     }
-    if (t.kind == XTok::Guid) t = m_Tok.Next();
-    if (t.kind != XTok::CloseBrace)
-      return Fail(t.kind == XTok::Error ? m_Tok.Error() : "malformed reference");
+    if (t.kind == XTok::Guid) t = tok_.Next();
+    if (t.kind != XTok::CloseBrace) return Fail(t.kind == XTok::Error ? tok_.Error() : "malformed reference");
     parent->children.push_back(std::move(reference));
     return true;
   }
 
-  XFileTokenizer& m_Tok;
-  const char* m_Error = "";
-  size_t m_Objects = 0;
+  XFileTokenizer& tok_;
+  const char* error_ = "";
+  size_t objects_ = 0;
 };
 
 }  // namespace
@@ -150,12 +149,12 @@ class Parser {
 void XFileReader::SetError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vsnprintf(m_Error, sizeof m_Error, format, args);
+  vsnprintf(error_, sizeof error_, format, args);
   va_end(args);
 }
 
 bool XFileReader::Read(const uint8_t* data, size_t size, XFileObject* root) {
-  m_Error[0] = '\0';
+  error_[0] = '\0';
   root->children.clear();
   if (size < kHeaderSize || memcmp(data, "xof ", 4) != 0) {
     SetError("not a .X file (no 'xof ' header)");
@@ -227,7 +226,7 @@ bool XFileReader::Read(const uint8_t* data, size_t size, XFileObject* root) {
 }
 
 bool XFileReader::ReadFile(const char* path, XFileObject* root) {
-  m_Error[0] = '\0';
+  error_[0] = '\0';
   FILE* f = OpenFile(path, "rb");
   if (!f) {
     SetError("cannot open the file");

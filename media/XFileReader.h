@@ -24,12 +24,12 @@ class XFileReader {
   [[nodiscard]] bool Read(const uint8_t* data, size_t size, XFileObject* root);
   // Reads the whole file at path (game path, backslashes allowed) and parses it.
   [[nodiscard]] bool ReadFile(const char* path, XFileObject* root);
-  [[nodiscard]] const char* Error() const { return m_Error; }
+  [[nodiscard]] const char* Error() const { return error_; }
 
  private:
   void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  char m_Error[kXErrorSize] = "";
+  char error_[kXErrorSize] = "";
 };
 
 // Inflates the MSZIP blocks of a tzip/bzip body (data starts after the 16-byte header).

@@ -32,55 +32,55 @@ bool IsHex(uint8_t c) {
 }  // namespace
 
 XFileTokenizer::XFileTokenizer(const uint8_t* data, size_t size, bool binary, bool doubles, int firstLine)
-    : m_Data(data), m_Size(size), m_Binary(binary), m_Doubles(doubles), m_Line(firstLine) {}
+    : data_(data), size_(size), binary_(binary), doubles_(doubles), line_(firstLine) {}
 
 XToken XFileTokenizer::Fail(const char* reason) {
-  m_Failed = true;
-  m_Error = reason;
+  failed_ = true;
+  error_ = reason;
   return {XTok::Error, 0.0, {}};
 }
 
 XToken XFileTokenizer::Next() {
-  if (m_Failed) return {XTok::Error, 0.0, {}};
-  return m_Binary ? NextBinary() : NextText();
+  if (failed_) return {XTok::Error, 0.0, {}};
+  return binary_ ? NextBinary() : NextText();
 }
 
 XToken XFileTokenizer::NextText() {
   // Whitespace and comments.
   for (;;) {
-    if (m_Pos >= m_Size) return {XTok::End, 0.0, {}};
-    uint8_t c = m_Data[m_Pos];
+    if (pos_ >= size_) return {XTok::End, 0.0, {}};
+    uint8_t c = data_[pos_];
     if (c == '\n') {
-      ++m_Line;
-      ++m_Pos;
+      ++line_;
+      ++pos_;
     } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-      ++m_Pos;
-    } else if (c == '#' || (c == '/' && m_Pos + 1 < m_Size && m_Data[m_Pos + 1] == '/')) {
-      while (m_Pos < m_Size && m_Data[m_Pos] != '\n') ++m_Pos;
+      ++pos_;
+    } else if (c == '#' || (c == '/' && pos_ + 1 < size_ && data_[pos_ + 1] == '/')) {
+      while (pos_ < size_ && data_[pos_] != '\n') ++pos_;
     } else {
       break;
     }
   }
 
-  const size_t start = m_Pos;
-  const uint8_t c = m_Data[m_Pos];
+  const size_t start = pos_;
+  const uint8_t c = data_[pos_];
   switch (c) {
     case '{':
-      ++m_Pos;
+      ++pos_;
       return {XTok::OpenBrace, 0.0, {}};
     case '}':
-      ++m_Pos;
+      ++pos_;
       return {XTok::CloseBrace, 0.0, {}};
     case ',':
     case ';':
-      ++m_Pos;
+      ++pos_;
       return {XTok::Separator, 0.0, {}};
     case '[':
     case ']':
     case '(':
     case ')':
     case '>':
-      ++m_Pos;
+      ++pos_;
       return {XTok::Other, 0.0, {}};
     default:
       break;
@@ -88,111 +88,111 @@ XToken XFileTokenizer::NextText() {
 
   if (c == '<') {
     // GUID <8-4-4-4-12>; only its shape is checked, references resolve by name.
-    size_t p = m_Pos + 1;
-    while (p < m_Size && p - m_Pos <= kGuidTextLength + 1 && (IsHex(m_Data[p]) || m_Data[p] == '-')) ++p;
-    if (p >= m_Size || m_Data[p] != '>') return Fail("malformed GUID");
-    m_Pos = p + 1;
+    size_t p = pos_ + 1;
+    while (p < size_ && p - pos_ <= kGuidTextLength + 1 && (IsHex(data_[p]) || data_[p] == '-')) ++p;
+    if (p >= size_ || data_[p] != '>') return Fail("malformed GUID");
+    pos_ = p + 1;
     return {XTok::Guid, 0.0, {}};
   }
 
   if (c == '"') {
-    size_t p = m_Pos + 1;
-    while (p < m_Size && m_Data[p] != '"') {
-      if (m_Data[p] == '\n') ++m_Line;
-      if (p - m_Pos > kMaxXStringLength) return Fail("string too long");
+    size_t p = pos_ + 1;
+    while (p < size_ && data_[p] != '"') {
+      if (data_[p] == '\n') ++line_;
+      if (p - pos_ > kMaxXStringLength) return Fail("string too long");
       ++p;
     }
-    if (p >= m_Size) return Fail("unterminated string");
-    m_Pos = p + 1;
+    if (p >= size_) return Fail("unterminated string");
+    pos_ = p + 1;
     return {XTok::String, 0.0,
-            std::string_view(reinterpret_cast<const char*>(m_Data + start + 1), p - start - 1)};
+            std::string_view(reinterpret_cast<const char*>(data_ + start + 1), p - start - 1)};
   }
 
-  const bool signedNumber = (c == '-' || c == '+') && m_Pos + 1 < m_Size &&
-                            (IsDigit(m_Data[m_Pos + 1]) ||
-                             (m_Data[m_Pos + 1] == '.' && m_Pos + 2 < m_Size && IsDigit(m_Data[m_Pos + 2])));
-  const bool dotNumber = c == '.' && m_Pos + 1 < m_Size && IsDigit(m_Data[m_Pos + 1]);
+  const bool signedNumber =
+      (c == '-' || c == '+') && pos_ + 1 < size_ &&
+      (IsDigit(data_[pos_ + 1]) || (data_[pos_ + 1] == '.' && pos_ + 2 < size_ && IsDigit(data_[pos_ + 2])));
+  const bool dotNumber = c == '.' && pos_ + 1 < size_ && IsDigit(data_[pos_ + 1]);
   if (IsDigit(c) || signedNumber || dotNumber) {
-    size_t p = m_Pos;
-    if (m_Data[p] == '-' || m_Data[p] == '+') ++p;
-    while (p < m_Size && IsDigit(m_Data[p])) ++p;
+    size_t p = pos_;
+    if (data_[p] == '-' || data_[p] == '+') ++p;
+    while (p < size_ && IsDigit(data_[p])) ++p;
     bool junk = false;
-    if (p < m_Size && m_Data[p] == '.') {
+    if (p < size_ && data_[p] == '.') {
       ++p;
-      while (p < m_Size && IsDigit(m_Data[p])) ++p;
+      while (p < size_ && IsDigit(data_[p])) ++p;
       // Old exporters wrote NaNs as 1.#IND00 or 1.#QNAN0: read them as 0.
-      if (p < m_Size && m_Data[p] == '#') {
+      if (p < size_ && data_[p] == '#') {
         junk = true;
-        while (p < m_Size && (m_Data[p] == '#' || IsNameChar(m_Data[p]))) ++p;
+        while (p < size_ && (data_[p] == '#' || IsNameChar(data_[p]))) ++p;
       }
     }
-    if (!junk && p < m_Size && (m_Data[p] == 'e' || m_Data[p] == 'E')) {
+    if (!junk && p < size_ && (data_[p] == 'e' || data_[p] == 'E')) {
       size_t q = p + 1;
-      if (q < m_Size && (m_Data[q] == '-' || m_Data[q] == '+')) ++q;
-      if (q < m_Size && IsDigit(m_Data[q])) {
-        while (q < m_Size && IsDigit(m_Data[q])) ++q;
+      if (q < size_ && (data_[q] == '-' || data_[q] == '+')) ++q;
+      if (q < size_ && IsDigit(data_[q])) {
+        while (q < size_ && IsDigit(data_[q])) ++q;
         p = q;
       }
     }
-    if (p - m_Pos > kMaxNumberLength) return Fail("number too long");
+    if (p - pos_ > kMaxNumberLength) return Fail("number too long");
     double value = 0.0;
     if (!junk) {
       char buffer[kMaxNumberLength + 1];
-      memcpy(buffer, m_Data + m_Pos, p - m_Pos);
-      buffer[p - m_Pos] = '\0';
+      memcpy(buffer, data_ + pos_, p - pos_);
+      buffer[p - pos_] = '\0';
       value = strtod(buffer, nullptr);
       if (!std::isfinite(value)) value = 0.0;
     }
-    m_Pos = p;
+    pos_ = p;
     return {XTok::Number, value, {}};
   }
 
   if (IsNameStart(c)) {
-    size_t p = m_Pos;
-    while (p < m_Size && IsNameChar(m_Data[p])) ++p;
-    if (p - m_Pos > kMaxXStringLength) return Fail("name too long");
-    m_Pos = p;
-    std::string_view name(reinterpret_cast<const char*>(m_Data + start), p - start);
+    size_t p = pos_;
+    while (p < size_ && IsNameChar(data_[p])) ++p;
+    if (p - pos_ > kMaxXStringLength) return Fail("name too long");
+    pos_ = p;
+    std::string_view name(reinterpret_cast<const char*>(data_ + start), p - start);
     if (name.size() == 8 && strncasecmp(name.data(), "template", 8) == 0) return {XTok::Template, 0.0, name};
     return {XTok::Name, 0.0, name};
   }
 
   if (c == '.') {
-    ++m_Pos;
+    ++pos_;
     return {XTok::Other, 0.0, {}};
   }
   return Fail("unexpected character");
 }
 
 bool XFileTokenizer::ReadU16(uint16_t* out) {
-  if (m_Size - m_Pos < 2) return false;
-  *out = static_cast<uint16_t>(m_Data[m_Pos] | (m_Data[m_Pos + 1] << 8));
-  m_Pos += 2;
+  if (size_ - pos_ < 2) return false;
+  *out = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+  pos_ += 2;
   return true;
 }
 
 bool XFileTokenizer::ReadU32(uint32_t* out) {
-  if (m_Size - m_Pos < 4) return false;
-  *out = static_cast<uint32_t>(m_Data[m_Pos]) | (static_cast<uint32_t>(m_Data[m_Pos + 1]) << 8) |
-         (static_cast<uint32_t>(m_Data[m_Pos + 2]) << 16) | (static_cast<uint32_t>(m_Data[m_Pos + 3]) << 24);
-  m_Pos += 4;
+  if (size_ - pos_ < 4) return false;
+  *out = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
+         (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+  pos_ += 4;
   return true;
 }
 
 XToken XFileTokenizer::NextBinary() {
   for (;;) {
-    if (m_ListLeft > 0) {
-      --m_ListLeft;
-      if (!m_ListFloats) {
+    if (listLeft_ > 0) {
+      --listLeft_;
+      if (!listFloats_) {
         uint32_t v = 0;
         if (!ReadU32(&v)) return Fail("truncated integer list");
         return {XTok::Number, static_cast<double>(v), {}};
       }
-      if (m_Doubles) {
-        if (m_Size - m_Pos < 8) return Fail("truncated float list");
+      if (doubles_) {
+        if (size_ - pos_ < 8) return Fail("truncated float list");
         double d;
-        memcpy(&d, m_Data + m_Pos, 8);
-        m_Pos += 8;
+        memcpy(&d, data_ + pos_, 8);
+        pos_ += 8;
         if (!std::isfinite(d)) d = 0.0;
         return {XTok::Number, d, {}};
       }
@@ -204,7 +204,7 @@ XToken XFileTokenizer::NextBinary() {
       return {XTok::Number, static_cast<double>(f), {}};
     }
 
-    if (m_Pos >= m_Size) return {XTok::End, 0.0, {}};
+    if (pos_ >= size_) return {XTok::End, 0.0, {}};
     uint16_t id = 0;
     if (!ReadU16(&id)) return Fail("truncated token");
     switch (id) {
@@ -213,17 +213,17 @@ XToken XFileTokenizer::NextBinary() {
         uint32_t length = 0;
         if (!ReadU32(&length)) return Fail("truncated name");
         if (length > kMaxXStringLength) return Fail(id == kTokName ? "name too long" : "string too long");
-        if (m_Size - m_Pos < length) return Fail("truncated name");
-        std::string_view text(reinterpret_cast<const char*>(m_Data + m_Pos), length);
-        m_Pos += length;
+        if (size_ - pos_ < length) return Fail("truncated name");
+        std::string_view text(reinterpret_cast<const char*>(data_ + pos_), length);
+        pos_ += length;
         if (id == kTokName) {
           if (length == 0) return Fail("empty name");
           return {XTok::Name, 0.0, text};
         }
         // The string's terminator is a 2-byte ',' or ';' token.
-        if (m_Size - m_Pos >= 2) {
-          uint16_t term = static_cast<uint16_t>(m_Data[m_Pos] | (m_Data[m_Pos + 1] << 8));
-          if (term == kTokComma || term == kTokSemicolon) m_Pos += 2;
+        if (size_ - pos_ >= 2) {
+          uint16_t term = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+          if (term == kTokComma || term == kTokSemicolon) pos_ += 2;
         }
         return {XTok::String, 0.0, text};
       }
@@ -233,17 +233,17 @@ XToken XFileTokenizer::NextBinary() {
         return {XTok::Number, static_cast<double>(v), {}};
       }
       case kTokGuid:
-        if (m_Size - m_Pos < 16) return Fail("truncated GUID");
-        m_Pos += 16;
+        if (size_ - pos_ < 16) return Fail("truncated GUID");
+        pos_ += 16;
         return {XTok::Guid, 0.0, {}};
       case kTokIntList:
       case kTokFloatList: {
         uint32_t count = 0;
         if (!ReadU32(&count)) return Fail("truncated list");
-        const uint64_t width = (id == kTokFloatList && m_Doubles) ? 8 : 4;
-        if (static_cast<uint64_t>(count) * width > m_Size - m_Pos) return Fail("list longer than the file");
-        m_ListLeft = count;
-        m_ListFloats = id == kTokFloatList;
+        const uint64_t width = (id == kTokFloatList && doubles_) ? 8 : 4;
+        if (static_cast<uint64_t>(count) * width > size_ - pos_) return Fail("list longer than the file");
+        listLeft_ = count;
+        listFloats_ = id == kTokFloatList;
         continue;  // hand out the first value (an empty list yields nothing)
       }
       case kTokOBrace:

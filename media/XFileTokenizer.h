@@ -40,11 +40,11 @@ class XFileTokenizer {
   // The next token; End at the end of the input, Error (and stays there) on bad input.
   XToken Next();
   // Text files: the current line (1-based); binary files: 0.
-  [[nodiscard]] int Line() const { return m_Binary ? 0 : m_Line; }
+  [[nodiscard]] int Line() const { return binary_ ? 0 : line_; }
   // Reason of the last Error token.
-  [[nodiscard]] const char* Error() const { return m_Error; }
+  [[nodiscard]] const char* Error() const { return error_; }
   // Byte offset reached, for messages about binary files.
-  [[nodiscard]] size_t Offset() const { return m_Pos; }
+  [[nodiscard]] size_t Offset() const { return pos_; }
 
  private:
   XToken NextText();
@@ -53,15 +53,15 @@ class XFileTokenizer {
   bool ReadU16(uint16_t* out);
   bool ReadU32(uint32_t* out);
 
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_Pos = 0;
-  bool m_Binary;
-  bool m_Doubles;
-  int m_Line = 1;
-  const char* m_Error = "";
-  bool m_Failed = false;
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool binary_;
+  bool doubles_;
+  int line_ = 1;
+  const char* error_ = "";
+  bool failed_ = false;
   // Binary list being handed out value by value.
-  uint32_t m_ListLeft = 0;
-  bool m_ListFloats = false;
+  uint32_t listLeft_ = 0;
+  bool listFloats_ = false;
 };

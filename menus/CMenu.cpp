@@ -24,38 +24,41 @@ struct MenuField {
   size_t size;  // text fields: the buffer size; 0 for a decimal
 };
 
-#define MENU_TEXT_FIELD(Record, field) {#field, offsetof(Record, field), sizeof(Record::field)}
-#define MENU_NUMBER_FIELD(Record, field) {#field, offsetof(Record, field), 0}
+#define MENU_TEXT_FIELD(Record, field) \
+  { #field, offsetof(Record, field), sizeof(Record::field) }
+#define MENU_NUMBER_FIELD(Record, field) \
+  { #field, offsetof(Record, field), 0 }
 
 // Each table lists the attributes in the order they are read.
 constexpr MenuField kButtonFields[] = {
-    MENU_TEXT_FIELD(MenuButton, name),          MENU_TEXT_FIELD(MenuButton, radioGroup),
-    MENU_TEXT_FIELD(MenuButton, text),          MENU_TEXT_FIELD(MenuButton, align),
-    MENU_TEXT_FIELD(MenuButton, stretch),       MENU_NUMBER_FIELD(MenuButton, xc),
-    MENU_NUMBER_FIELD(MenuButton, yc),          MENU_NUMBER_FIELD(MenuButton, width),
-    MENU_NUMBER_FIELD(MenuButton, height),      MENU_TEXT_FIELD(MenuButton, outImg),
-    MENU_TEXT_FIELD(MenuButton, overImg),       MENU_TEXT_FIELD(MenuButton, outImgChecked),
+    MENU_TEXT_FIELD(MenuButton, name),           MENU_TEXT_FIELD(MenuButton, radioGroup),
+    MENU_TEXT_FIELD(MenuButton, text),           MENU_TEXT_FIELD(MenuButton, align),
+    MENU_TEXT_FIELD(MenuButton, stretch),        MENU_NUMBER_FIELD(MenuButton, xc),
+    MENU_NUMBER_FIELD(MenuButton, yc),           MENU_NUMBER_FIELD(MenuButton, width),
+    MENU_NUMBER_FIELD(MenuButton, height),       MENU_TEXT_FIELD(MenuButton, outImg),
+    MENU_TEXT_FIELD(MenuButton, overImg),        MENU_TEXT_FIELD(MenuButton, outImgChecked),
     MENU_TEXT_FIELD(MenuButton, overImgChecked), MENU_TEXT_FIELD(MenuButton, action),
 };
 
 constexpr MenuField kSliderFields[] = {
-    MENU_TEXT_FIELD(MenuSlider, name),         MENU_NUMBER_FIELD(MenuSlider, xc),
-    MENU_NUMBER_FIELD(MenuSlider, yc),         MENU_TEXT_FIELD(MenuSlider, outSliderImg),
+    MENU_TEXT_FIELD(MenuSlider, name),          MENU_NUMBER_FIELD(MenuSlider, xc),
+    MENU_NUMBER_FIELD(MenuSlider, yc),          MENU_TEXT_FIELD(MenuSlider, outSliderImg),
     MENU_TEXT_FIELD(MenuSlider, overSliderImg), MENU_TEXT_FIELD(MenuSlider, outThumbImg),
-    MENU_TEXT_FIELD(MenuSlider, overThumbImg), MENU_TEXT_FIELD(MenuSlider, action),
+    MENU_TEXT_FIELD(MenuSlider, overThumbImg),  MENU_TEXT_FIELD(MenuSlider, action),
 };
 
 constexpr MenuField kEditFields[] = {
-    MENU_TEXT_FIELD(MenuEdit, name),    MENU_TEXT_FIELD(MenuEdit, text),
-    MENU_TEXT_FIELD(MenuEdit, align),   MENU_TEXT_FIELD(MenuEdit, stretch),
+    MENU_TEXT_FIELD(MenuEdit, name),         MENU_TEXT_FIELD(MenuEdit, text),
+    MENU_TEXT_FIELD(MenuEdit, align),        MENU_TEXT_FIELD(MenuEdit, stretch),
     MENU_TEXT_FIELD(MenuEdit, blockedchars), MENU_NUMBER_FIELD(MenuEdit, xc),
-    MENU_NUMBER_FIELD(MenuEdit, yc),    MENU_NUMBER_FIELD(MenuEdit, size),
+    MENU_NUMBER_FIELD(MenuEdit, yc),         MENU_NUMBER_FIELD(MenuEdit, size),
     MENU_NUMBER_FIELD(MenuEdit, maxlen),
 };
 
 constexpr MenuField kImageFields[] = {
-    MENU_TEXT_FIELD(MenuImage, stretch), MENU_NUMBER_FIELD(MenuImage, xc),    MENU_NUMBER_FIELD(MenuImage, yc),
-    MENU_NUMBER_FIELD(MenuImage, width), MENU_NUMBER_FIELD(MenuImage, height), MENU_TEXT_FIELD(MenuImage, img),
+    MENU_TEXT_FIELD(MenuImage, stretch),  MENU_NUMBER_FIELD(MenuImage, xc),
+    MENU_NUMBER_FIELD(MenuImage, yc),     MENU_NUMBER_FIELD(MenuImage, width),
+    MENU_NUMBER_FIELD(MenuImage, height), MENU_TEXT_FIELD(MenuImage, img),
 };
 
 constexpr MenuField kTextFields[] = {
@@ -68,7 +71,9 @@ constexpr MenuField kTextFields[] = {
 #undef MENU_NUMBER_FIELD
 
 // A decimal attribute: the leading number of the text, 0 when there is none.
-float ParseDecimal(const char* text) { return static_cast<float>(strtod(text, nullptr)); }
+float ParseDecimal(const char* text) {
+  return static_cast<float>(strtod(text, nullptr));
+}
 
 // Copies an attribute into a text field when present, or parses it into a decimal one.
 void ReadAttribute(const tinyxml2::XMLElement* element, const char* attribute, void* field, size_t size) {
@@ -83,7 +88,8 @@ void ReadAttribute(const tinyxml2::XMLElement* element, const char* attribute, v
 
 template <size_t N>
 void ReadFields(const tinyxml2::XMLElement* element, void* record, const MenuField (&fields)[N]) {
-  for (const MenuField& f : fields) ReadAttribute(element, f.attribute, static_cast<char*>(record) + f.offset, f.size);
+  for (const MenuField& f : fields)
+    ReadAttribute(element, f.attribute, static_cast<char*>(record) + f.offset, f.size);
 }
 
 // Reads the children of screen called name into table (at most limit), each from a fresh record;

@@ -24,22 +24,22 @@ constexpr int kMaxMenuImages = 20;
 constexpr int kMaxMenuTexts = 45;
 
 // Field sizes: the longest value a field holds plus its terminator; longer values are cut.
-constexpr int kMenuNameSize = 40;       // names, groups, align/stretch words, actions, button labels
-constexpr int kMenuFileSize = 80;       // image and sound paths, blocked characters
+constexpr int kMenuNameSize = 40;  // names, groups, align/stretch words, actions, button labels
+constexpr int kMenuFileSize = 80;  // image and sound paths, blocked characters
 constexpr int kMenuButtonFontSize = 70;
 constexpr int kMenuTextFontSize = 72;
 constexpr int kMenuLongTextSize = 100;  // Text labels and edit contents
 
-constexpr int kMaxEditTyped = 20;            // an edit box takes a typed character only below this length
-constexpr float kMenuButtonTextSize = 0.04f; // label height of a stretched button (screen fraction)
+constexpr int kMaxEditTyped = 20;             // an edit box takes a typed character only below this length
+constexpr float kMenuButtonTextSize = 0.04f;  // label height of a stretched button (screen fraction)
 constexpr float kDefaultSliderValue = 0.75f;
 
 struct MenuButton {
-  char name[kMenuNameSize] = {};        // config.ini key of a toggle's state
-  char radioGroup[kMenuNameSize] = {};  // buttons sharing a non-empty group form a radio group
-  char text[kMenuNameSize] = {};        // language key of the label
-  char align[kMenuNameSize] = {};       // "left", "right", else centred
-  char stretch[kMenuNameSize] = {};     // "no": image and label at their own pixel size
+  char name[kMenuNameSize] = {};                // config.ini key of a toggle's state
+  char radioGroup[kMenuNameSize] = {};          // buttons sharing a non-empty group form a radio group
+  char text[kMenuNameSize] = {};                // language key of the label
+  char align[kMenuNameSize] = {};               // "left", "right", else centred
+  char stretch[kMenuNameSize] = {};             // "no": image and label at their own pixel size
   float xc = 0, yc = 0, width = 0, height = 0;  // box, screen fractions (also the click area)
   char outImg[kMenuFileSize] = {};
   char overImg[kMenuFileSize] = {};
@@ -74,9 +74,9 @@ struct MenuEdit {
   char align[kMenuNameSize] = {};
   char stretch[kMenuNameSize] = {};
   char blockedchars[kMenuFileSize] = {};  // characters that cannot be typed
-  float xc = 0, yc = 0;  // anchor of the text
-  float size = 0;        // text height, screen fraction
-  float maxlen = 0;      // maximum length, used as an integer
+  float xc = 0, yc = 0;                   // anchor of the text
+  float size = 0;                         // text height, screen fraction
+  float maxlen = 0;                       // maximum length, used as an integer
   int active = 1;
 };
 
@@ -103,7 +103,8 @@ class CMenu {
   CMenu(const CMenu&) = delete;
   CMenu& operator=(const CMenu&) = delete;
 
-  // Reads the menu file (backslash path); 1 on success, 0 (logged, tables kept) when it cannot be loaded or parsed.
+  // Reads the menu file (backslash path); 1 on success, 0 (logged, tables kept) when it cannot be loaded or
+  // parsed.
   [[nodiscard]] int LoadMenu(const char* path);
   // Draws background, images, texts, edit boxes, buttons and sliders, in that order.
   void DrawMenu();
@@ -117,7 +118,7 @@ class CMenu {
   // Checks button i and unchecks every other member of its radio group (no group: nothing).
   void ApplyRadioGroup(int i);
   // Window whose left mouse button state drags sliders (not owned; null: never held).
-  void SetKeyStateWindow(const Window* window) { keyStateWindow = window; }
+  void SetKeyStateWindow(const Window* window) { keyStateWindow_ = window; }
 
   // Screen attributes.
   float xc = 0, yc = 0, width = 0, height = 0;  // box of the background image
@@ -152,5 +153,5 @@ class CMenu {
   // Stores a toggle's checked state under its name.
   static void StoreChecked(const MenuButton& button);
 
-  const Window* keyStateWindow = nullptr;
+  const Window* keyStateWindow_ = nullptr;
 };

@@ -21,7 +21,9 @@ constexpr const char* kOptionsSection = "OPTIONS";
 constexpr const char kNoAction[] = "";
 constexpr uint32_t kCursorBlinkMs = 500;  // the edit cursor shows for one half second, hides for the next
 
-bool IsWord(const char* value, const char* word) { return strcmp(value, word) == 0; }
+bool IsWord(const char* value, const char* word) {
+  return strcmp(value, word) == 0;
+}
 
 // Text flags of an align word: "left" starts at x, "right" ends at x, anything else is centred.
 uint32_t AlignFlags(const char* align) {
@@ -30,7 +32,9 @@ uint32_t AlignFlags(const char* align) {
   return TXT_CENTRE;
 }
 
-uint32_t StretchTextFlags(const char* stretch) { return IsWord(stretch, "no") ? TXT_TEXEL_SIZE : 0; }
+uint32_t StretchTextFlags(const char* stretch) {
+  return IsWord(stretch, "no") ? TXT_TEXEL_SIZE : 0;
+}
 
 // A pixel coordinate truncated toward zero; values no int can hold saturate, NaN gives 0.
 int TruncPixel(float v) {
@@ -47,10 +51,14 @@ bool InsideBox(float left, float top, float w, float h, int px, int py, float W,
 }
 
 // The cursor character of edit boxes: "_" during even half seconds of the clock, a blank during odd ones.
-char CursorCharacter() { return (ClockMilliseconds() / kCursorBlinkMs) % 2 == 0 ? '_' : ' '; }
+char CursorCharacter() {
+  return (ClockMilliseconds() / kCursorBlinkMs) % 2 == 0 ? '_' : ' ';
+}
 
 // The texture of an image name; no lookup (and no failed load) for an empty name.
-Texture* ImageTexture(const char* name) { return name[0] != '\0' ? g_SpriteManager.GetTexture(name) : nullptr; }
+Texture* ImageTexture(const char* name) {
+  return name[0] != '\0' ? g_SpriteManager.GetTexture(name) : nullptr;
+}
 
 void ScreenSize(float* w, float* h) {
   int iw = 0, ih = 0;
@@ -153,7 +161,8 @@ void CMenu::DrawButtons(uint32_t c) {
         b.textSize = static_cast<float>(fh) / static_cast<float>(g_SymbolsInCol) / H;
       }
     }
-    if (texture != nullptr) g_SpriteManager.DrawSprite(texture, b.xc, b.yc, b.width, b.height, 0, 0, 1, 1, c, spriteFlags);
+    if (texture != nullptr)
+      g_SpriteManager.DrawSprite(texture, b.xc, b.yc, b.width, b.height, 0, 0, 1, 1, c, spriteFlags);
 
     if (b.text[0] != '\0') {
       float x = b.xc;
@@ -187,7 +196,8 @@ void CMenu::DrawSliders(uint32_t c) {
     s.thumbWidth = static_cast<float>(tw) / W;
     s.thumbHeight = static_cast<float>(th) / H;
     const uint32_t flags = SPR_ALPHA | SPR_TEXEL_SIZE;
-    if (bar != nullptr) g_SpriteManager.DrawSprite(bar, s.xc, s.yc, s.barWidth, s.barHeight, 0, 0, 1, 1, c, flags);
+    if (bar != nullptr)
+      g_SpriteManager.DrawSprite(bar, s.xc, s.yc, s.barWidth, s.barHeight, 0, 0, 1, 1, c, flags);
     const float thumbX = s.xc - s.barWidth / 2 + s.barWidth * s.value;
     if (thumb != nullptr)
       g_SpriteManager.DrawSprite(thumb, thumbX, s.yc, s.thumbWidth, s.thumbHeight, 0, 0, 1, 1, c, flags);
@@ -197,8 +207,8 @@ void CMenu::DrawSliders(uint32_t c) {
 bool CMenu::HitButton(const MenuButton& button, int px, int py) const {
   float W = 0, H = 0;
   ScreenSize(&W, &H);
-  return InsideBox(button.xc - button.width / 2, button.yc - button.height / 2, button.width, button.height, px, py,
-                   W, H);
+  return InsideBox(button.xc - button.width / 2, button.yc - button.height / 2, button.width, button.height,
+                   px, py, W, H);
 }
 
 float CMenu::SliderPosition(const MenuSlider& slider, int px, int py) const {
@@ -206,7 +216,8 @@ float CMenu::SliderPosition(const MenuSlider& slider, int px, int py) const {
   ScreenSize(&W, &H);
   const float left = slider.xc - slider.barWidth / 2;
   const float top = slider.yc - slider.barHeight / 2;
-  if (W <= 0 || slider.barWidth <= 0 || !InsideBox(left, top, slider.barWidth, slider.barHeight, px, py, W, H))
+  if (W <= 0 || slider.barWidth <= 0 ||
+      !InsideBox(left, top, slider.barWidth, slider.barHeight, px, py, W, H))
     return -1.0f;
   return (static_cast<float>(px) / W - left) / slider.barWidth;
 }
@@ -226,7 +237,7 @@ void CMenu::PlayMenuSound(const char* file) {
 }
 
 bool CMenu::LeftButtonHeld() const {
-  return keyStateWindow != nullptr && (keyStateWindow->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  return keyStateWindow_ != nullptr && (keyStateWindow_->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
 void CMenu::StoreChecked(const MenuButton& button) {
@@ -237,7 +248,8 @@ void CMenu::StoreChecked(const MenuButton& button) {
 }
 
 const char* CMenu::HandleMenuInput(uint32_t kind, uintptr_t code, int px, int py) {
-  if (kind != WM_MOUSEMOVE && kind != WM_LBUTTONDOWN && kind != WM_KEYDOWN && kind != WM_CHAR) return kNoAction;
+  if (kind != WM_MOUSEMOVE && kind != WM_LBUTTONDOWN && kind != WM_KEYDOWN && kind != WM_CHAR)
+    return kNoAction;
 
   for (int i = 0; i < buttonCount; ++i) {
     MenuButton& b = buttons[i];
@@ -305,7 +317,8 @@ const char* CMenu::HandleMenuInput(uint32_t kind, uintptr_t code, int px, int py
       const size_t length = strlen(e.text);
       const float maxlen = e.maxlen;
       const size_t limit = maxlen > 0 ? static_cast<size_t>(TruncPixel(maxlen)) : 0;
-      if (strchr(e.blockedchars, ch) != nullptr || length >= static_cast<size_t>(kMaxEditTyped) || length >= limit)
+      if (strchr(e.blockedchars, ch) != nullptr || length >= static_cast<size_t>(kMaxEditTyped) ||
+          length >= limit)
         continue;
       e.text[length] = ch;
       e.text[length + 1] = '\0';

@@ -14,7 +14,9 @@ namespace {
 constexpr uint32_t kCursorBlinkMs = 500;  // the name cursor shows for one half second, hides for the next
 }  // namespace
 
-CScores::CScores() { memset(data, 0, sizeof data); }
+CScores::CScores() {
+  memset(data, 0, sizeof data);
+}
 
 int CScores::LoadScores() {
   if (!ReadRecord(kScoresSection, kScoresKey, data, sizeof data, kScoresFile)) {
@@ -27,7 +29,9 @@ int CScores::LoadScores() {
   return 1;
 }
 
-int CScores::SaveScores() { return WriteRecord(kScoresSection, kScoresKey, data, sizeof data, kScoresFile) ? 1 : 0; }
+int CScores::SaveScores() {
+  return WriteRecord(kScoresSection, kScoresKey, data, sizeof data, kScoresFile) ? 1 : 0;
+}
 
 void CScores::SelectTable(uint32_t t) {
   if (t < kScoreTables) table = t;

@@ -15,9 +15,9 @@
 
 constexpr int kScoreTables = 10;
 constexpr int kScoresPerTable = 10;
-constexpr int kScoreNameSize = 32;   // name field, terminator included
-constexpr int kMaxTypedName = 16;    // characters a player can type
-constexpr int kNoScoreRank = 10;     // rank when no entry is being entered
+constexpr int kScoreNameSize = 32;  // name field, terminator included
+constexpr int kMaxTypedName = 16;   // characters a player can type
+constexpr int kNoScoreRank = 10;    // rank when no entry is being entered
 constexpr const char* kScoresFile = "scores.ini";
 constexpr const char* kScoresSection = "HIGH SCORES";
 constexpr const char* kScoresKey = "Data";
@@ -58,8 +58,8 @@ class CScores {
   const ScoreEntry& Entry(uint32_t t, int i) const { return data[t][i]; }
 
   ScoreEntry data[kScoreTables][kScoresPerTable];  // the stored block, table t entry i at t*360 + i*36
-  uint32_t table = 0;       // current table
-  int entering = 0;         // a name is being typed into entry rank
-  int rank = kNoScoreRank;  // entry being entered
+  uint32_t table = 0;                              // current table
+  int entering = 0;                                // a name is being typed into entry rank
+  int rank = kNoScoreRank;                         // entry being entered
 };
 static_assert(sizeof(ScoreEntry[kScoreTables][kScoresPerTable]) == 3600, "the stored block is 3600 bytes");

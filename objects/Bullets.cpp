@@ -5,26 +5,26 @@
 #include <cmath>
 
 #include "foundation/Log.h"
-#include "game/CGame.h"
 #include "objects/CVOClasses.h"
 #include "objects/CVisualObject.h"
 #include "objects/Movement.h"
 #include "objects/ObjectProcs.h"
+#include "objects/ObjectWorld.h"
 #include "objects/Weapons.h"
 
 namespace {
 
-constexpr float kFanAngle = 0.5235988f;       // 30 degrees across a fan
-constexpr float kBombPitch = 0.7853982f;      // a bomb leaves 45 degrees nose down
+constexpr float kFanAngle = kPi / 6.0f;       // 30 degrees across a fan
+constexpr float kBombPitch = kPi / 4.0f;      // a bomb leaves 45 degrees nose down
 constexpr float kRadiusWithoutModel = 10.0f;  // muzzle distance of a bullet without a model
 constexpr float kMuzzleSpread = 4.0f;         // forward volleys spread over four muzzle widths
 
 enum class Volley { Forward, Fan };
 
-void CreateBullets(CGame* game, int index, int type, Volley volley) {
+void CreateBullets(ObjectWorld* world, int index, int type, Volley volley) {
   const bool fan = volley == Volley::Fan;
-  if (!game || index < 0 || index >= game->activeCount) return;
-  CVisualObject* S = game->activeObjects[size_t(index)];
+  if (!world || index < 0 || index >= world->ActiveCount()) return;
+  CVisualObject* S = world->ActiveObject(index);
   CVisualObject* W = (S && type >= WEAPON_GUN && type <= WEAPON_BOMB) ? WeaponRecord(S, type) : nullptr;
   if (type < WEAPON_GUN || type > WEAPON_BOMB) {
     LogMessage(fan ? "error: BulletCreate_Fan: invalid weaponType"
@@ -40,18 +40,18 @@ void CreateBullets(CGame* game, int index, int type, Volley volley) {
   const float psi = S->IsChild() ? S->WorldYaw : S->Rotation.y;
   const float s = std::sin(psi), c = std::cos(psi);
   const bool heroShot = index == 0;
-  const CVisualObject* hero = game->activeObjects[0];
+  const CVisualObject* hero = world->ActiveObject(0);
   const char* className = gp_VOClasses ? gp_VOClasses->NameOf(W->ClassID) : nullptr;
 
   for (int i = 0; i < n; ++i) {
-    if (!className || !game->AddActiveObject(0, className)) break;
-    CVisualObject* b = game->activeObjects[size_t(game->activeCount - 1)];
+    CVisualObject* b = className ? world->AppendActiveObject(0, className) : nullptr;
+    if (!b) break;
     b->isEnemy = heroShot ? 0 : 1;
     // The class record carries a stand-in model: a bullet takes its own from the
     // shooter's collection, or else the one the weapon record was given.
     if (!AttachOwnModel(b, S->pMeshCollection) && W->pMesh) b->pMesh = W->pMesh;
     b->Position = S->IsChild() ? S->WorldPosition : S->Position;
-    if (b->Orientation == ORIENT_CAMERA) b->RotationY = -game->camAngle;
+    if (b->Orientation == ORIENT_CAMERA) b->RotationY = -world->CameraAngle();
     b->Position.y += my;
 
     const float t = n == 1 ? 0.0f : float(i) / float(n - 1) - 0.5f;
@@ -103,15 +103,15 @@ void CreateBullets(CGame* game, int index, int type, Volley volley) {
 
 }  // namespace
 
-void BulletCreate_Forward(CGame* game, int index, int weaponType) {
-  CreateBullets(game, index, weaponType, Volley::Forward);
+void BulletCreate_Forward(ObjectWorld* world, int index, int weaponType) {
+  CreateBullets(world, index, weaponType, Volley::Forward);
 }
 
-void BulletCreate_Fan(CGame* game, int index, int weaponType) {
-  CreateBullets(game, index, weaponType, Volley::Fan);
+void BulletCreate_Fan(ObjectWorld* world, int index, int weaponType) {
+  CreateBullets(world, index, weaponType, Volley::Fan);
 }
 
-void BulletMove_Straight(CGame* game, int index) {
-  if (!game || index < 0 || index >= game->activeCount) return;
-  if (CVisualObject* b = game->activeObjects[size_t(index)]) b->SetCommand(CMD_FORWARD);
+void BulletMove_Straight(ObjectWorld* world, int index) {
+  if (!world || index < 0 || index >= world->ActiveCount()) return;
+  if (CVisualObject* b = world->ActiveObject(index)) b->SetCommand(CMD_FORWARD);
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effects/CDefReader.h"
+#include "foundation/CDefReader.h"
 #include "landscape/CLandscape.h"
 #include "media/CSpriteManager.h"
 #include "objects/CVisualObject.h"
@@ -12,15 +12,14 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kCell = 10.0f;           // world units per grid cell
-constexpr float kLongLift = 5.0f;        // height of a long strip above the terrain
-constexpr float kFlatLift = 6.0f;        // height of other laid-on objects
-constexpr float kMirrorRatio = 1.1f;     // longer grids repeat their image as squares
-constexpr int kMinSide = 2;              // fewest vertices along a side that still make a cell
-constexpr int kMaxVertices = 65536;      // 16-bit indices
+constexpr float kCell = 10.0f;        // world units per grid cell
+constexpr float kLongLift = 5.0f;     // height of a long strip above the terrain
+constexpr float kFlatLift = 6.0f;     // height of other laid-on objects
+constexpr float kMirrorRatio = 1.1f;  // longer grids repeat their image as squares
+constexpr int kMinSide = 2;           // fewest vertices along a side that still make a cell
+constexpr int kMaxVertices = 65536;   // 16-bit indices
 constexpr const char* kGameBitmaps = "Bitmaps\\Game\\";
-constexpr uint32_t kDepthBias = 3;      // laid-on grids draw under objects at the same depth
+constexpr uint32_t kDepthBias = 3;  // laid-on grids draw under objects at the same depth
 
 int Floor16(float v) {
   if (!(v > 0.0f)) return 0;
@@ -127,8 +126,10 @@ float LandscapeGround(const void* context, float x, float z) {
 }  // namespace
 
 void CLaidOnGrid::Rebuild(const CLandscape* landscape) {
-  if (landscape) Rebuild(LandscapeGround, landscape);
-  else Rebuild(nullptr, nullptr);
+  if (landscape)
+    Rebuild(LandscapeGround, landscape);
+  else
+    Rebuild(nullptr, nullptr);
 }
 
 void CLaidOnGrid::Draw(RenderDevice* device) {

@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "effects/CDefReader.h"
 #include "effects/CEffectsClasses.h"
+#include "foundation/CDefReader.h"
 #include "objects/CVisualObject.h"
 
 constexpr int kMaxClasses = 450;
-constexpr int kClassNameSize = 80;   // 79 characters and the terminator
+constexpr int kClassNameSize = 80;    // 79 characters and the terminator
 constexpr int16_t kWeaponAmmo = 999;  // ammunition of a machine gun given by WeaponClass
 
+struct ClassKey;
 class CVOClasses;
 extern CVOClasses* gp_VOClasses;  // the game's class table; set by CGame
 
@@ -53,8 +54,8 @@ class CVOClasses {
   int LookupWhileReading(const char* name);
   bool KeyLine(int index);
   void ParseEffectList(EffectSlot* slots, const char* list);
-  void SetWeapon(std::unique_ptr<CVisualObject> CVisualObject::*field, const char* name, const char* missing,
-                 bool gun);
+  // The weapon record of a Gun or Weapon key of the class being read: a copy of class name.
+  void SetWeapon(const ClassKey& row, const char* name);
 
   CDefReader reader_;  // keeps the line number while reading
   std::unique_ptr<CEffectsClasses> effects_;

@@ -8,13 +8,12 @@
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "objects/ObjectWorld.h"
 #include "platform/RenderDevice.h"
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kSideBank = 0.47123894f * 0.5f;  // 13.5 degrees per side step of flybysides
-constexpr float kPiF = 3.1415927f;
 constexpr float kBarWidthOfRadius = 0.8f;
 constexpr float kBarHeight = 3.0f;
 constexpr const char* kBarTexture = "Bitmaps\\Game\\QL_power.jpg";
@@ -31,7 +30,6 @@ struct BarColourVertex {
   uint32_t colour;
 };
 
-
 bool IsFlyBySides(const CVisualObject* o) {
   return o->MovementProc == &Movement_flybysides;
 }
@@ -39,7 +37,9 @@ bool IsFlyBySides(const CVisualObject* o) {
 }  // namespace
 
 CVisualObject::CVisualObject() = default;
-CVisualObject::~CVisualObject() { ReleaseObject(); }
+CVisualObject::~CVisualObject() {
+  ReleaseObject();
+}
 
 void CVisualObject::SetMeshFilename(const char* name) {
   if (!name) name = "";
@@ -177,8 +177,8 @@ void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape
     device->SetRenderState(RS_ZWRITEENABLE, 0);
     device->SetRenderState(RS_COLORWRITEENABLE,
                            COLORWRITE_RED | COLORWRITE_GREEN | COLORWRITE_BLUE | COLORWRITE_ALPHA);
-    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPiF, 0.0f,
-                                  ScaleFactor, frame, n);
+    g_SpriteManager.DrawWorldQuad(texture, Position.x, Position.y, Position.z, Rotation.x, Rotation.y - kPi,
+                                  0.0f, ScaleFactor, frame, n);
     device->SetRenderState(RS_ZWRITEENABLE, 1);
     device->SetRenderState(RS_COLORVERTEX, colourVertex);
   } else {
@@ -220,7 +220,14 @@ void CVisualObject::DrawHealthBar(RenderDevice* device, const CVOClasses& classe
   };
   device->SetVertexFormat(FVF_XYZ | FVF_DIFFUSE);
   device->SetTexture(0, nullptr);
-  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, missing, sizeof(BarColourVertex));
+  (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, kQuadStrip, missing,
+                                       sizeof(BarColourVertex));
 
   device->SetRenderState(RS_LIGHTING, lighting);
+}
+
+void SetChainActive(CVisualObject* object, int value) {
+  // A chain never holds more objects than a table; the bound also stops a looped chain.
+  for (int n = 0; object != nullptr && n < kMaxLevelObjects; object = object->pChild, ++n)
+    object->isActive = value;
 }

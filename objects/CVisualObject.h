@@ -1,10 +1,10 @@
 // The visual object: the one record behind every thing in a mission (hero,
 // enemies, scenery, bonuses, weapon records, bullets) and behind each class
 // prototype of the class table. The class attributes (MeshFilename to
-// editor_hkey) are what classes.def sets and CopyDistinctAttrs copies; the rest is
-// instance state. A record owns its weapon records, its nine effect slots' own
-// copies and its laid-on grid; pChild, pParent, pMesh and textures are not owned.
-// Call ReleaseObject (or destroy the record) to free what it owns.
+// editor_hkey) are what classes.def sets (one row each in ClassKeys.h) and
+// CopyDistinctAttrs copies; the rest is instance state. A record owns its weapon records, its nine effect
+// slots' own copies and its laid-on grid; pChild, pParent, pMesh and textures are not owned. Call
+// ReleaseObject (or destroy the record) to free what it owns.
 #pragma once
 
 #include <climits>
@@ -33,8 +33,7 @@ constexpr uint32_t LAIDON_BIT = 0x08000000u;
 
 constexpr int kMeshFilenameSize = 80;  // 79 characters and the terminator
 constexpr int kBonusSlots = 5;
-constexpr int kBonusNameSize = 60;     // 59 characters and the terminator
-constexpr int kEffectSlots = 3;
+constexpr int kBonusNameSize = 60;  // 59 characters and the terminator
 constexpr int kCommandCount = 8;
 
 // Movement commands raised by SetCommand and consumed by the next motion step.
@@ -52,8 +51,8 @@ constexpr int16_t ORIENT_HORIZONTAL = 1;
 constexpr int16_t ORIENT_CAMERA = 2;
 constexpr int16_t ORIENT_SURFACE = 3;
 
-constexpr float kHeroFlightHeight = 286.6146f;  // height of horizontally flying classes
-constexpr float kHealthBarSeconds = 3.0f;       // how long a hit shows the health bar
+constexpr float kHeroHeight = 286.6146f;   // the hero's flight, and that of horizontally flying classes
+constexpr float kHealthBarSeconds = 3.0f;  // how long a hit shows the health bar
 
 // What the health bar of a damaged enemy shows (see CVisualObject::MeasureHealthBar).
 struct HealthBarMeasure {
@@ -110,12 +109,12 @@ class CVisualObject {
   void DrawObject(RenderDevice* device, const CLandscape* landscape, float now);
 
   uint32_t TypeCode = 0;
-  Vec3 Position;       // world position; for a child, in the parent's junction frame
-  Vec3 StartPoint;     // origin of a laid-on grid, start of a long strip
-  Vec3 EndPoint;       // end of a long strip
-  Vec3 HeroTilt;       // hero banking angles (x and z)
-  Vec3 HeroTiltRate;   // hero banking rates (x and z)
-  Vec3 Rotation;       // pitch (x), yaw (y), roll (z), radians
+  Vec3 Position;      // world position; for a child, in the parent's junction frame
+  Vec3 StartPoint;    // origin of a laid-on grid, start of a long strip
+  Vec3 EndPoint;      // end of a long strip
+  Vec3 HeroTilt;      // hero banking angles (x and z)
+  Vec3 HeroTiltRate;  // hero banking rates (x and z)
+  Vec3 Rotation;      // pitch (x), yaw (y), roll (z), radians
   float PrevYaw = 0.0f;
   float TargetYaw = 0.0f;
   float StrideFraction = 0.0f;
@@ -135,30 +134,30 @@ class CVisualObject {
   int32_t isLong = 0;
   int32_t isLongTextured = 0;
   float AnimationSpeed = 0.0f;
-  float MovementSpeed = 0.0f;   // world units per second
+  float MovementSpeed = 0.0f;  // world units per second
   int32_t isFlying = 0;
   int32_t isTransparent = 0;
   int32_t isEnemy = 0;
   float ActivationDelay = 0.0f;  // seconds
   float ActivationRange = 0.0f;  // world units; 0: no distance condition
   float Strength = 0.0f;
-  float Damage = -1.0f;          // -1: not set
+  float Damage = -1.0f;  // -1: not set
   std::unique_ptr<CVisualObject> pVOGun;
   std::unique_ptr<CVisualObject> pVORocket;
   std::unique_ptr<CVisualObject> pVOPlasma;
-  float FiringRate = 0.0f;       // shots per second
+  float FiringRate = 0.0f;  // shots per second
   MovementProcFn MovementProc = nullptr;
-  int16_t ChildObjClass = 0;     // 0: none; -1: named class was missing
+  int16_t ChildObjClass = 0;  // 0: none; -1: named class was missing
   EffectSlot LifeEffect[kEffectSlots];
   char BonusList[kBonusSlots][kBonusNameSize] = {};
-  int32_t BonusCreation = 1;     // 0 static, 1 dynamic
+  int32_t BonusCreation = 1;  // 0 static, 1 dynamic
   float LifeEffect_RX = 0.0f, LifeEffect_RY = 0.0f, LifeEffect_RZ = 0.0f;
-  Vec3 LifeEffectOffset;         // set on bullets when they are fired
+  Vec3 LifeEffectOffset;  // set on bullets when they are fired
   EffectSlot DestroyEffect[kEffectSlots];
-  int16_t Destroyed2Class = 0;   // 0: none; -1: named class was missing
+  int16_t Destroyed2Class = 0;  // 0: none; -1: named class was missing
   int16_t Score = 0;
   BulletsCreateFn BulletsCreateFunc = nullptr;
-  int32_t BulletsCount = 0;      // non-zero marks bullets
+  int32_t BulletsCount = 0;  // non-zero marks bullets
   BulletMoveFn BulletMoveFunc = nullptr;
   int16_t Orientation = ORIENT_SURFACE;
   EffectSlot FireEffect[kEffectSlots];
@@ -169,18 +168,18 @@ class CVisualObject {
 
   // Instance state.
   int16_t ClassID = -1;
-  CVisualObject* pChild = nullptr;   // not owned: a level object of its own
+  CVisualObject* pChild = nullptr;  // not owned: a level object of its own
   CVisualObject* pParent = nullptr;
-  Mat4 JunctionMatrix;               // placement handed to the child
+  Mat4 JunctionMatrix;  // placement handed to the child
   Mat4 WorldMatrix;
   float ScreenRect[6] = {};
-  Vec3 WorldPosition;                // of a child: muzzle origin
-  float WorldYaw = 0.0f;             // of a child
+  Vec3 WorldPosition;     // of a child: muzzle origin
+  float WorldYaw = 0.0f;  // of a child
   int32_t isActive = 1;
   int32_t LifeEffectsStarted = 0;
-  float LastHitTime = 0.0f;          // game time, seconds
+  float LastHitTime = 0.0f;  // game time, seconds
   float Armour = 0.0f;
-  int16_t PrimaryWeapon = 0;         // 0 machine gun, 2 plasma
+  int16_t PrimaryWeapon = 0;  // 0 machine gun, 2 plasma
   float LastFireTime = -1000.0f;
   int16_t Ammo = 0;
   int16_t WeaponLevel = 1;
@@ -193,3 +192,6 @@ class CVisualObject {
  private:
   void DrawHealthBar(RenderDevice* device, const CVOClasses& classes) const;
 };
+
+// Sets isActive of the object and its whole child chain.
+void SetChainActive(CVisualObject* object, int value);

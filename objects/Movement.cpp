@@ -4,20 +4,22 @@
 
 #include "effects/CEffectClass.h"
 #include "effects/CEffectScene.h"
-#include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "media/CModelCollection.h"
 #include "objects/CVisualObject.h"
+#include "objects/ObjectWorld.h"
+
+ObjectWorld* gp_ObjectWorld = nullptr;
 
 namespace {
 
 HeroMotionFn g_HeroMotion = nullptr;
 
 float GameNow() {
-  return gp_Game ? gp_Game->now : 0.0f;
+  return gp_ObjectWorld ? gp_ObjectWorld->Now() : 0.0f;
 }
 float CameraAngle() {
-  return gp_Game ? gp_Game->camAngle : kCameraAngle;
+  return gp_ObjectWorld ? gp_ObjectWorld->CameraAngle() : kCameraAngle;
 }
 
 float Ground(const CLandscape* landscape, float x, float z) {
@@ -55,10 +57,7 @@ void FinishStep(CVisualObject* o, bool hero) {
   for (int i = CMD_FORWARD; i < kCommandCount; ++i) o->Commands[i] = 0;
   if (o->AnimPhase > 1.0f) o->AnimPhase = 0.0f;
   if (o->AnimPhase < 0.0f) o->AnimPhase = 1.0f;
-  if (!o->LifeEffectsStarted) {
-    StartLifeEffects(o);
-    o->LifeEffectsStarted = 1;
-  }
+  StartLifeEffects(gp_EffectScene, o);
 }
 
 }  // namespace
@@ -75,18 +74,18 @@ float WrapAngle(float a) {
 }
 
 float AngleDistance(float a, float b) {
-  return std::fmin(std::fabs(a - b), std::fabs(WrapAngle(kHalfPiF - a) - WrapAngle(kHalfPiF - b)));
+  return std::fmin(std::fabs(a - b), std::fabs(WrapAngle(kHalfPi - a) - WrapAngle(kHalfPi - b)));
 }
 
 float AngleDelta(float a, float b) {
-  float d = std::fmin(a - b, WrapAngle(a - kHalfPiF) - WrapAngle(b - kHalfPiF));
+  float d = std::fmin(a - b, WrapAngle(a - kHalfPi) - WrapAngle(b - kHalfPi));
   if (d < -kPi) d += kTwoPi;
   if (d > kPi) d -= kTwoPi;
   return d;
 }
 
 float HeadingTo(float x, float z, float tx, float tz) {
-  return -kHalfPiF - std::atan2(z - tz, x - tx);
+  return -kHalfPi - std::atan2(z - tz, x - tx);
 }
 
 int TurnTowards(CVisualObject* o, float h, float dt) {
@@ -186,12 +185,11 @@ int MoveObject(CVisualObject* o, float dt, CLandscape* landscape, bool editMode)
   return 1;
 }
 
-void StartLifeEffects(CVisualObject* o) {
+void StartLifeEffects(CEffectScene* scene, CVisualObject* o) {
+  if (o == nullptr || o->LifeEffectsStarted) return;
   const Vec3 rotation(o->LifeEffect_RX, o->LifeEffect_RY, o->LifeEffect_RZ);
-  for (const EffectSlot& slot : o->LifeEffect) {
-    if (!slot) break;
-    StartObjectEffect(slot.Get(), o, rotation, o->LifeEffectOffset);
-  }
+  if (scene) (void)scene->StartEffects(o->LifeEffect, o, 1, rotation, o->LifeEffectOffset, 1);
+  o->LifeEffectsStarted = 1;
 }
 
 void StartObjectEffect(const CEffectClass* tmpl, CVisualObject* host, const Vec3& rotationOffset,

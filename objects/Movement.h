@@ -5,28 +5,31 @@
 // (ObjectProcs.h) raises new ones. A command therefore takes effect one frame
 // after it was raised, and lives for exactly one MoveObject call.
 //
-// Caller rules: MoveObject reads the game time and the camera angle from gp_Game
-// (0 and pi/2 without one). The hero's own displacement comes from the hero
-// control, which installs it with SetHeroMotion; MoveObject then finishes the
-// hero's step (animation phase, commands, life effects) like any other object's.
+// Caller rules: MoveObject reads the game time and the camera angle from
+// gp_ObjectWorld (0 and pi/2 without one). The hero's own displacement comes
+// from the hero control, which installs it with SetHeroMotion; MoveObject then
+// finishes the hero's step (animation phase, commands, life effects) like any
+// other object's.
 // Main thread only.
 #pragma once
 
+#include "landscape/CLandscape.h"
 #include "platform/Math.h"
 
 struct CEffectClass;
-class CGame;
+class CEffectScene;
 class CLandscape;
 class CModelCollection;
 class CVisualObject;
 
-constexpr float kTurnRate = 3.5f;                 // radians per second of a turn command
-constexpr float kTurnSnapFactor = 1.5f;           // TurnTowards snaps within kTurnRate x this x dt
-constexpr float kFlyingClearance = 175.0f;        // height of flying surface objects over the ground
-constexpr float kFlyingGroundFloor = 71.614586f;  // ground height below which flyers do not sink
-constexpr float kSlopeLimit = 0.9f;               // walkers' slope adaptation, in MovementSpeed per frame
-constexpr float kTwoPi = 2.0f * kPi;
-constexpr float kHalfPiF = 1.5707964f;
+constexpr float kTurnRate = 3.5f;           // radians per second of a turn command
+constexpr float kTurnSnapFactor = 1.5f;     // TurnTowards snaps within kTurnRate x this x dt
+constexpr float kFlyingClearance = 175.0f;  // height of flying surface objects over the ground
+constexpr float kFlyingGroundFloor =
+    kOffMapHeight;  // flyers keep over the lowest ground, the height off the map
+constexpr float kFlyingHeight =
+    kFlyingGroundFloor + kFlyingClearance;  // the lowest flight; horizontal flyers fly here
+constexpr float kSlopeLimit = 0.9f;         // walkers' slope adaptation, in MovementSpeed per frame
 
 // The hero's displacement for one motion step: moves hero by its commands and the
 // steering inputs; 0 when it cannot continue. Installed by the hero control.
@@ -53,8 +56,10 @@ int TurnTowards(CVisualObject* object, float h, float dt);
 // where it was and the caller removes it), else 1.
 [[nodiscard]] int MoveObject(CVisualObject* object, float dt, CLandscape* landscape, bool editMode);
 
-// Starts the object's life effects (up to three) on it, following it, with sound.
-void StartLifeEffects(CVisualObject* object);
+// Starts an object's life effects once on scene (none without one): up to three, on the
+// object, following it, with sound, rotated by LifeEffect_RX/RY/RZ and placed at
+// LifeEffectOffset; sets LifeEffectsStarted.
+void StartLifeEffects(CEffectScene* scene, CVisualObject* object);
 
 // Starts one effect of tmpl on host through the game's effect scene, following the
 // host, with sound, at the given rotation and position offsets (gp_EffectScene). Nothing without a scene.

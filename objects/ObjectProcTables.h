@@ -2,7 +2,7 @@
 // keys and the procedures they select.
 #pragma once
 
-#include "effects/ProcTable.h"
+#include "foundation/ProcTable.h"
 #include "objects/ObjectProcs.h"
 
 extern const ProcEntry<MovementProcFn> kMovementProcs[13];

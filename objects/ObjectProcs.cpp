@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "objects/CVisualObject.h"
 #include "objects/Movement.h"
+#include "objects/ObjectWorld.h"
 #include "objects/Weapons.h"
 
 namespace {
@@ -74,19 +74,19 @@ constexpr int SIDES_APPROACH = 1, SIDES_CHOOSE = 2, SIDES_WEAVE = 3;
 constexpr int SIDES_MODE_BACK = 1, SIDES_MODE_HOLD = 2;
 
 struct Ctx {
-  CGame* game;
+  ObjectWorld* world;
   CVisualObject* o;
   CVisualObject* hero;
   float now;
   float dt;
 };
 
-bool Get(CGame* game, int index, Ctx* ctx) {
-  if (!game || index < 0 || index >= game->activeCount || game->activeCount < 1) return false;
-  CVisualObject* o = game->activeObjects[size_t(index)];
-  CVisualObject* hero = game->activeObjects[0];
+bool Get(ObjectWorld* world, int index, Ctx* ctx) {
+  if (!world || index < 0 || index >= world->ActiveCount() || world->ActiveCount() < 1) return false;
+  CVisualObject* o = world->ActiveObject(index);
+  CVisualObject* hero = world->ActiveObject(0);
   if (!o || !hero) return false;
-  *ctx = {game, o, hero, game->now, game->frameTime};
+  *ctx = {world, o, hero, world->Now(), world->FrameTime()};
   return true;
 }
 
@@ -111,7 +111,7 @@ float SinceFiringDelay(CVisualObject* o, float now) {
 }
 
 void Fire(const Ctx& c, int index) {
-  FirePrimary(c.o, c.game, index);
+  FirePrimary(c.o, c.world, index);
 }
 
 // z of the point the procedures aim at: the hero moved forward by half its radius.
@@ -124,38 +124,39 @@ bool IsGroundCandidate(const CVisualObject* o) {
 }
 
 // Adds an object of the class to the end of the active list at (x, y, z), active; null when it cannot.
-CVisualObject* Spawn(CGame* game, const CVisualObject* spawner, const char* className, const Vec3& at) {
-  if (!game->AddActiveObject(0, className)) return nullptr;
-  CVisualObject* s = game->activeObjects[size_t(game->activeCount - 1)];
+CVisualObject* Spawn(ObjectWorld* world, const CVisualObject* spawner, const char* className,
+                     const Vec3& at) {
+  CVisualObject* s = world->AppendActiveObject(0, className);
+  if (!s) return nullptr;
   s->Position = at;
   (void)AttachOwnModel(s, spawner->pMeshCollection);
-  CGame::SetChainActive(s, 1);
+  SetChainActive(s, 1);
   return s;
 }
 
 }  // namespace
 
-void Movement_straight(CGame* game, int index) {
+void Movement_straight(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   const Vec3& p = c.o->Position;
   if (TurnTowards(c.o, HeadingTo(p.x, p.z, c.hero->Position.x, c.hero->Position.z), c.dt) == 0)
     c.o->SetCommand(CMD_FORWARD);
   if (!Turning(c.o)) Fire(c, index);
 }
 
-void Movement_gradient(CGame* game, int index) {
+void Movement_gradient(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   const float dx = c.hero->Position.x - c.o->Position.x;
   const float dz = c.hero->Position.z - c.o->Position.z;
   float h = 0.0f;
   bool alongX = false, alongZ = false, any = true;
   if (dx > kGradientStep) {
-    h = kHalfPiF;
+    h = kHalfPi;
     alongX = true;
   } else if (dx < -kGradientStep) {
-    h = -kHalfPiF;
+    h = -kHalfPi;
     alongX = true;
   } else if (dz < -kGradientStep) {
     h = kPi;
@@ -191,8 +192,8 @@ Obstacle ScanObstacles(const Ctx& c, int index) {
   const CVisualObject* o = c.o;
   const float ro = WorldRadius(o);
   for (int dir = -1; dir <= 1; dir += 2) {
-    for (int j = index + dir; j >= 0 && j < c.game->activeCount; j += dir) {
-      const CVisualObject* k = c.game->activeObjects[size_t(j)];
+    for (int j = index + dir; j >= 0 && j < c.world->ActiveCount(); j += dir) {
+      const CVisualObject* k = c.world->ActiveObject(j);
       if (!k || k == o || !IsGroundCandidate(k)) continue;
       const float dz = std::fabs(k->Position.z - o->Position.z);
       if (dz > kScanDepth) break;
@@ -214,9 +215,9 @@ void WalkFire(const Ctx& c, int index) {
 
 }  // namespace
 
-void Movement_constraintwalk(CGame* game, int index) {
+void Movement_constraintwalk(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   CVisualObject* o = c.o;
   ProcStateData& st = o->ProcState;
   if (FirstCall(o)) {
@@ -227,7 +228,7 @@ void Movement_constraintwalk(CGame* game, int index) {
   }
   const float u = o->Position.z - HeroPointZ(c.hero);
   const float w = o->Position.x - c.hero->Position.x;
-  const float toHero = -kHalfPiF - std::atan2(u, w);
+  const float toHero = -kHalfPi - std::atan2(u, w);
 
   switch (st.state) {
     case WALK_APPROACH: {
@@ -278,11 +279,11 @@ void Movement_constraintwalk(CGame* game, int index) {
       }
       float h;
       if (std::fabs(dz) < kWaypointSnap)
-        h = dx > 0.0f ? -kHalfPiF : kHalfPiF;
+        h = dx > 0.0f ? -kHalfPi : kHalfPi;
       else if (std::fabs(dx) < kWaypointSnap)
         h = dz > 0.0f ? kPi : 0.0f;
       else
-        h = -kHalfPiF - std::atan2(dz, dx);
+        h = -kHalfPi - std::atan2(dz, dx);
       if (TurnTowards(o, h, c.dt) == 0) o->SetCommand(CMD_FORWARD);
       break;
     }
@@ -307,21 +308,21 @@ void FlyStored(const Ctx& c, int index, float delay) {
 float DiagonalHeading(const CVisualObject* o, float ahead, bool* fromLeft) {
   const float a = std::atan2(o->Position.z - ahead - g_NearZ, o->Position.x);
   *fromLeft = o->Position.x < kScreenMiddleX;
-  return *fromLeft ? a + kHalfPiF : 3.0f * kHalfPiF - a;
+  return *fromLeft ? a + kHalfPi : 3.0f * kHalfPi - a;
 }
 
 }  // namespace
 
-void Movement_flystraight(CGame* game, int index) {
+void Movement_flystraight(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   if (FirstCall(c.o)) StoreHeading(c.o, kPi);
   FlyStored(c, index, kFlyStraightDelay);
 }
 
-void Movement_flydiagonal(CGame* game, int index) {
+void Movement_flydiagonal(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   if (FirstCall(c.o)) {
     bool left;
     StoreHeading(c.o, DiagonalHeading(c.o, kDiagonalAhead, &left));
@@ -329,9 +330,9 @@ void Movement_flydiagonal(CGame* game, int index) {
   FlyStored(c, index, kFlyDelay);
 }
 
-void Movement_flythrough(CGame* game, int index) {
+void Movement_flythrough(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   CVisualObject* o = c.o;
   if (FirstCall(o)) o->ActivationDelay = (o->Position.x < kScreenMiddleX ? 1.0f : 0.0f) - kHeadingBias;
   const bool fromLeft = StoredHeading(o) > 0.5f;
@@ -339,14 +340,14 @@ void Movement_flythrough(CGame* game, int index) {
   const float a = fromLeft ? o->Position.x : g_WorldWidth - kParabolaEdge - o->Position.x;
   const float b = a + kParabolaStep;
   const float phi = std::atan2(P(a) - P(b), kParabolaStep);
-  const float h = fromLeft ? phi + kHalfPiF : 3.0f * kHalfPiF - phi;
+  const float h = fromLeft ? phi + kHalfPi : 3.0f * kHalfPi - phi;
   if (TurnTowards(o, h, c.dt) == 0) o->SetCommand(CMD_FORWARD);
   if (SinceFiringDelay(o, c.now) > kFlyDelay) Fire(c, index);
 }
 
-void Movement_flytransport(CGame* game, int index) {
+void Movement_flytransport(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   CVisualObject* o = c.o;
   ProcStateData& st = o->ProcState;
   if (FirstCall(o)) {
@@ -378,8 +379,9 @@ void Movement_flytransport(CGame* game, int index) {
         st.timer = c.now;
         const int n = o->WeaponLevel >= 0 && o->WeaponLevel < kDrops ? o->WeaponLevel : kDrops - 1;
         const float x = o->Position.x, z = o->Position.z;
-        const CLandscape* land = game->Landscape();
-        (void)Spawn(game, o, kDropClasses[n], Vec3(x, land ? land->GetGroundHeight(x, z) : kOffMapHeight, z));
+        const CLandscape* land = world->Landscape();
+        (void)Spawn(world, o, kDropClasses[n],
+                    Vec3(x, land ? land->GetGroundHeight(x, z) : kOffMapHeight, z));
         o->WeaponLevel = int16_t(o->WeaponLevel + 1);
         if (o->WeaponLevel >= kDrops) {
           st.state = TRANSPORT_OUT;
@@ -396,9 +398,9 @@ void Movement_flytransport(CGame* game, int index) {
   }
 }
 
-void Movement_flybysides(CGame* game, int index) {
+void Movement_flybysides(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   CVisualObject* o = c.o;
   ProcStateData& st = o->ProcState;
   if (FirstCall(o)) {
@@ -408,7 +410,7 @@ void Movement_flybysides(CGame* game, int index) {
   const Vec3& hero = c.hero->Position;
   switch (st.state) {
     case SIDES_APPROACH:
-      o->Rotation.y = -kHalfPiF;  // facing the camera
+      o->Rotation.y = -kHalfPi;  // facing the camera
       if (o->Position.z - hero.z >= kSidesAhead) st.state = SIDES_CHOOSE;
       o->SetCommand(CMD_FORWARD);
       break;
@@ -419,7 +421,7 @@ void Movement_flybysides(CGame* game, int index) {
     case SIDES_WEAVE: {
       const float W = g_WorldWidth;
       const float side = float(o->WeaponLevel);
-      o->Position.y += std::cos(kHalfPiF * std::fabs(o->Position.x - W / 2.0f) / (W / 2.0f - kSidesMargin)) *
+      o->Position.y += std::cos(kHalfPi * std::fabs(o->Position.x - W / 2.0f) / (W / 2.0f - kSidesMargin)) *
                        kSidesArc * side * c.dt;
       if (o->WeaponLevel == 1) {
         if (o->Position.x >= W - kSidesMargin)
@@ -457,9 +459,9 @@ void Movement_flybysides(CGame* game, int index) {
   }
 }
 
-void Movement_bigboss(CGame* game, int index) {
+void Movement_bigboss(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   CVisualObject* o = c.o;
   ProcStateData& st = o->ProcState;
   if (FirstCall(o)) {
@@ -471,19 +473,19 @@ void Movement_bigboss(CGame* game, int index) {
   st.timer = c.now;
   const int kind = o->WeaponLevel == 1 ? 1 : 0;
   const Vec3 at = o->Position;
-  (void)Spawn(game, o, kLaunchClasses[kind], at);
+  (void)Spawn(world, o, kLaunchClasses[kind], at);
   o->WeaponLevel = int16_t(1 - kind);
 }
 
-void Movement_mine(CGame* game, int index) {
+void Movement_mine(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   c.o->Position.y += std::sin(kMineRate * SinceFiringDelay(c.o, c.now));
 }
 
-void Movement_rot_Y_hero(CGame* game, int index) {
+void Movement_rot_Y_hero(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   const CVisualObject* parent = c.o->pParent;
   if (!parent) return;
   const float h = -parent->Rotation.y - std::atan2(parent->Position.z - HeroPointZ(c.hero),
@@ -491,15 +493,15 @@ void Movement_rot_Y_hero(CGame* game, int index) {
   (void)TurnTowards(c.o, h, c.dt);
 }
 
-void Movement_fire(CGame* game, int index) {
+void Movement_fire(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   if (SinceFiringDelay(c.o, c.now) > kStandFireDelay) Fire(c, index);
 }
 
-void Movement_bonus(CGame* game, int index) {
+void Movement_bonus(ObjectWorld* world, int index) {
   Ctx c;
-  if (!Get(game, index, &c)) return;
+  if (!Get(world, index, &c)) return;
   c.o->Position.y += kBonusBob * std::sin(kBonusRate * SinceFiringDelay(c.o, c.now));
   c.o->Rotation.y += c.dt;
 }

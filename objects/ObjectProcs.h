@@ -4,29 +4,29 @@
 // are in ObjectProcTables.h.
 #pragma once
 
-class CGame;
+class ObjectWorld;
 
-// proc(game, index): the object at index of the game's active list.
-using MovementProcFn = void (*)(CGame* game, int index);
-// proc(game, index, weaponType): weaponType 0 gun, 1 rocket, 2 plasma, 3 bomb.
-using BulletsCreateFn = void (*)(CGame* game, int index, int weaponType);
-using BulletMoveFn = void (*)(CGame* game, int index);
+// proc(world, index): the object at index of the world's active list.
+using MovementProcFn = void (*)(ObjectWorld* world, int index);
+// proc(world, index, weaponType): weaponType 0 gun, 1 rocket, 2 plasma, 3 bomb.
+using BulletsCreateFn = void (*)(ObjectWorld* world, int index, int weaponType);
+using BulletMoveFn = void (*)(ObjectWorld* world, int index);
 
-void Movement_straight(CGame* game, int index);
-void Movement_gradient(CGame* game, int index);
-void Movement_constraintwalk(CGame* game, int index);
-void Movement_flystraight(CGame* game, int index);
-void Movement_flydiagonal(CGame* game, int index);
-void Movement_flythrough(CGame* game, int index);
-void Movement_flytransport(CGame* game, int index);
-void Movement_flybysides(CGame* game, int index);
-void Movement_bigboss(CGame* game, int index);
-void Movement_mine(CGame* game, int index);
-void Movement_rot_Y_hero(CGame* game, int index);
-void Movement_fire(CGame* game, int index);
-void Movement_bonus(CGame* game, int index);
+void Movement_straight(ObjectWorld* world, int index);
+void Movement_gradient(ObjectWorld* world, int index);
+void Movement_constraintwalk(ObjectWorld* world, int index);
+void Movement_flystraight(ObjectWorld* world, int index);
+void Movement_flydiagonal(ObjectWorld* world, int index);
+void Movement_flythrough(ObjectWorld* world, int index);
+void Movement_flytransport(ObjectWorld* world, int index);
+void Movement_flybysides(ObjectWorld* world, int index);
+void Movement_bigboss(ObjectWorld* world, int index);
+void Movement_mine(ObjectWorld* world, int index);
+void Movement_rot_Y_hero(ObjectWorld* world, int index);
+void Movement_fire(ObjectWorld* world, int index);
+void Movement_bonus(ObjectWorld* world, int index);
 
-void BulletCreate_Forward(CGame* game, int index, int weaponType);
-void BulletCreate_Fan(CGame* game, int index, int weaponType);
+void BulletCreate_Forward(ObjectWorld* world, int index, int weaponType);
+void BulletCreate_Fan(ObjectWorld* world, int index, int weaponType);
 
-void BulletMove_Straight(CGame* game, int index);
+void BulletMove_Straight(ObjectWorld* world, int index);

@@ -1,8 +1,8 @@
 #include "objects/Weapons.h"
 
 #include "foundation/Log.h"
-#include "game/CGame.h"
 #include "objects/CVisualObject.h"
+#include "objects/ObjectWorld.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ CVisualObject* WeaponRecord(CVisualObject* shooter, int weaponType) {
   }
 }
 
-void FirePrimary(CVisualObject* shooter, CGame* game, int index) {
-  if (!shooter || !game) return;
+void FirePrimary(CVisualObject* shooter, ObjectWorld* world, int index) {
+  if (!shooter || !world) return;
   CVisualObject* w = nullptr;
   if (shooter->PrimaryWeapon == WEAPON_PLASMA) {
     if (!shooter->pVOPlasma) {
@@ -50,8 +50,8 @@ void FirePrimary(CVisualObject* shooter, CGame* game, int index) {
   }
   if (!w || w->FiringRate == 0.0f) return;
 
-  const float now = game->now;
-  const CVisualObject* hero = game->activeObjects[0];
+  const float now = world->Now();
+  const CVisualObject* hero = world->ActiveObject(0);
   if (hero && hero->Strength <= 0.0f) {
     w->LastFireTime = now;  // nobody fires while the hero is down
     return;
@@ -63,28 +63,28 @@ void FirePrimary(CVisualObject* shooter, CGame* game, int index) {
     return;
   }
   // The shot count feeds the hero's mission statistics, so only the hero's shots count.
-  if (index == 0) game->record.shotsFired += w->BulletsCount;
-  w->BulletsCreateFunc(game, index, shooter->PrimaryWeapon);
+  if (index == 0) world->CountShotsFired(w->BulletsCount);
+  w->BulletsCreateFunc(world, index, shooter->PrimaryWeapon);
 }
 
-void FireRocket(CVisualObject* shooter, CGame* game, int index) {
-  if (!shooter || !game) return;
+void FireRocket(CVisualObject* shooter, ObjectWorld* world, int index) {
+  if (!shooter || !world) return;
   CVisualObject* w = shooter->pVORocket.get();
   if (!w) {
     Warn("Warning: pVORocket undefined - ", shooter);
     return;
   }
-  if (w->Ammo == 0 || game->now - w->LastFireTime < kHeavyWeaponInterval) return;
-  w->LastFireTime = game->now;
+  if (w->Ammo == 0 || world->Now() - w->LastFireTime < kHeavyWeaponInterval) return;
+  w->LastFireTime = world->Now();
   if (!w->BulletsCreateFunc) {
     Warn("Warning: BulletsCreateFunc undefined - ", shooter);
     return;
   }
-  w->BulletsCreateFunc(game, index, WEAPON_ROCKET);
+  w->BulletsCreateFunc(world, index, WEAPON_ROCKET);
 }
 
-void DropBomb(CVisualObject* shooter, CGame* game, int index) {
-  if (!shooter || !game) return;
+void DropBomb(CVisualObject* shooter, ObjectWorld* world, int index) {
+  if (!shooter || !world) return;
   CVisualObject* w = shooter->pVOBomb.get();
   if (!w) {
     LogMessage("error: pVOBomb undefined");
@@ -94,7 +94,7 @@ void DropBomb(CVisualObject* shooter, CGame* game, int index) {
     LogMessage("error: pVOBomb->BulletsCreateFunc undefined");
     return;
   }
-  if (w->Ammo == 0 || game->now - w->LastFireTime < kHeavyWeaponInterval) return;
-  w->LastFireTime = game->now;
-  w->BulletsCreateFunc(game, index, WEAPON_BOMB);
+  if (w->Ammo == 0 || world->Now() - w->LastFireTime < kHeavyWeaponInterval) return;
+  w->LastFireTime = world->Now();
+  w->BulletsCreateFunc(world, index, WEAPON_BOMB);
 }

@@ -5,12 +5,12 @@
 // shot happens now; the creation procedures (ObjectProcs.h) then add the bullets
 // to the active list.
 //
-// Caller rules: shooter must be the active-list entry at index of game (the hero
-// is index 0); the game time is game->now. Failures are logged and the game goes
+// Caller rules: shooter must be the active-list entry at index of world (the hero
+// is index 0); the game time is world->Now(). Failures are logged and the game goes
 // on. Main thread only.
 #pragma once
 
-class CGame;
+class ObjectWorld;
 class CVisualObject;
 
 // Weapon types handed to the bullet creation procedures.
@@ -25,8 +25,8 @@ constexpr float kHeavyWeaponInterval = 0.5f;  // seconds between rockets, and be
 [[nodiscard]] CVisualObject* WeaponRecord(CVisualObject* shooter, int weaponType);
 
 // Fires the machine gun, or the plasma when PrimaryWeapon is 2, at its firing rate.
-void FirePrimary(CVisualObject* shooter, CGame* game, int index);
+void FirePrimary(CVisualObject* shooter, ObjectWorld* world, int index);
 // Fires one rocket: at most two a second, while the rocket record has ammunition.
-void FireRocket(CVisualObject* shooter, CGame* game, int index);
+void FireRocket(CVisualObject* shooter, ObjectWorld* world, int index);
 // Drops one bomb: at most two a second, while the bomb record has ammunition.
-void DropBomb(CVisualObject* shooter, CGame* game, int index);
+void DropBomb(CVisualObject* shooter, ObjectWorld* world, int index);

@@ -12,7 +12,7 @@ namespace {
 constexpr int kChunkSize = 1024;           // device buffer in sample frames: ~23 ms at 44100 Hz
 constexpr int kInitialMixerChannels = 32;  // grown on demand; a sample never holds more than five
 constexpr AudioChannel kStreamTag = 0x80000000u;
-constexpr int kSlotBits = 3;               // a sample channel is (sample handle << 3) | slot
+constexpr int kSlotBits = 3;  // a sample channel is (sample handle << 3) | slot
 constexpr uint32_t kMaxSampleHandle = (kStreamTag >> kSlotBits) - 1;
 
 static_assert(kAudioMaxPlaybacks <= (1 << kSlotBits));
@@ -67,7 +67,9 @@ StreamEntry* FindStream(AudioStream stream) {
   return entry->music ? entry : nullptr;
 }
 
-bool IsStreamChannel(AudioChannel channel) { return (channel & kStreamTag) != 0; }
+bool IsStreamChannel(AudioChannel channel) {
+  return (channel & kStreamTag) != 0;
+}
 
 AudioChannel SampleChannel(AudioSample sample, int slot) {
   return (sample << kSlotBits) | static_cast<AudioChannel>(slot);
@@ -144,7 +146,9 @@ void AudioClose() {
   s_isOpen = false;
 }
 
-bool AudioIsOpen() { return s_isOpen; }
+bool AudioIsOpen() {
+  return s_isOpen;
+}
 
 AudioSample AudioSampleLoad(const char* path) {
   if (!s_isOpen || !path || s_samples.size() >= kMaxSampleHandle) return 0;
@@ -332,6 +336,10 @@ AudioChannel AudioSampleLastChannel(AudioSample sample) {
   return newest < 0 ? 0 : SampleChannel(sample, newest);
 }
 
-int AudioMusicMixerVolume() { return s_isOpen ? Mix_VolumeMusic(-1) : 0; }
+int AudioMusicMixerVolume() {
+  return s_isOpen ? Mix_VolumeMusic(-1) : 0;
+}
 
-int AudioMixerMaxVolume() { return MIX_MAX_VOLUME; }
+int AudioMixerMaxVolume() {
+  return MIX_MAX_VOLUME;
+}

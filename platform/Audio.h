@@ -16,8 +16,8 @@ using AudioSample = uint32_t;
 using AudioStream = uint32_t;
 using AudioChannel = uint32_t;
 
-constexpr int kAudioMaxPlaybacks = 5;   // simultaneous playbacks of one sample
-constexpr int kAudioMaxVolume = 100;    // channel volume range is 0..kAudioMaxVolume
+constexpr int kAudioMaxPlaybacks = 5;  // simultaneous playbacks of one sample
+constexpr int kAudioMaxVolume = 100;   // channel volume range is 0..kAudioMaxVolume
 
 // Opens the default output device at frequency Hz (16-bit stereo); true when open.
 [[nodiscard]] bool AudioOpen(int frequency);

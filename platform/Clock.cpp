@@ -67,9 +67,13 @@ void ClockUseVirtual(uint32_t startMs) {
   s_virtualStartMs = startMs;
 }
 
-void ClockUseReal() { s_virtual = false; }
+void ClockUseReal() {
+  s_virtual = false;
+}
 
-bool ClockIsVirtual() { return s_virtual; }
+bool ClockIsVirtual() {
+  return s_virtual;
+}
 
 void ClockAdvance(double seconds) {
   if (s_virtual && seconds > 0.0) s_virtualSeconds += seconds;

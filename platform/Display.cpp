@@ -1,11 +1,11 @@
 #include "platform/Display.h"
 
-#include "platform/SdlVideo.h"
-
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "platform/SdlVideo.h"
 
 namespace {
 
@@ -54,19 +54,32 @@ int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_TAB: return 9;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    default: return 0;
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_SPACE:
+      return 32;
+    case SDLK_TAB:
+      return 9;
+    case SDLK_PAGEUP:
+      return 33;
+    case SDLK_PAGEDOWN:
+      return 34;
+    case SDLK_END:
+      return 35;
+    case SDLK_HOME:
+      return 36;
+    case SDLK_LEFT:
+      return 37;
+    case SDLK_UP:
+      return 38;
+    case SDLK_RIGHT:
+      return 39;
+    case SDLK_DOWN:
+      return 40;
+    default:
+      return 0;
   }
 }
 
@@ -149,8 +162,8 @@ void DialogWindowPresent(DialogWindow* d, const uint32_t* pixels) {
   if (!d) return;
   SDL_Surface* target = SDL_GetWindowSurface(d->window);
   if (!target) return;
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), d->width, d->height,
-                                                            32, d->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(pixels), d->width, d->height, 32, d->width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (picture) {
     SDL_BlitSurface(picture, nullptr, target, nullptr);
     SDL_FreeSurface(picture);

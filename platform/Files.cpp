@@ -38,12 +38,12 @@ FILE* OpenFile(const char* path, const char* mode) {
 }
 
 bool FileExists(const char* path) {
-  struct stat st{};
+  struct stat st {};
   return path && stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const char* path) {
-  struct stat st{};
+  struct stat st {};
   return path && stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -61,7 +61,9 @@ bool GetCurrentDir(char* out, size_t outSize) {
   return true;
 }
 
-bool SetCurrentDir(const char* path) { return path && chdir(Native(path).c_str()) == 0; }
+bool SetCurrentDir(const char* path) {
+  return path && chdir(Native(path).c_str()) == 0;
+}
 
 int EnumerateFiles(const char* dir, const char* pattern, DirVisitor visit, void* userData) {
   const std::string folder = (dir && dir[0]) ? Native(dir) : std::string(".");
@@ -71,7 +73,7 @@ int EnumerateFiles(const char* dir, const char* pattern, DirVisitor visit, void*
   while (dirent* e = readdir(d)) {
     if (pattern && fnmatch(pattern, e->d_name, 0) != 0) continue;
     std::string full = folder + "/" + e->d_name;
-    struct stat st{};
+    struct stat st {};
     if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     names.emplace_back(e->d_name);
   }

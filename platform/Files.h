@@ -12,7 +12,7 @@ constexpr int kMaxPath = 260;
 void ToNativePath(const char* path, char* out, size_t outSize);
 // fopen of a game path (backslashes allowed).
 FILE* OpenFile(const char* path, const char* mode);
-bool FileExists(const char* path);      // a regular file
+bool FileExists(const char* path);  // a regular file
 bool DirectoryExists(const char* path);
 // Current directory, cut to outSize-1; false when it cannot be read.
 bool GetCurrentDir(char* out, size_t outSize);

@@ -12,7 +12,8 @@
 #include "platform/RenderDevice.h"
 
 // Everything a draw depends on, compared byte for byte to decide whether two draws can share one GL draw.
-// Transforms, lights, material and viewport are held by generation: any change to them flushes the pending draw.
+// Transforms, lights, material and viewport are held by generation: any change to them flushes the pending
+// draw.
 struct DrawState {
   Texture* textures[kMaxTextureStages];
   uint32_t rs[RS_COUNT];
@@ -67,8 +68,8 @@ struct GlStateCache {
 
 // The uniform values last uploaded, grouped by what makes them change.
 struct ShaderScalars {
-  int preTransformed, blendWeights, indexedBlend, vertexFlags, lighting, normalize, localViewer, specularEnable,
-      colorVertex;
+  int preTransformed, blendWeights, indexedBlend, vertexFlags, lighting, normalize, localViewer,
+      specularEnable, colorVertex;
   int materialSource[4];
   int fogMode;
   float fogParams[3];
@@ -93,11 +94,12 @@ struct ShaderScalars {
 struct GlProgram {
   GLuint id = 0;
   struct {
-    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend, vertexFlags,
-        lighting, normalize, localViewer, specularEnable, colorVertex, materialSource, matDiffuse, matAmbient,
-        matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir, lightDiffuse, lightSpecular,
-        lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1, hasTexture, colourStage, alphaStage,
-        textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable, fogColour;
+    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend,
+        vertexFlags, lighting, normalize, localViewer, specularEnable, colorVertex, materialSource,
+        matDiffuse, matAmbient, matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir,
+        lightDiffuse, lightSpecular, lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1,
+        hasTexture, colourStage, alphaStage, textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable,
+        fogColour;
   } loc = {};
   ShaderScalars scalars;
   bool scalarsValid = false;
@@ -163,7 +165,6 @@ struct RenderDevice::Impl {
   std::unordered_map<uint64_t, GLuint> vaos;  // (buffer, fvf, stride) -> vertex array
   uint32_t fboWidth = 0, fboHeight = 0;
   bool presentedValid = false;
-
 
   GlStateCache gl;
   // Two builds of the one fixed-function shader: the general one, and the same source with only the

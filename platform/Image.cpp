@@ -28,7 +28,8 @@ void InitImageLibrary() {
 }
 
 // Converts any decoded surface into our RGBA8 rows.
-bool TakeSurface(SDL_Surface* surface, int* width, int* height, std::vector<uint8_t>* pixels, std::string* error) {
+bool TakeSurface(SDL_Surface* surface, int* width, int* height, std::vector<uint8_t>* pixels,
+                 std::string* error) {
   if (!surface) {
     SetError(error, "cannot decode image");
     return false;
@@ -55,7 +56,9 @@ bool TakeSurface(SDL_Surface* surface, int* width, int* height, std::vector<uint
 
 }  // namespace
 
-Image::Image(int width, int height) { Resize(width, height); }
+Image::Image(int width, int height) {
+  Resize(width, height);
+}
 
 void Image::Resize(int width, int height) {
   width_ = width > 0 ? width : 0;
@@ -88,8 +91,8 @@ bool Image::SavePng(const char* path, std::string* error) const {
     if (error) *error = "empty image";
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
-                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_,
+                                                      32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     SetError(error, "cannot wrap image");
     return false;
@@ -108,8 +111,8 @@ bool Image::SaveJpeg(const char* path, int quality, std::string* error) const {
   }
   if (quality < 1) quality = 1;
   if (quality > 100) quality = 100;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
-                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_,
+                                                      32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     SetError(error, "cannot wrap image");
     return false;

@@ -138,9 +138,15 @@ Mat4* MatLookAtLH(Mat4* out, const Vec3* eye, const Vec3* at, const Vec3* up) {
   Vec3Normalize(&xaxis, &xaxis);
   Vec3Cross(&yaxis, &zaxis, &xaxis);
   MatIdentity(out);
-  out->m[0][0] = xaxis.x; out->m[0][1] = yaxis.x; out->m[0][2] = zaxis.x;
-  out->m[1][0] = xaxis.y; out->m[1][1] = yaxis.y; out->m[1][2] = zaxis.y;
-  out->m[2][0] = xaxis.z; out->m[2][1] = yaxis.z; out->m[2][2] = zaxis.z;
+  out->m[0][0] = xaxis.x;
+  out->m[0][1] = yaxis.x;
+  out->m[0][2] = zaxis.x;
+  out->m[1][0] = xaxis.y;
+  out->m[1][1] = yaxis.y;
+  out->m[1][2] = zaxis.y;
+  out->m[2][0] = xaxis.z;
+  out->m[2][1] = yaxis.z;
+  out->m[2][2] = zaxis.z;
   out->m[3][0] = -Vec3Dot(&xaxis, eye);
   out->m[3][1] = -Vec3Dot(&yaxis, eye);
   out->m[3][2] = -Vec3Dot(&zaxis, eye);
@@ -186,9 +192,13 @@ Mat4* MatRotationQuaternion(Mat4* out, const Quat* q) {
   return out;
 }
 
-float Vec3Length(const Vec3* v) { return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z); }
+float Vec3Length(const Vec3* v) {
+  return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+}
 
-float Vec3Dot(const Vec3* a, const Vec3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+float Vec3Dot(const Vec3* a, const Vec3* b) {
+  return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 Vec3* Vec3Cross(Vec3* out, const Vec3* a, const Vec3* b) {
   Vec3 r(a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x);

@@ -14,8 +14,18 @@ struct Vec3 {
   Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
   Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
   Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-  Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  Vec3& operator+=(const Vec3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(const Vec3& o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
   bool operator==(const Vec3& o) const = default;
 };
 
@@ -66,9 +76,11 @@ Vec3* Vec3TransformCoord(Vec3* out, const Vec3* v, const Mat4* m);
 Vec3* Vec3TransformNormal(Vec3* out, const Vec3* v, const Mat4* m);
 Vec4* Vec3Transform(Vec4* out, const Vec3* v, const Mat4* m);
 // World point to screen pixels (x, y) and depth (z) through world, view and projection.
-Vec3* Vec3Project(Vec3* out, const Vec3* v, const Viewport* vp, const Mat4* proj, const Mat4* view, const Mat4* world);
+Vec3* Vec3Project(Vec3* out, const Vec3* v, const Viewport* vp, const Mat4* proj, const Mat4* view,
+                  const Mat4* world);
 // Screen point (x, y, depth) back to world space: the inverse of Vec3Project.
-Vec3* Vec3Unproject(Vec3* out, const Vec3* v, const Viewport* vp, const Mat4* proj, const Mat4* view, const Mat4* world);
+Vec3* Vec3Unproject(Vec3* out, const Vec3* v, const Viewport* vp, const Mat4* proj, const Mat4* view,
+                    const Mat4* world);
 
 Quat* QuatNormalize(Quat* out, const Quat* q);
 // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc.
@@ -76,3 +88,5 @@ Quat* QuatSlerp(Quat* out, const Quat* a, const Quat* b, float t);
 Quat* QuatRotationMatrix(Quat* out, const Mat4* m);
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfPi = kPi / 2.0f;
+constexpr float kTwoPi = 2.0f * kPi;

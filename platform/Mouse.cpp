@@ -7,7 +7,9 @@
 
 Mouse::Mouse() = default;
 
-Mouse::~Mouse() { Free(); }
+Mouse::~Mouse() {
+  Free();
+}
 
 HRESULT Mouse::Start(Window* window) {
   if (!window || !window->IsCreated()) return E_INVALIDARG;
@@ -41,7 +43,9 @@ HRESULT Mouse::Unacquire() {
   return S_OK;
 }
 
-bool Mouse::IsAcquired() const { return acquired_; }
+bool Mouse::IsAcquired() const {
+  return acquired_;
+}
 
 bool Mouse::PollDataEvent() {
   bool was = dataEvent_;

@@ -27,10 +27,10 @@ constexpr uint32_t MOUSE_OFS_BUTTON3 = 15;
 constexpr uint32_t kMouseButtonDown = 0x80;  // button record value while pressed (low byte non-zero)
 
 struct MouseRecord {
-  uint32_t offset = 0;     // MOUSE_OFS_*
-  uint32_t data = 0;       // axes: relative movement as a signed 32-bit value; buttons: 0x80 down, 0 up
-  uint32_t timeMs = 0;     // event time
-  uint32_t sequence = 0;   // increasing record number
+  uint32_t offset = 0;    // MOUSE_OFS_*
+  uint32_t data = 0;      // axes: relative movement as a signed 32-bit value; buttons: 0x80 down, 0 up
+  uint32_t timeMs = 0;    // event time
+  uint32_t sequence = 0;  // increasing record number
 };
 
 class Mouse {
@@ -47,10 +47,12 @@ class Mouse {
   // Gives the mouse back to the window; S_OK, or S_FALSE when not acquired.
   HRESULT Unacquire();
   bool IsAcquired() const;
-  // The data-ready flag: true once after new records arrived (reading it resets it, like an auto-reset event).
+  // The data-ready flag: true once after new records arrived (reading it resets it, like an auto-reset
+  // event).
   bool PollDataEvent();
   // Moves up to *count records out of the buffer (oldest first); *count becomes the number read.
-  // MOUSEERR_NOTACQUIRED when not acquired, MOUSE_BUFFEROVERFLOW when records were dropped since the last read.
+  // MOUSEERR_NOTACQUIRED when not acquired, MOUSE_BUFFEROVERFLOW when records were dropped since the last
+  // read.
   [[nodiscard]] HRESULT GetDeviceData(MouseRecord* records, uint32_t* count);
   // Releases the mouse and detaches from the window.
   void Free();

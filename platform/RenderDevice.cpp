@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/Log.h"
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
@@ -79,25 +78,46 @@ uint32_t FullMipCount(uint32_t w, uint32_t h) {
   return n;
 }
 
-bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameLight(const Light& a, const Light& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameMatrix(const Mat4& a, const Mat4& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameLight(const Light& a, const Light& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // A4R4G4B4 keeps four bits per channel: the nearest of the 16 levels, widened back to 8 bits.
-uint8_t Quantise4(uint8_t v) { return static_cast<uint8_t>(((v * 15 + 127) / 255) * 17); }
+uint8_t Quantise4(uint8_t v) {
+  return static_cast<uint8_t>(((v * 15 + 127) / 255) * 17);
+}
 
 }  // namespace
 
 uint32_t FvfVertexSize(uint32_t fvf) {
   uint32_t size = 0;
   switch (fvf & FVF_POSITION_MASK) {
-    case FVF_XYZ: size = 12; break;
-    case FVF_XYZRHW: size = 16; break;
-    case FVF_XYZB1: size = 16; break;
-    case FVF_XYZB2: size = 20; break;
-    case FVF_XYZB3: size = 24; break;
-    case FVF_XYZB4: size = 28; break;
-    case FVF_XYZB5: size = 32; break;
-    default: return 0;
+    case FVF_XYZ:
+      size = 12;
+      break;
+    case FVF_XYZRHW:
+      size = 16;
+      break;
+    case FVF_XYZB1:
+      size = 16;
+      break;
+    case FVF_XYZB2:
+      size = 20;
+      break;
+    case FVF_XYZB3:
+      size = 24;
+      break;
+    case FVF_XYZB4:
+      size = 28;
+      break;
+    case FVF_XYZB5:
+      size = 32;
+      break;
+    default:
+      return 0;
   }
   if (fvf & FVF_NORMAL) size += 12;
   if (fvf & FVF_DIFFUSE) size += 4;
@@ -158,7 +178,8 @@ StateBlock::~StateBlock() {
 
 RenderDevice::RenderDevice() : impl_(new Impl) {}
 
-HRESULT RenderDevice::Create(Window* window, const PresentParameters& pp, std::unique_ptr<RenderDevice>* out) {
+HRESULT RenderDevice::Create(Window* window, const PresentParameters& pp,
+                             std::unique_ptr<RenderDevice>* out) {
   if (!out) return E_INVALIDARG;
   out->reset();
   if (!window || !window->IsCreated()) return DEVERR_INVALIDCALL;
@@ -192,7 +213,8 @@ void RenderDevice::ResetStates() {
   }
   d.material = Material{};
   d.material.diffuse = {1, 1, 1, 1};
-  d.viewport = Viewport{0, 0, static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight), 0, 1};
+  d.viewport =
+      Viewport{0, 0, static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight), 0, 1};
   d.stream = nullptr;
   d.streamStride = 0;
   ++d.cur.transformGen;
@@ -225,7 +247,9 @@ void RenderDevice::GetDeviceCaps(DeviceCaps* out) const {
   out->maxAnisotropy = impl_->hasAnisotropy ? static_cast<uint32_t>(impl_->maxAnisotropy) : 1;
 }
 
-const char* RenderDevice::GetAdapterDescription() const { return impl_->adapterDescription.c_str(); }
+const char* RenderDevice::GetAdapterDescription() const {
+  return impl_->adapterDescription.c_str();
+}
 
 HRESULT RenderDevice::BeginScene() {
   if (impl_->inScene) return DEVERR_INVALIDCALL;
@@ -296,10 +320,14 @@ Texture* RenderDevice::GetTexture(uint32_t stage) const {
 HRESULT RenderDevice::SetTransform(TransformType type, const Mat4& matrix) {
   Impl& d = *impl_;
   Mat4* target = nullptr;
-  if (type == TS_VIEW) target = &d.view;
-  else if (type == TS_PROJECTION) target = &d.proj;
-  else if (type >= TS_WORLD && type < TS_WORLD + kTransformSlotCount) target = &d.world[type - TS_WORLD];
-  else return DEVERR_INVALIDCALL;
+  if (type == TS_VIEW)
+    target = &d.view;
+  else if (type == TS_PROJECTION)
+    target = &d.proj;
+  else if (type >= TS_WORLD && type < TS_WORLD + kTransformSlotCount)
+    target = &d.world[type - TS_WORLD];
+  else
+    return DEVERR_INVALIDCALL;
   if (d.recording) {
     if (type == TS_VIEW) {
       d.recording->viewSet = true;
@@ -324,10 +352,14 @@ HRESULT RenderDevice::SetTransform(TransformType type, const Mat4& matrix) {
 HRESULT RenderDevice::GetTransform(TransformType type, Mat4* out) const {
   if (!out) return E_INVALIDARG;
   const Impl& d = *impl_;
-  if (type == TS_VIEW) *out = d.view;
-  else if (type == TS_PROJECTION) *out = d.proj;
-  else if (type >= TS_WORLD && type < TS_WORLD + kTransformSlotCount) *out = d.world[type - TS_WORLD];
-  else return DEVERR_INVALIDCALL;
+  if (type == TS_VIEW)
+    *out = d.view;
+  else if (type == TS_PROJECTION)
+    *out = d.proj;
+  else if (type >= TS_WORLD && type < TS_WORLD + kTransformSlotCount)
+    *out = d.world[type - TS_WORLD];
+  else
+    return DEVERR_INVALIDCALL;
   return S_OK;
 }
 
@@ -390,7 +422,9 @@ HRESULT RenderDevice::LightEnable(uint32_t index, bool enable) {
   return S_OK;
 }
 
-bool RenderDevice::GetLightEnable(uint32_t index) const { return index < kMaxLights && impl_->lightEnabled[index]; }
+bool RenderDevice::GetLightEnable(uint32_t index) const {
+  return index < kMaxLights && impl_->lightEnabled[index];
+}
 
 HRESULT RenderDevice::SetMaterial(const Material& material) {
   Impl& d = *impl_;
@@ -422,7 +456,9 @@ HRESULT RenderDevice::SetVertexFormat(uint32_t fvf) {
   return S_OK;
 }
 
-uint32_t RenderDevice::GetVertexFormat() const { return impl_->cur.fvf; }
+uint32_t RenderDevice::GetVertexFormat() const {
+  return impl_->cur.fvf;
+}
 
 HRESULT RenderDevice::SetGammaRamp(const GammaRamp& ramp) {
   impl_->gamma = ramp;
@@ -546,13 +582,14 @@ HRESULT RenderDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t le
   return S_OK;
 }
 
-HRESULT RenderDevice::CreateTextureFromImage(const Image& image, SurfaceFormat format, std::unique_ptr<Texture>* out) {
+HRESULT RenderDevice::CreateTextureFromImage(const Image& image, SurfaceFormat format,
+                                             std::unique_ptr<Texture>* out) {
   if (!out) return E_INVALIDARG;
   out->reset();
   if (image.Empty()) return DEVERR_INVALIDCALL;
   std::unique_ptr<Texture> tex;
-  HRESULT hr = CreateTexture(static_cast<uint32_t>(image.Width()), static_cast<uint32_t>(image.Height()), 0, format,
-                             &tex);
+  HRESULT hr = CreateTexture(static_cast<uint32_t>(image.Width()), static_cast<uint32_t>(image.Height()), 0,
+                             format, &tex);
   if (Failed(hr)) return hr;
   hr = tex->Fill(image.Pixels(), image.Width() * 4);
   if (Failed(hr)) return hr;
@@ -577,7 +614,8 @@ HRESULT Texture::Fill(const uint8_t* rgba, int pitch) {
   if (!device_) return DEVERR_DEVICELOST;
   std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
   for (uint32_t y = 0; y < height_; ++y) {
-    std::memcpy(&rows[static_cast<size_t>(y) * width_ * 4], rgba + static_cast<size_t>(y) * pitch, width_ * 4);
+    std::memcpy(&rows[static_cast<size_t>(y) * width_ * 4], rgba + static_cast<size_t>(y) * pitch,
+                width_ * 4);
   }
   if (format_ == FMT_A4R4G4B4) {
     for (uint8_t& v : rows) v = Quantise4(v);
@@ -598,7 +636,8 @@ HRESULT Texture::LockRect(uint32_t level, LockedRect* out) {
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
       const uint8_t* p = &rgba[i * 4];
       if (format_ == FMT_A4R4G4B4) {
-        uint16_t t = static_cast<uint16_t>(((p[3] >> 4) << 12) | ((p[0] >> 4) << 8) | ((p[1] >> 4) << 4) | (p[2] >> 4));
+        uint16_t t = static_cast<uint16_t>(((p[3] >> 4) << 12) | ((p[0] >> 4) << 8) | ((p[1] >> 4) << 4) |
+                                           (p[2] >> 4));
         std::memcpy(dst + i * 2, &t, 2);
       } else {
         uint32_t t = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
@@ -708,7 +747,9 @@ HRESULT RenderDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uin
   return S_OK;
 }
 
-RenderDevice::Stats RenderDevice::GetLastFrameStats() const { return impl_->lastStats; }
+RenderDevice::Stats RenderDevice::GetLastFrameStats() const {
+  return impl_->lastStats;
+}
 
 void RenderDevice::ForgetTexture(Texture* texture) {
   Impl& d = *impl_;

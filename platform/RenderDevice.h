@@ -46,60 +46,74 @@ enum SurfaceFormat : uint32_t {
 // Render states. Values set through SetRenderState are uint32_t; booleans are 0 or 1, colours ARGB,
 // float states (fog start/end/density) carry the float's bits (FloatBits).
 enum RenderState : uint32_t {
-  RS_ZENABLE,             // depth test on/off (default on)
-  RS_FILLMODE,            // FILL_* (solid only is drawn as such; others accepted)
-  RS_SHADEMODE,           // SHADE_GOURAUD (only Gouraud is drawn)
-  RS_ZWRITEENABLE,        // default on
-  RS_ALPHATESTENABLE,     // default off
-  RS_SRCBLEND,            // BLEND_*, default BLEND_ONE
-  RS_DESTBLEND,           // BLEND_*, default BLEND_ZERO
-  RS_CULLMODE,            // CULL_*, default CULL_CCW
-  RS_ZFUNC,               // CMP_*, default CMP_LESSEQUAL
-  RS_ALPHAREF,            // 0..255, default 0
-  RS_ALPHAFUNC,           // CMP_*, default CMP_ALWAYS
-  RS_DITHERENABLE,        // accepted (the colour buffer is 8 bits per channel)
-  RS_ALPHABLENDENABLE,    // default off
-  RS_FOGENABLE,           // default off
-  RS_SPECULARENABLE,      // default off
-  RS_FOGCOLOR,            // ARGB
-  RS_FOGTABLEMODE,        // FOG_*; linear, exp and exp2 on view depth
-  RS_FOGVERTEXMODE,       // FOG_*
-  RS_FOGSTART,            // float bits, default 0
-  RS_FOGEND,              // float bits, default 1
-  RS_FOGDENSITY,          // float bits, default 1
-  RS_ZBIAS,               // 0..16, higher draws nearer
-  RS_STENCILENABLE,       // accepted; no stencil operations are drawn
-  RS_TEXTUREFACTOR,       // ARGB for TA_TFACTOR
-  RS_CLIPPING,            // accepted (GL always clips)
-  RS_LIGHTING,            // default on
-  RS_AMBIENT,             // global ambient ARGB, default 0
-  RS_COLORVERTEX,         // use vertex colours as material sources, default on
-  RS_LOCALVIEWER,         // default on
-  RS_NORMALIZENORMALS,    // default off
-  RS_DIFFUSEMATERIALSOURCE,   // MCS_*, default MCS_COLOR1
-  RS_SPECULARMATERIALSOURCE,  // MCS_*, default MCS_COLOR2
-  RS_AMBIENTMATERIALSOURCE,   // MCS_*, default MCS_MATERIAL
-  RS_EMISSIVEMATERIALSOURCE,  // MCS_*, default MCS_MATERIAL
-  RS_VERTEXBLEND,         // VBF_*, default VBF_DISABLE
+  RS_ZENABLE,                   // depth test on/off (default on)
+  RS_FILLMODE,                  // FILL_* (solid only is drawn as such; others accepted)
+  RS_SHADEMODE,                 // SHADE_GOURAUD (only Gouraud is drawn)
+  RS_ZWRITEENABLE,              // default on
+  RS_ALPHATESTENABLE,           // default off
+  RS_SRCBLEND,                  // BLEND_*, default BLEND_ONE
+  RS_DESTBLEND,                 // BLEND_*, default BLEND_ZERO
+  RS_CULLMODE,                  // CULL_*, default CULL_CCW
+  RS_ZFUNC,                     // CMP_*, default CMP_LESSEQUAL
+  RS_ALPHAREF,                  // 0..255, default 0
+  RS_ALPHAFUNC,                 // CMP_*, default CMP_ALWAYS
+  RS_DITHERENABLE,              // accepted (the colour buffer is 8 bits per channel)
+  RS_ALPHABLENDENABLE,          // default off
+  RS_FOGENABLE,                 // default off
+  RS_SPECULARENABLE,            // default off
+  RS_FOGCOLOR,                  // ARGB
+  RS_FOGTABLEMODE,              // FOG_*; linear, exp and exp2 on view depth
+  RS_FOGVERTEXMODE,             // FOG_*
+  RS_FOGSTART,                  // float bits, default 0
+  RS_FOGEND,                    // float bits, default 1
+  RS_FOGDENSITY,                // float bits, default 1
+  RS_ZBIAS,                     // 0..16, higher draws nearer
+  RS_STENCILENABLE,             // accepted; no stencil operations are drawn
+  RS_TEXTUREFACTOR,             // ARGB for TA_TFACTOR
+  RS_CLIPPING,                  // accepted (GL always clips)
+  RS_LIGHTING,                  // default on
+  RS_AMBIENT,                   // global ambient ARGB, default 0
+  RS_COLORVERTEX,               // use vertex colours as material sources, default on
+  RS_LOCALVIEWER,               // default on
+  RS_NORMALIZENORMALS,          // default off
+  RS_DIFFUSEMATERIALSOURCE,     // MCS_*, default MCS_COLOR1
+  RS_SPECULARMATERIALSOURCE,    // MCS_*, default MCS_COLOR2
+  RS_AMBIENTMATERIALSOURCE,     // MCS_*, default MCS_MATERIAL
+  RS_EMISSIVEMATERIALSOURCE,    // MCS_*, default MCS_MATERIAL
+  RS_VERTEXBLEND,               // VBF_*, default VBF_DISABLE
   RS_INDEXEDVERTEXBLENDENABLE,  // default off
   RS_SOFTWAREVERTEXPROCESSING,  // accepted, no effect
-  RS_EDGEANTIALIAS,       // accepted, no effect
-  RS_CLIPPLANEENABLE,     // accepted; user clip planes are not drawn
-  RS_COLORWRITEENABLE,    // COLORWRITE_* bits, default all four
+  RS_EDGEANTIALIAS,             // accepted, no effect
+  RS_CLIPPLANEENABLE,           // accepted; user clip planes are not drawn
+  RS_COLORWRITEENABLE,          // COLORWRITE_* bits, default all four
   RS_COUNT
 };
 
 enum : uint32_t { FILL_POINT = 1, FILL_WIREFRAME = 2, FILL_SOLID = 3 };
 enum : uint32_t { SHADE_FLAT = 1, SHADE_GOURAUD = 2 };
 enum : uint32_t {
-  BLEND_ZERO = 1, BLEND_ONE = 2, BLEND_SRCCOLOR = 3, BLEND_INVSRCCOLOR = 4, BLEND_SRCALPHA = 5,
-  BLEND_INVSRCALPHA = 6, BLEND_DESTALPHA = 7, BLEND_INVDESTALPHA = 8, BLEND_DESTCOLOR = 9,
-  BLEND_INVDESTCOLOR = 10, BLEND_SRCALPHASAT = 11,
+  BLEND_ZERO = 1,
+  BLEND_ONE = 2,
+  BLEND_SRCCOLOR = 3,
+  BLEND_INVSRCCOLOR = 4,
+  BLEND_SRCALPHA = 5,
+  BLEND_INVSRCALPHA = 6,
+  BLEND_DESTALPHA = 7,
+  BLEND_INVDESTALPHA = 8,
+  BLEND_DESTCOLOR = 9,
+  BLEND_INVDESTCOLOR = 10,
+  BLEND_SRCALPHASAT = 11,
 };
 enum : uint32_t { CULL_NONE = 1, CULL_CW = 2, CULL_CCW = 3 };  // which on-screen winding is dropped
 enum : uint32_t {
-  CMP_NEVER = 1, CMP_LESS = 2, CMP_EQUAL = 3, CMP_LESSEQUAL = 4, CMP_GREATER = 5, CMP_NOTEQUAL = 6,
-  CMP_GREATEREQUAL = 7, CMP_ALWAYS = 8,
+  CMP_NEVER = 1,
+  CMP_LESS = 2,
+  CMP_EQUAL = 3,
+  CMP_LESSEQUAL = 4,
+  CMP_GREATER = 5,
+  CMP_NOTEQUAL = 6,
+  CMP_GREATEREQUAL = 7,
+  CMP_ALWAYS = 8,
 };
 enum : uint32_t { FOG_NONE = 0, FOG_EXP = 1, FOG_EXP2 = 2, FOG_LINEAR = 3 };
 enum : uint32_t { MCS_MATERIAL = 0, MCS_COLOR1 = 1, MCS_COLOR2 = 2 };
@@ -108,32 +122,48 @@ enum : uint32_t { COLORWRITE_RED = 1, COLORWRITE_GREEN = 2, COLORWRITE_BLUE = 4,
 
 // Texture-stage states.
 enum TextureStageState : uint32_t {
-  TSS_COLOROP,       // TOP_*; stage 0 default TOP_MODULATE, stage 1 TOP_DISABLE
-  TSS_COLORARG1,     // TA_*, default TA_TEXTURE
-  TSS_COLORARG2,     // TA_*, default TA_CURRENT
-  TSS_ALPHAOP,       // TOP_*; stage 0 default TOP_SELECTARG1, stage 1 TOP_DISABLE
-  TSS_ALPHAARG1,     // default TA_TEXTURE
-  TSS_ALPHAARG2,     // default TA_CURRENT
-  TSS_TEXCOORDINDEX, // which texture-coordinate pair of the vertex the stage reads (default: the stage number)
-  TSS_ADDRESSU,      // TADDRESS_*, default wrap
+  TSS_COLOROP,        // TOP_*; stage 0 default TOP_MODULATE, stage 1 TOP_DISABLE
+  TSS_COLORARG1,      // TA_*, default TA_TEXTURE
+  TSS_COLORARG2,      // TA_*, default TA_CURRENT
+  TSS_ALPHAOP,        // TOP_*; stage 0 default TOP_SELECTARG1, stage 1 TOP_DISABLE
+  TSS_ALPHAARG1,      // default TA_TEXTURE
+  TSS_ALPHAARG2,      // default TA_CURRENT
+  TSS_TEXCOORDINDEX,  // which texture-coordinate pair of the vertex the stage reads (default: the stage
+                      // number)
+  TSS_ADDRESSU,       // TADDRESS_*, default wrap
   TSS_ADDRESSV,
-  TSS_MAGFILTER,     // TEXF_*, default point
-  TSS_MINFILTER,     // default point
-  TSS_MIPFILTER,     // TEXF_NONE, TEXF_POINT or TEXF_LINEAR, default none
-  TSS_MAXANISOTROPY, // default 1
+  TSS_MAGFILTER,              // TEXF_*, default point
+  TSS_MINFILTER,              // default point
+  TSS_MIPFILTER,              // TEXF_NONE, TEXF_POINT or TEXF_LINEAR, default none
+  TSS_MAXANISOTROPY,          // default 1
   TSS_TEXTURETRANSFORMFLAGS,  // accepted; texture transforms are not applied
   TSS_COUNT
 };
 
 enum : uint32_t {
-  TOP_DISABLE = 1, TOP_SELECTARG1 = 2, TOP_SELECTARG2 = 3, TOP_MODULATE = 4, TOP_MODULATE2X = 5,
-  TOP_MODULATE4X = 6, TOP_ADD = 7, TOP_ADDSIGNED = 8, TOP_SUBTRACT = 10, TOP_BLENDDIFFUSEALPHA = 12,
-  TOP_BLENDTEXTUREALPHA = 13, TOP_BLENDCURRENTALPHA = 16,
+  TOP_DISABLE = 1,
+  TOP_SELECTARG1 = 2,
+  TOP_SELECTARG2 = 3,
+  TOP_MODULATE = 4,
+  TOP_MODULATE2X = 5,
+  TOP_MODULATE4X = 6,
+  TOP_ADD = 7,
+  TOP_ADDSIGNED = 8,
+  TOP_SUBTRACT = 10,
+  TOP_BLENDDIFFUSEALPHA = 12,
+  TOP_BLENDTEXTUREALPHA = 13,
+  TOP_BLENDCURRENTALPHA = 16,
 };
 // Stage arguments; TA_COMPLEMENT and TA_ALPHAREPLICATE may be or-ed in.
 enum : uint32_t {
-  TA_DIFFUSE = 0, TA_CURRENT = 1, TA_TEXTURE = 2, TA_TFACTOR = 3, TA_SPECULAR = 4,
-  TA_SELECTMASK = 0x0F, TA_COMPLEMENT = 0x10, TA_ALPHAREPLICATE = 0x20,
+  TA_DIFFUSE = 0,
+  TA_CURRENT = 1,
+  TA_TEXTURE = 2,
+  TA_TFACTOR = 3,
+  TA_SPECULAR = 4,
+  TA_SELECTMASK = 0x0F,
+  TA_COMPLEMENT = 0x10,
+  TA_ALPHAREPLICATE = 0x20,
 };
 enum : uint32_t { TADDRESS_WRAP = 1, TADDRESS_MIRROR = 2, TADDRESS_CLAMP = 3 };
 enum : uint32_t { TEXF_NONE = 0, TEXF_POINT = 1, TEXF_LINEAR = 2, TEXF_ANISOTROPIC = 3 };
@@ -152,7 +182,9 @@ enum TransformType : uint32_t {
   TS_WORLD2 = 258,
   TS_WORLD3 = 259,
 };
-constexpr TransformType TS_WORLDMATRIX(uint32_t n) { return static_cast<TransformType>(256 + n); }
+constexpr TransformType TS_WORLDMATRIX(uint32_t n) {
+  return static_cast<TransformType>(256 + n);
+}
 
 // Flexible vertex format bits: fields appear in the vertex in this order:
 // position (XYZ, XYZRHW, or XYZ plus 1..5 blend weights), normal, diffuse, specular, texture pairs.
@@ -230,7 +262,7 @@ struct GammaRamp {
 
 // What the device is created with, and reset to.
 struct PresentParameters {
-  uint32_t backBufferWidth = 0;   // 0 in a window: the client size
+  uint32_t backBufferWidth = 0;  // 0 in a window: the client size
   uint32_t backBufferHeight = 0;
   SurfaceFormat backBufferFormat = FMT_X8R8G8B8;
   bool windowed = true;
@@ -271,7 +303,7 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  uint32_t Width() const { return width_; }    // top level
+  uint32_t Width() const { return width_; }  // top level
   uint32_t Height() const { return height_; }
   uint32_t LevelCount() const { return levels_; }
   SurfaceFormat Format() const { return format_; }
@@ -348,13 +380,15 @@ class RenderDevice {
   RenderDevice& operator=(const RenderDevice&) = delete;
 
   // Creates the device on the window (a GL 3.3 core context); sizes the window as pp asks.
-  [[nodiscard]] static HRESULT Create(Window* window, const PresentParameters& pp, std::unique_ptr<RenderDevice>* out);
+  [[nodiscard]] static HRESULT Create(Window* window, const PresentParameters& pp,
+                                      std::unique_ptr<RenderDevice>* out);
 
   // Device life.
-  // S_OK while usable; DEVERR_DEVICELOST while a full-screen window is minimised; DEVERR_DEVICENOTRESET after that
-  // until Reset.
+  // S_OK while usable; DEVERR_DEVICELOST while a full-screen window is minimised; DEVERR_DEVICENOTRESET after
+  // that until Reset.
   HRESULT TestCooperativeLevel() const;
-  // New back-buffer size/mode; the window follows. Every state goes back to its default; textures and buffers stay.
+  // New back-buffer size/mode; the window follows. Every state goes back to its default; textures and buffers
+  // stay.
   [[nodiscard]] HRESULT Reset(const PresentParameters& pp);
   const PresentParameters& GetPresentParameters() const { return pp_; }
   void GetBackBufferDesc(SurfaceDesc* out) const;
@@ -405,7 +439,8 @@ class RenderDevice {
   [[nodiscard]] HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, SurfaceFormat format,
                                       std::unique_ptr<Texture>* out);
   // A texture from decoded RGBA pixels, with a full mip chain.
-  [[nodiscard]] HRESULT CreateTextureFromImage(const Image& image, SurfaceFormat format, std::unique_ptr<Texture>* out);
+  [[nodiscard]] HRESULT CreateTextureFromImage(const Image& image, SurfaceFormat format,
+                                               std::unique_ptr<Texture>* out);
   [[nodiscard]] HRESULT CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
                                            std::unique_ptr<VertexBuffer>* out);
   HRESULT SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride);
@@ -414,7 +449,8 @@ class RenderDevice {
   [[nodiscard]] HRESULT DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
   [[nodiscard]] HRESULT DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                         uint32_t stride);
-  // Indexed draw from caller memory with 16-bit indices; vertices minIndex .. minIndex + numVertices - 1 are used.
+  // Indexed draw from caller memory with 16-bit indices; vertices minIndex .. minIndex + numVertices - 1 are
+  // used.
   [[nodiscard]] HRESULT DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                                uint32_t primitiveCount, const uint16_t* indices,
                                                const void* vertices, uint32_t stride);

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/Log.h"
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
+#include "platform/LogSink.h"
 #include "platform/Window.h"
 
 namespace {
@@ -30,7 +30,7 @@ GLuint Compile(GLenum type, const char* source) {
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    LogMessagef(0, "RenderDevice: shader compile FAILED: %s", log);
+    PlatformLogf("RenderDevice: shader compile FAILED: %s", log);
     glDeleteShader(s);
     return 0;
   }
@@ -56,7 +56,7 @@ GLuint Link(const char* vs, const char* fs) {
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
-    LogMessagef(0, "RenderDevice: shader link FAILED: %s", log);
+    PlatformLogf("RenderDevice: shader link FAILED: %s", log);
     glDeleteProgram(p);
     return 0;
   }
@@ -65,61 +65,93 @@ GLuint Link(const char* vs, const char* fs) {
 
 GLenum GlCompare(uint32_t f) {
   switch (f) {
-    case CMP_NEVER: return GL_NEVER;
-    case CMP_LESS: return GL_LESS;
-    case CMP_EQUAL: return GL_EQUAL;
-    case CMP_LESSEQUAL: return GL_LEQUAL;
-    case CMP_GREATER: return GL_GREATER;
-    case CMP_NOTEQUAL: return GL_NOTEQUAL;
-    case CMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case CMP_NEVER:
+      return GL_NEVER;
+    case CMP_LESS:
+      return GL_LESS;
+    case CMP_EQUAL:
+      return GL_EQUAL;
+    case CMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case CMP_GREATER:
+      return GL_GREATER;
+    case CMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case CMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum GlBlend(uint32_t b) {
   switch (b) {
-    case BLEND_ZERO: return GL_ZERO;
-    case BLEND_ONE: return GL_ONE;
-    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case BLEND_DESTALPHA: return GL_DST_ALPHA;
-    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case BLEND_DESTCOLOR: return GL_DST_COLOR;
-    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case BLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case BLEND_ZERO:
+      return GL_ZERO;
+    case BLEND_ONE:
+      return GL_ONE;
+    case BLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum GlAddress(uint32_t a) {
   switch (a) {
-    case TADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+    case TADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case TADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    default:
+      return GL_REPEAT;
   }
 }
 
 GLenum GlPrimitive(PrimitiveType t) {
   switch (t) {
-    case PT_POINTLIST: return GL_POINTS;
+    case PT_POINTLIST:
+      return GL_POINTS;
     case PT_LINELIST:
-    case PT_LINESTRIP: return GL_LINES;
-    default: return GL_TRIANGLES;
+    case PT_LINESTRIP:
+      return GL_LINES;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
 // Vertices a draw of primitiveCount primitives reads; 0 for an unknown type.
 uint32_t VerticesFor(PrimitiveType t, uint32_t n) {
   switch (t) {
-    case PT_POINTLIST: return n;
-    case PT_LINELIST: return 2 * n;
-    case PT_LINESTRIP: return n + 1;
-    case PT_TRIANGLELIST: return 3 * n;
+    case PT_POINTLIST:
+      return n;
+    case PT_LINELIST:
+      return 2 * n;
+    case PT_LINESTRIP:
+      return n + 1;
+    case PT_TRIANGLELIST:
+      return 3 * n;
     case PT_TRIANGLESTRIP:
-    case PT_TRIANGLEFAN: return n + 2;
-    default: return 0;
+    case PT_TRIANGLEFAN:
+      return n + 2;
+    default:
+      return 0;
   }
 }
 
@@ -160,8 +192,9 @@ uint32_t StreamWrite(GLenum target, GLuint buffer, uint32_t* size, uint32_t offs
     glBufferData(target, *size, nullptr, GL_STREAM_DRAW);
     offset = 0;
   }
-  if (void* dst = glMapBufferRange(target, offset, bytes,
-                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+  if (void* dst =
+          glMapBufferRange(target, offset, bytes,
+                           GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
     std::memcpy(dst, data, bytes);
     glUnmapBuffer(target);
   } else {
@@ -187,24 +220,26 @@ HRESULT RenderDevice::CreateGl() {
       pp_.backBufferHeight = static_cast<uint32_t>(ch);
     } else if (d.window->IsFullscreen() || cw != static_cast<int>(pp_.backBufferWidth) ||
                ch != static_cast<int>(pp_.backBufferHeight)) {
-      if (!d.window->SetWindowed(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
-        LogMessage("RenderDevice: window size WARNING: kept the old size");
+      if (!d.window->SetWindowed(static_cast<int>(pp_.backBufferWidth),
+                                 static_cast<int>(pp_.backBufferHeight))) {
+        PlatformLog("RenderDevice: window size WARNING: kept the old size");
       }
     }
-  } else if (!d.window->SetFullscreen(static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight))) {
-    LogMessage("RenderDevice: full screen WARNING: drawing in a window");
+  } else if (!d.window->SetFullscreen(static_cast<int>(pp_.backBufferWidth),
+                                      static_cast<int>(pp_.backBufferHeight))) {
+    PlatformLog("RenderDevice: full screen WARNING: drawing in a window");
   }
   if (pp_.backBufferWidth == 0 || pp_.backBufferHeight == 0) return DEVERR_INVALIDCALL;
 
   d.glContext = SDL_GL_CreateContext(win);
   if (!d.glContext) {
-    LogMessagef(0, "RenderDevice: GL context FAILED: %s", SDL_GetError());
+    PlatformLogf("RenderDevice: GL context FAILED: %s", SDL_GetError());
     return DEVERR_NOTAVAILABLE;
   }
   SDL_GL_MakeCurrent(win, d.glContext);
   if (epoxy_gl_version() < 33) {
-    LogMessagef(0, "RenderDevice: OpenGL 3.3 needed, FAILED with %d.%d", epoxy_gl_version() / 10,
-                epoxy_gl_version() % 10);
+    PlatformLogf("RenderDevice: OpenGL 3.3 needed, FAILED with %d.%d", epoxy_gl_version() / 10,
+                 epoxy_gl_version() % 10);
     SDL_GL_DeleteContext(d.glContext);
     d.glContext = nullptr;
     return DEVERR_NOTAVAILABLE;
@@ -221,7 +256,8 @@ HRESULT RenderDevice::CreateGl() {
 
   for (int i = 0; i < 2; ++i) {
     GlProgram& P = d.programs[i];
-    std::string fs = std::string("#version 330 core\n") + (i == Impl::kModulateProgram ? "#define KV_MODULATE_ONLY 1\n" : "") +
+    std::string fs = std::string("#version 330 core\n") +
+                     (i == Impl::kModulateProgram ? "#define KV_MODULATE_ONLY 1\n" : "") +
                      kFixedFunctionFragmentShader;
     P.id = Link(kFixedFunctionVertexShader, fs.c_str());
     if (!P.id) return E_FAIL;
@@ -355,7 +391,7 @@ HRESULT RenderDevice::CreateTargets() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
   ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!ok) {
-    LogMessagef(0, "RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
+    PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
     return DEVERR_OUTOFVIDEOMEMORY;
   }
   // Start black, as a fresh back buffer shows.
@@ -404,7 +440,8 @@ HRESULT RenderDevice::Reset(const PresentParameters& pp) {
       next.backBufferHeight = static_cast<uint32_t>(ch);
     } else if (d.window->IsFullscreen() || cw != static_cast<int>(next.backBufferWidth) ||
                ch != static_cast<int>(next.backBufferHeight)) {
-      if (!d.window->SetWindowed(static_cast<int>(next.backBufferWidth), static_cast<int>(next.backBufferHeight))) {
+      if (!d.window->SetWindowed(static_cast<int>(next.backBufferWidth),
+                                 static_cast<int>(next.backBufferHeight))) {
         return DEVERR_INVALIDCALL;
       }
     }
@@ -437,7 +474,8 @@ HRESULT RenderDevice::CreateGlTexture(Texture* texture) {
   for (uint32_t level = 0; level < texture->levels_; ++level) {
     GLsizei w = static_cast<GLsizei>(std::max(1u, texture->width_ >> level));
     GLsizei h = static_cast<GLsizei>(std::max(1u, texture->height_ >> level));
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->levels_ - 1));
@@ -557,7 +595,8 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
   uintptr_t off = 0;
   auto attrib = [&](GLuint index, GLint size, GLenum type, GLboolean norm, uint32_t bytes) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, type, norm, static_cast<GLsizei>(stride), reinterpret_cast<void*>(off));
+    glVertexAttribPointer(index, size, type, norm, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(off));
     off += bytes;
   };
   uint32_t pos = fvf & FVF_POSITION_MASK;
@@ -569,7 +608,8 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
       uint32_t betas = (pos - FVF_XYZRHW) / 2;
       bool indexed = (fvf & FVF_LASTBETA_UBYTE4) != 0;
       uint32_t weights = indexed ? betas - 1 : betas;
-      if (weights > 0) attrib(kAttrWeights, static_cast<GLint>(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, 4 * weights);
+      if (weights > 0)
+        attrib(kAttrWeights, static_cast<GLint>(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, 4 * weights);
       if (indexed) attrib(kAttrIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4);
     }
   }
@@ -584,20 +624,23 @@ uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_
 }
 
 // ---------------------------------------------------------------------------------------------
-// State
+// State: each step sends what differs from the GL state last sent and counts its calls.
 
-void RenderDevice::ApplyState(const DrawState& s) {
-  Impl& d = *impl_;
+namespace {
+
+using DeviceGl = RenderDevice::Impl;
+
+// The scene target, the viewport (glY is its bottom edge in GL window space) and the depth range.
+void ApplyTarget(DeviceGl& d, int glY, uint32_t& calls) {
   GlStateCache& g = d.gl;
-  uint32_t& calls = d.stats.glStateCalls;
   if (g.framebuffer != d.sceneFbo) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
     g.framebuffer = d.sceneFbo;
     ++calls;
   }
   const Viewport& vp = d.viewport;
-  int glY = static_cast<int>(d.fboHeight) - vp.y - vp.height;
-  if (g.viewport[0] != vp.x || g.viewport[1] != glY || g.viewport[2] != vp.width || g.viewport[3] != vp.height) {
+  if (g.viewport[0] != vp.x || g.viewport[1] != glY || g.viewport[2] != vp.width ||
+      g.viewport[3] != vp.height) {
     glViewport(vp.x, glY, vp.width, vp.height);
     g.viewport[0] = vp.x;
     g.viewport[1] = glY;
@@ -611,54 +654,63 @@ void RenderDevice::ApplyState(const DrawState& s) {
     g.depthRange[1] = vp.maxZ;
     ++calls;
   }
-  const uint32_t* rs = s.rs;
-  int depthTest = (rs[RS_ZENABLE] != 0 && pp_.enableAutoDepthStencil) ? 1 : 0;
+}
+
+// Depth test, compare function, depth writes and depth bias; the last three only while testing.
+void ApplyDepth(GlStateCache& g, const uint32_t* rs, bool hasDepthBuffer, uint32_t& calls) {
+  int depthTest = (rs[RS_ZENABLE] != 0 && hasDepthBuffer) ? 1 : 0;
   if (g.depthTest != depthTest) {
     depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
     g.depthTest = depthTest;
     ++calls;
   }
-  if (depthTest) {
-    int func = static_cast<int>(GlCompare(rs[RS_ZFUNC]));
-    if (g.depthFunc != func) {
-      glDepthFunc(static_cast<GLenum>(func));
-      g.depthFunc = func;
-      ++calls;
-    }
-    int mask = rs[RS_ZWRITEENABLE] ? 1 : 0;
-    if (g.depthMask != mask) {
-      glDepthMask(mask ? GL_TRUE : GL_FALSE);
-      g.depthMask = mask;
-      ++calls;
-    }
-    int bias = static_cast<int>(std::min<uint32_t>(rs[RS_ZBIAS], 16));
-    if (g.polygonOffset != bias) {
-      if (bias) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(0.0f, -kDepthBiasUnits * static_cast<float>(bias));
-      } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-      }
-      g.polygonOffset = bias;
-      ++calls;
-    }
+  if (!depthTest) return;
+  int func = static_cast<int>(GlCompare(rs[RS_ZFUNC]));
+  if (g.depthFunc != func) {
+    glDepthFunc(static_cast<GLenum>(func));
+    g.depthFunc = func;
+    ++calls;
   }
+  int mask = rs[RS_ZWRITEENABLE] ? 1 : 0;
+  if (g.depthMask != mask) {
+    glDepthMask(mask ? GL_TRUE : GL_FALSE);
+    g.depthMask = mask;
+    ++calls;
+  }
+  int bias = static_cast<int>(std::min<uint32_t>(rs[RS_ZBIAS], 16));
+  if (g.polygonOffset != bias) {
+    if (bias) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(0.0f, -kDepthBiasUnits * static_cast<float>(bias));
+    } else {
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    g.polygonOffset = bias;
+    ++calls;
+  }
+}
+
+// Alpha blending and, while it is on, its source and destination factors.
+void ApplyBlend(GlStateCache& g, const uint32_t* rs, uint32_t& calls) {
   int blend = rs[RS_ALPHABLENDENABLE] ? 1 : 0;
   if (g.blend != blend) {
     blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     g.blend = blend;
     ++calls;
   }
-  if (blend) {
-    int src = static_cast<int>(GlBlend(rs[RS_SRCBLEND]));
-    int dst = static_cast<int>(GlBlend(rs[RS_DESTBLEND]));
-    if (g.srcBlend != src || g.dstBlend != dst) {
-      glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
-      g.srcBlend = src;
-      g.dstBlend = dst;
-      ++calls;
-    }
+  if (!blend) return;
+  int src = static_cast<int>(GlBlend(rs[RS_SRCBLEND]));
+  int dst = static_cast<int>(GlBlend(rs[RS_DESTBLEND]));
+  if (g.srcBlend != src || g.dstBlend != dst) {
+    glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
+    g.srcBlend = src;
+    g.dstBlend = dst;
+    ++calls;
   }
+}
+
+// Culling and the winding it drops, the colour write mask, the fill mode, and no scissor.
+void ApplyRaster(GlStateCache& g, const uint32_t* rs, uint32_t& calls) {
   // The design names the on-screen winding that is dropped; GL window space keeps the screen's
   // orientation, so CULL_CCW drops what GL calls counter-clockwise.
   int cull = rs[RS_CULLMODE] == CULL_CW || rs[RS_CULLMODE] == CULL_CCW ? 1 : 0;
@@ -694,58 +746,63 @@ void RenderDevice::ApplyState(const DrawState& s) {
     g.scissor = 0;
     ++calls;
   }
+}
 
-  // Textures and their sampling.
+// Addressing, filtering and anisotropy of one stage's sampler, sent where they differ from have.
+void ApplySampler(const DeviceGl& d, GLuint smp, const uint32_t* t, uint32_t* have, uint32_t& calls) {
+  uint32_t want[6] = {t[TSS_ADDRESSU],  t[TSS_ADDRESSV],  t[TSS_MAGFILTER],
+                      t[TSS_MINFILTER], t[TSS_MIPFILTER], t[TSS_MAXANISOTROPY]};
+  if (have[0] != want[0]) {
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(want[0])));
+    ++calls;
+  }
+  if (have[1] != want[1]) {
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(want[1])));
+    ++calls;
+  }
+  if (have[2] != want[2]) {
+    glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, want[2] == TEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    ++calls;
+  }
+  if (have[3] != want[3] || have[4] != want[4]) {
+    bool linear = want[3] != TEXF_POINT;
+    GLint f = linear ? GL_LINEAR : GL_NEAREST;
+    if (want[4] == TEXF_POINT)
+      f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (want[4] == TEXF_LINEAR || want[4] == TEXF_ANISOTROPIC)
+      f = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, f);
+    ++calls;
+  }
+  if (d.hasAnisotropy && (have[2] != want[2] || have[3] != want[3] || have[5] != want[5])) {
+    bool aniso = want[2] == TEXF_ANISOTROPIC || want[3] == TEXF_ANISOTROPIC;
+    float level = aniso ? std::clamp(static_cast<float>(want[5]), 1.0f, d.maxAnisotropy) : 1.0f;
+    glSamplerParameterf(smp, GL_TEXTURE_MAX_ANISOTROPY, level);
+    ++calls;
+  }
+  std::copy(want, want + 6, have);
+}
+
+// The texture of each stage (names: their GL names, 0 for none) and, for a stage that has one, its sampling.
+void ApplyTextures(DeviceGl& d, const DrawState& s, const GLuint* names, uint32_t& calls) {
+  GlStateCache& g = d.gl;
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
-    Texture* tex = s.textures[st];
-    GLuint name = tex ? tex->glName_ : 0;
+    GLuint name = names[st];
     if (g.boundTexture[st] != name) {
       glActiveTexture(GL_TEXTURE0 + st);
       glBindTexture(GL_TEXTURE_2D, name);
       g.boundTexture[st] = name;
       ++calls;
     }
-    if (!tex) continue;
-    const uint32_t* t = s.tss[st];
-    uint32_t want[6] = {t[TSS_ADDRESSU], t[TSS_ADDRESSV], t[TSS_MAGFILTER], t[TSS_MINFILTER], t[TSS_MIPFILTER],
-                        t[TSS_MAXANISOTROPY]};
-    uint32_t* have = d.samplerState[st];
-    GLuint smp = d.samplers[st];
-    if (have[0] != want[0]) {
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(want[0])));
-      ++calls;
-    }
-    if (have[1] != want[1]) {
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(want[1])));
-      ++calls;
-    }
-    if (have[2] != want[2]) {
-      glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, want[2] == TEXF_POINT ? GL_NEAREST : GL_LINEAR);
-      ++calls;
-    }
-    if (have[3] != want[3] || have[4] != want[4]) {
-      bool linear = want[3] != TEXF_POINT;
-      GLint f = linear ? GL_LINEAR : GL_NEAREST;
-      if (want[4] == TEXF_POINT) f = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-      else if (want[4] == TEXF_LINEAR || want[4] == TEXF_ANISOTROPIC)
-        f = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-      glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, f);
-      ++calls;
-    }
-    if (d.hasAnisotropy && (have[2] != want[2] || have[3] != want[3] || have[5] != want[5])) {
-      bool aniso = want[2] == TEXF_ANISOTROPIC || want[3] == TEXF_ANISOTROPIC;
-      float level = aniso ? std::clamp(static_cast<float>(want[5]), 1.0f, d.maxAnisotropy) : 1.0f;
-      glSamplerParameterf(smp, GL_TEXTURE_MAX_ANISOTROPY, level);
-      ++calls;
-    }
-    std::copy(want, want + 6, have);
+    if (s.textures[st]) ApplySampler(d, d.samplers[st], s.tss[st], d.samplerState[st], calls);
   }
+}
 
-  // Shader scalars: built from the state, sent field by field when they differ.
+// Vertex side of the shader scalars: vertex format and blending, lighting switches, material sources, fog.
+void VertexScalars(const DrawState& s, ShaderScalars& v) {
+  const uint32_t* rs = s.rs;
   uint32_t fvf = s.fvf;
   bool rhw = (fvf & FVF_POSITION_MASK) == FVF_XYZRHW;
-  ShaderScalars v;
-  std::memset(&v, 0, sizeof v);
   v.preTransformed = rhw ? 1 : 0;
   uint32_t pos = fvf & FVF_POSITION_MASK;
   uint32_t betas = pos >= FVF_XYZB1 ? (pos - FVF_XYZRHW) / 2 : 0;
@@ -757,7 +814,8 @@ void RenderDevice::ApplyState(const DrawState& s) {
   if (!indexed) blendWeights = std::min(blendWeights, fvfWeights);
   v.blendWeights = static_cast<int>(blendWeights);
   v.indexedBlend = indexed ? 1 : 0;
-  v.vertexFlags = ((fvf & FVF_NORMAL) ? 1 : 0) | ((fvf & FVF_DIFFUSE) ? 2 : 0) | ((fvf & FVF_SPECULAR) ? 4 : 0);
+  v.vertexFlags =
+      ((fvf & FVF_NORMAL) ? 1 : 0) | ((fvf & FVF_DIFFUSE) ? 2 : 0) | ((fvf & FVF_SPECULAR) ? 4 : 0);
   v.lighting = (!rhw && rs[RS_LIGHTING]) ? 1 : 0;
   v.normalize = rs[RS_NORMALIZENORMALS] ? 1 : 0;
   v.localViewer = rs[RS_LOCALVIEWER] ? 1 : 0;
@@ -778,9 +836,16 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.fogColour[0] = fc.r;
   v.fogColour[1] = fc.g;
   v.fogColour[2] = fc.b;
+}
+
+// Pixel side of the shader scalars: the texture stages, the texture factor, specular and alpha test,
+// and whether the cheaper program does (needs the fog switch set first).
+void StageScalars(const DrawState& s, ShaderScalars& v) {
+  const uint32_t* rs = s.rs;
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
     const uint32_t* t = s.tss[st];
-    v.texCoordIndex[st] = static_cast<int>(std::min<uint32_t>(t[TSS_TEXCOORDINDEX] & 0xFFFF, kMaxTexCoordSets - 1));
+    v.texCoordIndex[st] =
+        static_cast<int>(std::min<uint32_t>(t[TSS_TEXCOORDINDEX] & 0xFFFF, kMaxTexCoordSets - 1));
     v.hasTexture[st] = s.textures[st] ? 1 : 0;
     v.colourStage[st][0] = static_cast<int>(t[TSS_COLOROP]);
     v.colourStage[st][1] = static_cast<int>(t[TSS_COLORARG1]);
@@ -797,41 +862,57 @@ void RenderDevice::ApplyState(const DrawState& s) {
   v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
   v.alphaFunc = rs[RS_ALPHATESTENABLE] ? static_cast<int>(rs[RS_ALPHAFUNC]) : static_cast<int>(CMP_ALWAYS);
   v.alphaRef = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
-  {
-    // Texture x diffuse (or diffuse x texture) for colour and alpha, stage 1 off, nothing added afterwards.
-    const uint32_t* t0 = s.tss[0];
-    auto texTimesDiffuse = [](uint32_t op, uint32_t a1, uint32_t a2) {
-      return op == TOP_MODULATE && ((a1 == TA_TEXTURE && (a2 == TA_DIFFUSE || a2 == TA_CURRENT)) ||
-                                    (a2 == TA_TEXTURE && (a1 == TA_DIFFUSE || a1 == TA_CURRENT)));
-    };
-    v.modulateOnly = texTimesDiffuse(t0[TSS_COLOROP], t0[TSS_COLORARG1], t0[TSS_COLORARG2]) &&
-                             texTimesDiffuse(t0[TSS_ALPHAOP], t0[TSS_ALPHAARG1], t0[TSS_ALPHAARG2]) &&
-                             s.tss[1][TSS_COLOROP] == TOP_DISABLE && !v.specularAdd && !v.fogEnable
-                         ? 1
-                         : 0;
-  }
-  ColorValue amb = ColorFromArgb(rs[RS_AMBIENT]);
+  // Texture x diffuse (or diffuse x texture) for colour and alpha, stage 1 off, nothing added afterwards.
+  const uint32_t* t0 = s.tss[0];
+  auto texTimesDiffuse = [](uint32_t op, uint32_t a1, uint32_t a2) {
+    return op == TOP_MODULATE && ((a1 == TA_TEXTURE && (a2 == TA_DIFFUSE || a2 == TA_CURRENT)) ||
+                                  (a2 == TA_TEXTURE && (a1 == TA_DIFFUSE || a1 == TA_CURRENT)));
+  };
+  v.modulateOnly = texTimesDiffuse(t0[TSS_COLOROP], t0[TSS_COLORARG1], t0[TSS_COLORARG2]) &&
+                           texTimesDiffuse(t0[TSS_ALPHAOP], t0[TSS_ALPHAARG1], t0[TSS_ALPHAARG2]) &&
+                           s.tss[1][TSS_COLOROP] == TOP_DISABLE && !v.specularAdd && !v.fogEnable
+                       ? 1
+                       : 0;
+}
+
+// Every shader scalar the draw state and the device's ambient light, viewport and target give.
+ShaderScalars ShaderScalarsFor(const DeviceGl& d, const DrawState& s, int glY) {
+  ShaderScalars v;
+  std::memset(&v, 0, sizeof v);
+  VertexScalars(s, v);
+  StageScalars(s, v);
+  ColorValue amb = ColorFromArgb(s.rs[RS_AMBIENT]);
   v.globalAmbient[0] = amb.r;
   v.globalAmbient[1] = amb.g;
   v.globalAmbient[2] = amb.b;
+  const Viewport& vp = d.viewport;
   v.viewportGl[0] = static_cast<float>(vp.x);
   v.viewportGl[1] = static_cast<float>(glY);
   v.viewportGl[2] = static_cast<float>(vp.width);
   v.viewportGl[3] = static_cast<float>(vp.height);
   v.targetHeight = static_cast<float>(d.fboHeight);
+  return v;
+}
 
-  GlProgram& P = d.programs[v.modulateOnly ? Impl::kModulateProgram : Impl::kGeneralProgram];
-  if (g.program != P.id) {
+// The program the scalars pick, made current.
+GlProgram& UseProgram(DeviceGl& d, const ShaderScalars& v, uint32_t& calls) {
+  GlProgram& P = d.programs[v.modulateOnly ? DeviceGl::kModulateProgram : DeviceGl::kGeneralProgram];
+  if (d.gl.program != P.id) {
     glUseProgram(P.id);
-    g.program = P.id;
+    d.gl.program = P.id;
     ++calls;
   }
+  return P;
+}
+
+// The uniforms of v that differ from what P last received (all of them the first time).
+void SendScalars(GlProgram& P, const ShaderScalars& v, uint32_t& calls) {
   ShaderScalars& o = P.scalars;
   bool all = !P.scalarsValid;
-#define KV_SEND(field, call)                                        \
+#define KV_SEND(field, call)                                         \
   if (all || std::memcmp(&v.field, &o.field, sizeof v.field) != 0) { \
-    call;                                                           \
-    ++calls;                                                        \
+    call;                                                            \
+    ++calls;                                                         \
   }
   KV_SEND(preTransformed, glUniform1i(P.loc.preTransformed, v.preTransformed));
   KV_SEND(blendWeights, glUniform1i(P.loc.blendWeights, v.blendWeights));
@@ -861,72 +942,113 @@ void RenderDevice::ApplyState(const DrawState& s) {
 #undef KV_SEND
   o = v;
   P.scalarsValid = true;
+}
 
-  if (rhw) return;  // pre-transformed vertices need no matrices, lights or material
-  uint32_t worldCount = blendWeights == 0 ? 1 : indexed ? kMaxPaletteMatrices : blendWeights + 1;
-  if (P.uploadedTransformGen != s.transformGen || P.uploadedWorldCount < worldCount) {
-    glUniformMatrix4fv(P.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
-    glUniformMatrix4fv(P.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
-    glUniformMatrix4fv(P.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
-    calls += 3;
-    if (P.uploadedTransformGen != s.transformGen) P.uploadedWorldCount = worldCount;
-    else P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
-    // Light directions live in view space, so a new view moves them too.
-    P.uploadedLightGen = ~0u;
-    P.uploadedTransformGen = s.transformGen;
-  }
-  if (P.uploadedLightGen != s.lightGen) {
-    float dir[kMaxLights][3], dif[kMaxLights][3], spe[kMaxLights][3], am[kMaxLights][3];
-    int n = 0;
-    for (uint32_t i = 0; i < kMaxLights; ++i) {
-      if (!d.lightEnabled[i] || d.lights[i].type != LightType::Directional) continue;
-      const Light& l = d.lights[i];
-      // Towards the light, in view space (upper 3x3 of the view matrix, row vectors).
-      Vec3 t = {-l.direction.x, -l.direction.y, -l.direction.z};
-      const float(*m)[4] = d.view.m;
-      float x = t.x * m[0][0] + t.y * m[1][0] + t.z * m[2][0];
-      float y = t.x * m[0][1] + t.y * m[1][1] + t.z * m[2][1];
-      float z = t.x * m[0][2] + t.y * m[1][2] + t.z * m[2][2];
-      float len = std::sqrt(x * x + y * y + z * z);
-      if (len > 0) {
-        x /= len;
-        y /= len;
-        z /= len;
-      }
-      dir[n][0] = x;
-      dir[n][1] = y;
-      dir[n][2] = z;
-      dif[n][0] = l.diffuse.r;
-      dif[n][1] = l.diffuse.g;
-      dif[n][2] = l.diffuse.b;
-      spe[n][0] = l.specular.r;
-      spe[n][1] = l.specular.g;
-      spe[n][2] = l.specular.b;
-      am[n][0] = l.ambient.r;
-      am[n][1] = l.ambient.g;
-      am[n][2] = l.ambient.b;
-      ++n;
+// World matrices the vertex blending of v reaches: one, the weights and one, or the whole palette.
+uint32_t WorldMatrixCount(const ShaderScalars& v) {
+  if (v.blendWeights == 0) return 1;
+  return v.indexedBlend ? kMaxPaletteMatrices : static_cast<uint32_t>(v.blendWeights) + 1;
+}
+
+// World (worldCount of them), view and projection matrices, when the transforms changed since P
+// last received them or the draw needs more world matrices than were sent.
+void SendTransforms(const DeviceGl& d, GlProgram& P, uint32_t transformGen, uint32_t worldCount,
+                    uint32_t& calls) {
+  if (P.uploadedTransformGen == transformGen && P.uploadedWorldCount >= worldCount) return;
+  glUniformMatrix4fv(P.loc.world, static_cast<GLsizei>(worldCount), GL_FALSE, &d.world[0].m[0][0]);
+  glUniformMatrix4fv(P.loc.view, 1, GL_FALSE, &d.view.m[0][0]);
+  glUniformMatrix4fv(P.loc.proj, 1, GL_FALSE, &d.proj.m[0][0]);
+  calls += 3;
+  if (P.uploadedTransformGen != transformGen)
+    P.uploadedWorldCount = worldCount;
+  else
+    P.uploadedWorldCount = std::max(P.uploadedWorldCount, worldCount);
+  // Light directions live in view space, so a new view moves them too.
+  P.uploadedLightGen = ~0u;
+  P.uploadedTransformGen = transformGen;
+}
+
+// The enabled directional lights, their directions turned into view space, when they changed.
+void SendLights(const DeviceGl& d, GlProgram& P, uint32_t lightGen, uint32_t& calls) {
+  if (P.uploadedLightGen == lightGen) return;
+  float dir[kMaxLights][3], dif[kMaxLights][3], spe[kMaxLights][3], am[kMaxLights][3];
+  int n = 0;
+  for (uint32_t i = 0; i < kMaxLights; ++i) {
+    if (!d.lightEnabled[i] || d.lights[i].type != LightType::Directional) continue;
+    const Light& l = d.lights[i];
+    // Towards the light, in view space (upper 3x3 of the view matrix, row vectors).
+    Vec3 t = {-l.direction.x, -l.direction.y, -l.direction.z};
+    const float(*m)[4] = d.view.m;
+    float x = t.x * m[0][0] + t.y * m[1][0] + t.z * m[2][0];
+    float y = t.x * m[0][1] + t.y * m[1][1] + t.z * m[2][1];
+    float z = t.x * m[0][2] + t.y * m[1][2] + t.z * m[2][2];
+    float len = std::sqrt(x * x + y * y + z * z);
+    if (len > 0) {
+      x /= len;
+      y /= len;
+      z /= len;
     }
-    glUniform1i(P.loc.lightCount, n);
-    if (n > 0) {
-      glUniform3fv(P.loc.lightDir, n, &dir[0][0]);
-      glUniform3fv(P.loc.lightDiffuse, n, &dif[0][0]);
-      glUniform3fv(P.loc.lightSpecular, n, &spe[0][0]);
-      glUniform3fv(P.loc.lightAmbient, n, &am[0][0]);
-    }
-    calls += 5;
-    P.uploadedLightGen = s.lightGen;
+    dir[n][0] = x;
+    dir[n][1] = y;
+    dir[n][2] = z;
+    dif[n][0] = l.diffuse.r;
+    dif[n][1] = l.diffuse.g;
+    dif[n][2] = l.diffuse.b;
+    spe[n][0] = l.specular.r;
+    spe[n][1] = l.specular.g;
+    spe[n][2] = l.specular.b;
+    am[n][0] = l.ambient.r;
+    am[n][1] = l.ambient.g;
+    am[n][2] = l.ambient.b;
+    ++n;
   }
-  if (P.uploadedMaterialGen != s.materialGen) {
-    const Material& m = d.material;
-    glUniform4f(P.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
-    glUniform4f(P.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-    glUniform4f(P.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
-    glUniform4f(P.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
-    glUniform1f(P.loc.matPower, m.power);
-    calls += 5;
-    P.uploadedMaterialGen = s.materialGen;
+  glUniform1i(P.loc.lightCount, n);
+  if (n > 0) {
+    glUniform3fv(P.loc.lightDir, n, &dir[0][0]);
+    glUniform3fv(P.loc.lightDiffuse, n, &dif[0][0]);
+    glUniform3fv(P.loc.lightSpecular, n, &spe[0][0]);
+    glUniform3fv(P.loc.lightAmbient, n, &am[0][0]);
   }
+  calls += 5;
+  P.uploadedLightGen = lightGen;
+}
+
+// The material, when it changed.
+void SendMaterial(const DeviceGl& d, GlProgram& P, uint32_t materialGen, uint32_t& calls) {
+  if (P.uploadedMaterialGen == materialGen) return;
+  const Material& m = d.material;
+  glUniform4f(P.loc.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+  glUniform4f(P.loc.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+  glUniform4f(P.loc.matSpecular, m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+  glUniform4f(P.loc.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+  glUniform1f(P.loc.matPower, m.power);
+  calls += 5;
+  P.uploadedMaterialGen = materialGen;
+}
+
+}  // namespace
+
+void RenderDevice::ApplyState(const DrawState& s) {
+  Impl& d = *impl_;
+  uint32_t& calls = d.stats.glStateCalls;
+  const Viewport& vp = d.viewport;
+  const int glY = static_cast<int>(d.fboHeight) - vp.y - vp.height;
+  ApplyTarget(d, glY, calls);
+  ApplyDepth(d.gl, s.rs, pp_.enableAutoDepthStencil, calls);
+  ApplyBlend(d.gl, s.rs, calls);
+  ApplyRaster(d.gl, s.rs, calls);
+  GLuint textures[kMaxTextureStages];
+  for (uint32_t st = 0; st < kMaxTextureStages; ++st)
+    textures[st] = s.textures[st] ? s.textures[st]->glName_ : 0;
+  ApplyTextures(d, s, textures, calls);
+
+  const ShaderScalars v = ShaderScalarsFor(d, s, glY);
+  GlProgram& P = UseProgram(d, v, calls);
+  SendScalars(P, v, calls);
+  if (v.preTransformed) return;  // pre-transformed vertices need no matrices, lights or material
+  SendTransforms(d, P, s.transformGen, WorldMatrixCount(v), calls);
+  SendLights(d, P, s.lightGen, calls);
+  SendMaterial(d, P, s.materialGen, calls);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -969,13 +1091,13 @@ HRESULT RenderDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCoun
   seq.resize(n);
   for (uint32_t i = 0; i < n; ++i) seq[i] = i;
   ExpandIndices(type, primitiveCount, seq.data(), &d.scratchIndices);
-  return QueueDraw(GlPrimitive(type), static_cast<const uint8_t*>(vertices), n, stride, d.scratchIndices.data(),
-                   static_cast<uint32_t>(d.scratchIndices.size()));
+  return QueueDraw(GlPrimitive(type), static_cast<const uint8_t*>(vertices), n, stride,
+                   d.scratchIndices.data(), static_cast<uint32_t>(d.scratchIndices.size()));
 }
 
 HRESULT RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
-                                             uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
-                                             uint32_t stride) {
+                                             uint32_t primitiveCount, const uint16_t* indices,
+                                             const void* vertices, uint32_t stride) {
   Impl& d = *impl_;
   ++d.stats.drawCalls;
   uint32_t n = VerticesFor(type, primitiveCount);
@@ -1011,12 +1133,26 @@ HRESULT RenderDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, ui
   GLenum mode = GL_TRIANGLES;
   bool mergeable = true;
   switch (type) {
-    case PT_POINTLIST: mode = GL_POINTS; break;
-    case PT_LINELIST: mode = GL_LINES; break;
-    case PT_LINESTRIP: mode = GL_LINE_STRIP; mergeable = false; break;
-    case PT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; mergeable = false; break;
-    case PT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; mergeable = false; break;
-    default: break;
+    case PT_POINTLIST:
+      mode = GL_POINTS;
+      break;
+    case PT_LINELIST:
+      mode = GL_LINES;
+      break;
+    case PT_LINESTRIP:
+      mode = GL_LINE_STRIP;
+      mergeable = false;
+      break;
+    case PT_TRIANGLESTRIP:
+      mode = GL_TRIANGLE_STRIP;
+      mergeable = false;
+      break;
+    case PT_TRIANGLEFAN:
+      mode = GL_TRIANGLE_FAN;
+      mergeable = false;
+      break;
+    default:
+      break;
   }
   Impl::Pending& p = d.pending;
   if (mergeable && p.active && p.mergeable && p.buffer == vb && p.mode == mode && p.stride == stride &&
@@ -1058,11 +1194,12 @@ void RenderDevice::FlushDraws() {
   const uint32_t voff =
       StreamWrite(GL_ARRAY_BUFFER, d.streamVbo, &d.streamVboSize, vstart, p.vertices.data(), vbytes);
   d.streamVboOffset = voff + vbytes;
-  const uint32_t ioff =
-      StreamWrite(GL_COPY_WRITE_BUFFER, d.streamIbo, &d.streamIboSize, d.streamIboOffset, p.indices.data(), ibytes);
+  const uint32_t ioff = StreamWrite(GL_COPY_WRITE_BUFFER, d.streamIbo, &d.streamIboSize, d.streamIboOffset,
+                                    p.indices.data(), ibytes);
   d.streamIboOffset = ioff + ibytes;
   glDrawElementsBaseVertex(p.mode, static_cast<GLsizei>(p.indices.size()), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)), static_cast<GLint>(voff / p.stride));
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(ioff)),
+                           static_cast<GLint>(voff / p.stride));
   ++d.stats.glDraws;
   p.vertices.clear();
   p.indices.clear();
@@ -1137,8 +1274,14 @@ HRESULT RenderDevice::Present() {
     // A ramp that changes nothing costs a copy instead of a pass.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presentFbo);
-    if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
-    if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
+    if (g.scissor != 0) {
+      glDisable(GL_SCISSOR_TEST);
+      g.scissor = 0;
+    }
+    if (g.colourMask != 0xF) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      g.colourMask = 0xF;
+    }
     glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0,
                       static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -1149,12 +1292,30 @@ HRESULT RenderDevice::Present() {
     g.framebuffer = d.presentFbo;
     glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
     g.viewport[0] = -1;
-    if (g.depthTest != 0) { glDisable(GL_DEPTH_TEST); g.depthTest = 0; }
-    if (g.blend != 0) { glDisable(GL_BLEND); g.blend = 0; }
-    if (g.cull != 0) { glDisable(GL_CULL_FACE); g.cull = 0; }
-    if (g.scissor != 0) { glDisable(GL_SCISSOR_TEST); g.scissor = 0; }
-    if (g.colourMask != 0xF) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); g.colourMask = 0xF; }
-    if (g.polygonMode != GL_FILL) { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); g.polygonMode = GL_FILL; }
+    if (g.depthTest != 0) {
+      glDisable(GL_DEPTH_TEST);
+      g.depthTest = 0;
+    }
+    if (g.blend != 0) {
+      glDisable(GL_BLEND);
+      g.blend = 0;
+    }
+    if (g.cull != 0) {
+      glDisable(GL_CULL_FACE);
+      g.cull = 0;
+    }
+    if (g.scissor != 0) {
+      glDisable(GL_SCISSOR_TEST);
+      g.scissor = 0;
+    }
+    if (g.colourMask != 0xF) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      g.colourMask = 0xF;
+    }
+    if (g.polygonMode != GL_FILL) {
+      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+      g.polygonMode = GL_FILL;
+    }
     glUseProgram(d.presentProgram);
     g.program = d.presentProgram;
     glActiveTexture(GL_TEXTURE0);
@@ -1181,7 +1342,7 @@ HRESULT RenderDevice::Present() {
   // A GL error means a fault in this device; the first few are logged for the maintainer.
   static int errorsLogged = 0;
   for (GLenum e = glGetError(); e != GL_NO_ERROR && errorsLogged < 8; e = glGetError()) {
-    LogMessagef(0, "RenderDevice: GL error 0x%04X WARNING", e);
+    PlatformLogf("RenderDevice: GL error 0x%04X WARNING", e);
     ++errorsLogged;
   }
   SDL_GL_SwapWindow(win);
@@ -1230,7 +1391,7 @@ HRESULT RenderDevice::SaveScreenshot(const char* path) {
   if (Failed(hr)) return hr;
   std::string error;
   if (!frame.SavePng(path, &error)) {
-    LogMessagef(0, "Screenshot '%s' FAILED: %s", path, error.c_str());
+    PlatformLogf("Screenshot '%s' FAILED: %s", path, error.c_str());
     return E_FAIL;
   }
   return S_OK;

@@ -24,5 +24,9 @@ constexpr HRESULT MOUSEERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
 constexpr HRESULT MOUSEERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 constexpr HRESULT MOUSE_BUFFEROVERFLOW = 1;  // success, but records were dropped
 
-constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
-constexpr bool Failed(HRESULT hr) { return hr < 0; }
+constexpr bool Succeeded(HRESULT hr) {
+  return hr >= 0;
+}
+constexpr bool Failed(HRESULT hr) {
+  return hr < 0;
+}

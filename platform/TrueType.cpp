@@ -7,8 +7,8 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 struct TrueTypeFace {
@@ -96,7 +96,9 @@ TrueTypeFace* OpenPath(const char* path, int index) {
   return face;
 }
 
-int CeilDiv(long value, long divisor) { return static_cast<int>((value + divisor - 1) / divisor); }
+int CeilDiv(long value, long divisor) {
+  return static_cast<int>((value + divisor - 1) / divisor);
+}
 
 }  // namespace
 
@@ -132,7 +134,9 @@ void TrueTypeCloseFace(TrueTypeFace* face) {
   delete face;
 }
 
-const char* TrueTypeFamilyName(const TrueTypeFace* face) { return face != nullptr ? face->family.c_str() : ""; }
+const char* TrueTypeFamilyName(const TrueTypeFace* face) {
+  return face != nullptr ? face->family.c_str() : "";
+}
 
 bool TrueTypeSetPixelHeight(TrueTypeFace* face, int pixels) {
   if (face == nullptr || pixels <= 0) return false;
@@ -208,8 +212,8 @@ void TrueTypeFreeGlyph(TrueTypeGlyph* glyph) {
   *glyph = TrueTypeGlyph{};
 }
 
-int TrueTypeDrawChar(TrueTypeFace* face, uint32_t codepoint, uint8_t* image, int width, int height, size_t pitch,
-                     int x, int y) {
+int TrueTypeDrawChar(TrueTypeFace* face, uint32_t codepoint, uint8_t* image, int width, int height,
+                     size_t pitch, int x, int y) {
   TrueTypeGlyph glyph;
   if (!TrueTypeRenderGlyph(face, codepoint, &glyph)) return glyph.advance;
   if (image != nullptr) {

@@ -1,15 +1,14 @@
 #include "platform/Window.h"
 
-#include "platform/SdlVideo.h"
-
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <deque>
 
-#include "foundation/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Mouse.h"
+#include "platform/SdlVideo.h"
 
 namespace {
 
@@ -20,41 +19,93 @@ struct KeyMapEntry {
 
 // Keys other than letters and digits; letters and digits are mapped by range below.
 constexpr KeyMapEntry kKeyMap[] = {
-    {SDLK_BACKSPACE, VK_BACK},   {SDLK_TAB, VK_TAB},          {SDLK_RETURN, VK_RETURN},
-    {SDLK_KP_ENTER, VK_RETURN},  {SDLK_LSHIFT, VK_SHIFT},     {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LCTRL, VK_CONTROL},    {SDLK_RCTRL, VK_CONTROL},    {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},        {SDLK_PAUSE, VK_PAUSE},      {SDLK_CAPSLOCK, VK_CAPITAL},
-    {SDLK_ESCAPE, VK_ESCAPE},    {SDLK_SPACE, VK_SPACE},      {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_PAGEDOWN, VK_NEXT},    {SDLK_END, VK_END},          {SDLK_HOME, VK_HOME},
-    {SDLK_LEFT, VK_LEFT},        {SDLK_UP, VK_UP},            {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},        {SDLK_PRINTSCREEN, VK_SNAPSHOT}, {SDLK_INSERT, VK_INSERT},
-    {SDLK_DELETE, VK_DELETE},    {SDLK_LGUI, VK_LWIN},        {SDLK_RGUI, VK_RWIN},
-    {SDLK_APPLICATION, VK_APPS}, {SDLK_KP_0, VK_NUMPAD0},     {SDLK_KP_1, VK_NUMPAD0 + 1},
-    {SDLK_KP_2, VK_NUMPAD0 + 2}, {SDLK_KP_3, VK_NUMPAD0 + 3}, {SDLK_KP_4, VK_NUMPAD0 + 4},
-    {SDLK_KP_5, VK_NUMPAD0 + 5}, {SDLK_KP_6, VK_NUMPAD0 + 6}, {SDLK_KP_7, VK_NUMPAD0 + 7},
-    {SDLK_KP_8, VK_NUMPAD0 + 8}, {SDLK_KP_9, VK_NUMPAD0 + 9}, {SDLK_KP_MULTIPLY, VK_MULTIPLY},
-    {SDLK_KP_PLUS, VK_ADD},      {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL},
-    {SDLK_KP_DIVIDE, VK_DIVIDE}, {SDLK_F1, VK_F1},            {SDLK_F2, VK_F1 + 1},
-    {SDLK_F3, VK_F1 + 2},        {SDLK_F4, VK_F1 + 3},        {SDLK_F5, VK_F1 + 4},
-    {SDLK_F6, VK_F1 + 5},        {SDLK_F7, VK_F1 + 6},        {SDLK_F8, VK_F1 + 7},
-    {SDLK_F9, VK_F1 + 8},        {SDLK_F10, VK_F1 + 9},       {SDLK_F11, VK_F1 + 10},
-    {SDLK_F12, VK_F12},          {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL},
-    {SDLK_SEMICOLON, VK_OEM_1},  {SDLK_EQUALS, VK_OEM_PLUS},  {SDLK_COMMA, VK_OEM_COMMA},
-    {SDLK_MINUS, VK_OEM_MINUS},  {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_SLASH, VK_OEM_2},
-    {SDLK_BACKQUOTE, VK_OEM_3},  {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_BACKSLASH, VK_OEM_5},
-    {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_LGUI, VK_LWIN},
+    {SDLK_RGUI, VK_RWIN},
+    {SDLK_APPLICATION, VK_APPS},
+    {SDLK_KP_0, VK_NUMPAD0},
+    {SDLK_KP_1, VK_NUMPAD0 + 1},
+    {SDLK_KP_2, VK_NUMPAD0 + 2},
+    {SDLK_KP_3, VK_NUMPAD0 + 3},
+    {SDLK_KP_4, VK_NUMPAD0 + 4},
+    {SDLK_KP_5, VK_NUMPAD0 + 5},
+    {SDLK_KP_6, VK_NUMPAD0 + 6},
+    {SDLK_KP_7, VK_NUMPAD0 + 7},
+    {SDLK_KP_8, VK_NUMPAD0 + 8},
+    {SDLK_KP_9, VK_NUMPAD0 + 9},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_F1, VK_F1},
+    {SDLK_F2, VK_F1 + 1},
+    {SDLK_F3, VK_F1 + 2},
+    {SDLK_F4, VK_F1 + 3},
+    {SDLK_F5, VK_F1 + 4},
+    {SDLK_F6, VK_F1 + 5},
+    {SDLK_F7, VK_F1 + 6},
+    {SDLK_F8, VK_F1 + 7},
+    {SDLK_F9, VK_F1 + 8},
+    {SDLK_F10, VK_F1 + 9},
+    {SDLK_F11, VK_F1 + 10},
+    {SDLK_F12, VK_F12},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCROLL},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
 };
 
 // The side-specific code a key also sets in the key state (GetAsyncKeyState(VK_LSHIFT) and the like).
 int SideVirtualKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LSHIFT: return VK_LSHIFT;
-    case SDLK_RSHIFT: return VK_RSHIFT;
-    case SDLK_LCTRL: return VK_LCONTROL;
-    case SDLK_RCTRL: return VK_RCONTROL;
-    case SDLK_LALT: return VK_LMENU;
-    case SDLK_RALT: return VK_RMENU;
-    default: return 0;
+    case SDLK_LSHIFT:
+      return VK_LSHIFT;
+    case SDLK_RSHIFT:
+      return VK_RSHIFT;
+    case SDLK_LCTRL:
+      return VK_LCONTROL;
+    case SDLK_RCTRL:
+      return VK_RCONTROL;
+    case SDLK_LALT:
+      return VK_LMENU;
+    case SDLK_RALT:
+      return VK_RMENU;
+    default:
+      return 0;
   }
 }
 
@@ -62,13 +113,23 @@ SDL_Keycode SdlKeyFromVirtualKey(int vk) {
   if (vk >= 'A' && vk <= 'Z') return SDLK_a + (vk - 'A');
   if (vk >= '0' && vk <= '9') return SDLK_0 + (vk - '0');
   switch (vk) {
-    case VK_SHIFT: case VK_LSHIFT: return SDLK_LSHIFT;
-    case VK_RSHIFT: return SDLK_RSHIFT;
-    case VK_CONTROL: case VK_LCONTROL: return SDLK_LCTRL;
-    case VK_RCONTROL: return SDLK_RCTRL;
-    case VK_MENU: case VK_LMENU: return SDLK_LALT;
-    case VK_RMENU: return SDLK_RALT;
-    default: break;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+      return SDLK_LSHIFT;
+    case VK_RSHIFT:
+      return SDLK_RSHIFT;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+      return SDLK_LCTRL;
+    case VK_RCONTROL:
+      return SDLK_RCTRL;
+    case VK_MENU:
+    case VK_LMENU:
+      return SDLK_LALT;
+    case VK_RMENU:
+      return SDLK_RALT;
+    default:
+      break;
   }
   for (const KeyMapEntry& e : kKeyMap) {
     if (e.vk == vk) return e.key;
@@ -79,11 +140,16 @@ SDL_Keycode SdlKeyFromVirtualKey(int vk) {
 // The control characters that Win32 turns key presses into (TranslateMessage), which SDL's text input lacks.
 int ControlCharacter(int vk) {
   switch (vk) {
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    default: return 0;
+    case VK_BACK:
+      return 8;
+    case VK_TAB:
+      return 9;
+    case VK_RETURN:
+      return 13;
+    case VK_ESCAPE:
+      return 27;
+    default:
+      return 0;
   }
 }
 
@@ -92,11 +158,21 @@ uint32_t NextCodePoint(const unsigned char** p) {
   const unsigned char* s = *p;
   uint32_t c = *s++;
   int extra = 0;
-  if (c >= 0xF0 && c < 0xF8) { c &= 0x07; extra = 3; }
-  else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
-  else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
+  if (c >= 0xF0 && c < 0xF8) {
+    c &= 0x07;
+    extra = 3;
+  } else if (c >= 0xE0) {
+    c &= 0x0F;
+    extra = 2;
+  } else if (c >= 0xC0) {
+    c &= 0x1F;
+    extra = 1;
+  }
   for (int i = 0; i < extra; ++i) {
-    if ((*s & 0xC0) != 0x80) { extra = -1; break; }
+    if ((*s & 0xC0) != 0x80) {
+      extra = -1;
+      break;
+    }
     c = (c << 6) | (*s++ & 0x3F);
   }
   if (extra < 0) {
@@ -107,7 +183,9 @@ uint32_t NextCodePoint(const unsigned char** p) {
   return c;
 }
 
-bool SdlVideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool SdlVideoReady() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 bool HeadlessDriver() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -135,7 +213,9 @@ struct Window::Impl {
   bool ownsSdlVideo = false;
   int clientWidth = 0, clientHeight = 0;  // last size seen, so a resize is reported once
 
-  void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) { queue.push_back({message, wParam, lParam}); }
+  void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    queue.push_back({message, wParam, lParam});
+  }
   uintptr_t MouseKeyFlags() const {
     uintptr_t f = 0;
     if (keys[VK_LBUTTON]) f |= MK_LBUTTON;
@@ -154,8 +234,10 @@ int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
     if (e.key == sdlKeycode) return e.vk;
   }
   // Layouts without Latin letters still reach the letter and digit codes through the key's position.
-  if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) return 'A' + (sdlScancode - SDL_SCANCODE_A);
-  if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9) return '1' + (sdlScancode - SDL_SCANCODE_1);
+  if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z)
+    return 'A' + (sdlScancode - SDL_SCANCODE_A);
+  if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9)
+    return '1' + (sdlScancode - SDL_SCANCODE_1);
   if (sdlScancode == SDL_SCANCODE_0) return '0';
   return 0;
 }
@@ -170,7 +252,9 @@ Window::~Window() {
   delete impl_;
 }
 
-void Window::SetWindowProc(WindowProc proc) { impl_->proc = std::move(proc); }
+void Window::SetWindowProc(WindowProc proc) {
+  impl_->proc = std::move(proc);
+}
 
 bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool fullscreen) {
   if (impl_->window) return true;
@@ -178,7 +262,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   // closing never takes video away from another.
   if (!impl_->ownsSdlVideo) {
     if (!SdlVideoStart()) {
-      LogMessagef(0, "Window: SDL video start FAILED: %s", SDL_GetError());
+      PlatformLogf("Window: SDL video start FAILED: %s", SDL_GetError());
       return false;
     }
     impl_->ownsSdlVideo = true;
@@ -199,7 +283,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   impl_->window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    clientWidth, clientHeight, flags);
   if (!impl_->window) {
-    LogMessagef(0, "Window: creation FAILED: %s", SDL_GetError());
+    PlatformLogf("Window: creation FAILED: %s", SDL_GetError());
     return false;
   }
   impl_->clientWidth = clientWidth;
@@ -208,7 +292,7 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   impl_->cursorClient = {clientWidth / 2, clientHeight / 2};
   SDL_StartTextInput();
   if (fullscreen && !SetFullscreen(clientWidth, clientHeight)) {
-    LogMessage("Window: full screen WARNING: staying in a window");
+    PlatformLog("Window: full screen WARNING: staying in a window");
   }
   SendMessage(WM_CREATE, 0, 0);
   return true;
@@ -222,7 +306,9 @@ void Window::Destroy() {
   impl_->window = nullptr;
 }
 
-bool Window::IsCreated() const { return impl_->window != nullptr; }
+bool Window::IsCreated() const {
+  return impl_->window != nullptr;
+}
 
 bool Window::SetWindowed(int clientWidth, int clientHeight) {
   if (!impl_->window) return false;
@@ -255,8 +341,12 @@ bool Window::SetFullscreen(int width, int height) {
   return true;
 }
 
-bool Window::IsFullscreen() const { return impl_->fullscreen; }
-bool Window::IsMinimised() const { return impl_->minimised; }
+bool Window::IsFullscreen() const {
+  return impl_->fullscreen;
+}
+bool Window::IsMinimised() const {
+  return impl_->minimised;
+}
 
 void Window::Minimise() {
   if (impl_->window) SDL_MinimizeWindow(impl_->window);
@@ -349,7 +439,8 @@ void Window::PumpEvents() {
         if (vk == 0) break;
         impl_->keys[vk] = down;
         if (int side = SideVirtualKey(e.key.keysym.sym)) impl_->keys[side] = down;
-        // lParam as Win32 builds it: repeat count 1, scan code, previous-state bit for repeats, transition bit.
+        // lParam as Win32 builds it: repeat count 1, scan code, previous-state bit for repeats, transition
+        // bit.
         intptr_t lParam = 1 | (static_cast<intptr_t>(e.key.keysym.scancode & 0xFF) << 16);
         if (e.key.repeat || !down) lParam |= intptr_t(1) << 30;
         if (!down) lParam |= intptr_t(1) << 31;
@@ -382,10 +473,26 @@ void Window::PumpEvents() {
         int vk = 0, index = -1;
         uint32_t downMsg = 0, upMsg = 0;
         switch (e.button.button) {
-          case SDL_BUTTON_LEFT: vk = VK_LBUTTON; index = 0; downMsg = WM_LBUTTONDOWN; upMsg = WM_LBUTTONUP; break;
-          case SDL_BUTTON_RIGHT: vk = VK_RBUTTON; index = 1; downMsg = WM_RBUTTONDOWN; upMsg = WM_RBUTTONUP; break;
-          case SDL_BUTTON_MIDDLE: vk = VK_MBUTTON; index = 2; downMsg = WM_MBUTTONDOWN; upMsg = WM_MBUTTONUP; break;
-          default: break;
+          case SDL_BUTTON_LEFT:
+            vk = VK_LBUTTON;
+            index = 0;
+            downMsg = WM_LBUTTONDOWN;
+            upMsg = WM_LBUTTONUP;
+            break;
+          case SDL_BUTTON_RIGHT:
+            vk = VK_RBUTTON;
+            index = 1;
+            downMsg = WM_RBUTTONDOWN;
+            upMsg = WM_RBUTTONUP;
+            break;
+          case SDL_BUTTON_MIDDLE:
+            vk = VK_MBUTTON;
+            index = 2;
+            downMsg = WM_MBUTTONDOWN;
+            upMsg = WM_MBUTTONUP;
+            break;
+          default:
+            break;
         }
         if (vk == 0) break;
         impl_->keys[vk] = down;
@@ -393,7 +500,8 @@ void Window::PumpEvents() {
           if (impl_->mouse) impl_->mouse->AddButton(index, down, e.button.timestamp);
         } else {
           impl_->cursorClient = {e.button.x, e.button.y};
-          impl_->Post(down ? downMsg : upMsg, impl_->MouseKeyFlags(), MakeMouseLParam(e.button.x, e.button.y));
+          impl_->Post(down ? downMsg : upMsg, impl_->MouseKeyFlags(),
+                      MakeMouseLParam(e.button.x, e.button.y));
         }
         break;
       }
@@ -432,14 +540,18 @@ void Window::WaitMessage(uint32_t timeoutMs) {
   if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
 }
 
-intptr_t Window::DispatchMessage(const WindowMessage& msg) { return SendMessage(msg.message, msg.wParam, msg.lParam); }
+intptr_t Window::DispatchMessage(const WindowMessage& msg) {
+  return SendMessage(msg.message, msg.wParam, msg.lParam);
+}
 
 intptr_t Window::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (impl_->proc) return impl_->proc(message, wParam, lParam);
   return DefaultProc(message, wParam, lParam);
 }
 
-void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) { impl_->Post(message, wParam, lParam); }
+void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  impl_->Post(message, wParam, lParam);
+}
 
 void Window::PostQuitMessage(int exitCode) {
   impl_->quitPosted = true;
@@ -447,10 +559,16 @@ void Window::PostQuitMessage(int exitCode) {
   impl_->Post(WM_QUIT, static_cast<uintptr_t>(exitCode), 0);
 }
 
-bool Window::QuitPosted() const { return impl_->quitPosted; }
-int Window::QuitCode() const { return impl_->quitCode; }
+bool Window::QuitPosted() const {
+  return impl_->quitPosted;
+}
+int Window::QuitCode() const {
+  return impl_->quitCode;
+}
 
-void Window::RequestClose() { impl_->Post(WM_CLOSE, 0, 0); }
+void Window::RequestClose() {
+  impl_->Post(WM_CLOSE, 0, 0);
+}
 
 intptr_t Window::DefaultProc(uint32_t message, uintptr_t, intptr_t) {
   if (message == WM_CLOSE) Destroy();
@@ -466,7 +584,9 @@ int16_t Window::GetAsyncKeyState(int virtualKey) const {
   return IsKeyDown(virtualKey) ? static_cast<int16_t>(0x8000) : 0;
 }
 
-WindowPoint Window::GetCursorPos() const { return ClientToScreen(impl_->cursorClient); }
+WindowPoint Window::GetCursorPos() const {
+  return ClientToScreen(impl_->cursorClient);
+}
 
 void Window::SetCursorPos(int screenX, int screenY) {
   WindowPoint c = ScreenToClient({screenX, screenY});
@@ -496,7 +616,9 @@ int Window::ShowCursor(bool show) {
   return impl_->cursorCount;
 }
 
-void Window::AttachMouse(Mouse* mouse) { impl_->mouse = mouse; }
+void Window::AttachMouse(Mouse* mouse) {
+  impl_->mouse = mouse;
+}
 
 void Window::SetMouseCaptured(bool captured) {
   if (impl_->captured == captured) return;
@@ -507,16 +629,24 @@ void Window::SetMouseCaptured(bool captured) {
   if (!captured) SDL_ShowCursor(impl_->cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool Window::IsMouseCaptured() const { return impl_->captured; }
+bool Window::IsMouseCaptured() const {
+  return impl_->captured;
+}
 
-void* Window::NativeHandle() const { return impl_->window; }
+void* Window::NativeHandle() const {
+  return impl_->window;
+}
 
-bool Window::IsHeadless() const { return HeadlessDriver(); }
+bool Window::IsHeadless() const {
+  return HeadlessDriver();
+}
 
 int MessageBox(Window* owner, const char* text, const char* caption, uint32_t flags) {
   if (!text) text = "";
   if (!caption) caption = "";
-  const char* kind = (flags & 0xF0) == MB_ICONERROR ? "ERROR" : (flags & 0xF0) == MB_ICONWARNING ? "WARNING" : "INFO";
+  const char* kind = (flags & 0xF0) == MB_ICONERROR     ? "ERROR"
+                     : (flags & 0xF0) == MB_ICONWARNING ? "WARNING"
+                                                        : "INFO";
   bool shown = false;
   // A headless or scripted run must never wait for a click that cannot come.
   if (SdlVideoReady() && !HeadlessDriver() && !SDL_getenv("KELVARAN_NO_DIALOGS")) {
@@ -527,7 +657,7 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t fl
     shown = SDL_ShowSimpleMessageBox(sdlFlags, caption, text, parent) == 0;
   }
   if (!shown) {
-    LogMessagef(0, "Message box %s (%s): %s", kind, caption, text);
+    PlatformLogf("Message box %s (%s): %s", kind, caption, text);
     std::fprintf(stderr, "%s: %s: %s\n", caption, kind, text);
   }
   return IDOK;

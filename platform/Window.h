@@ -125,10 +125,15 @@ constexpr int IDOK = 1;
 
 // lParam of a mouse message: client x in the low, y in the high 16 bits.
 constexpr intptr_t MakeMouseLParam(int x, int y) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFFu) | ((static_cast<uint32_t>(y) & 0xFFFFu) << 16));
+  return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFFu) |
+                               ((static_cast<uint32_t>(y) & 0xFFFFu) << 16));
 }
-constexpr int MouseLParamX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-constexpr int MouseLParamY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+constexpr int MouseLParamX(intptr_t lParam) {
+  return static_cast<int16_t>(lParam & 0xFFFF);
+}
+constexpr int MouseLParamY(intptr_t lParam) {
+  return static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+}
 
 struct WindowMessage {
   uint32_t message = WM_NULL;

@@ -2,6 +2,7 @@
 // made current for its duration, and small file helpers.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,15 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 class ScopedDataDir {
  public:
   ScopedDataDir() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::path(testing::TempDir()) /
-            ("kelvaran_app_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-             std::to_string(getpid()));
+    path_ =
+        std::filesystem::path(testing::TempDir()) / ("kelvaran_app_" + std::string(info->test_suite_name()) +
+                                                     "_" + info->name() + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     old_ = std::filesystem::current_path();

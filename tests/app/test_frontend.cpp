@@ -8,20 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "app/AppLinks.h"
+#include "app/AppGameHost.h"
 #include "app/FrontEnd.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "foundation/IniFile.h"
 #include "foundation/Settings.h"
-#include "game/CGame.h"
 #include "media/COggManager.h"
 #include "media/CSpriteManager.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class FrontEndTest : public testing::Test {
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "ENGLISH");
     dir.Write("language.ini", kLanguage);
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>(&g_AppGameHost);
     ResetFrontEnd();
     g_MissionsReached = 1;
     g_screenState = g_prevScreenState = SCREEN_MAIN_MENU;
@@ -102,7 +102,7 @@ class FrontEndTest : public testing::Test {
 
   TempDir dir;
   HeadlessScreen screen;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
   char savedLanguage[sizeof g_LanguageName] = {};
 };
 
@@ -201,11 +201,11 @@ TEST_F(FrontEndTest, PauseMenuExitWithoutAHighScoreReturnsToTheMenuWithItsMusic)
   game->record.totalScore = 0;
   Key(VK_DOWN);
   EXPECT_EQ(g_pauseList.selected, 1);
-  const int starts = SoundMusicStarts();
+  const int starts = MusicStartCount();
   Key(VK_RETURN);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
-  EXPECT_EQ(SoundMusicStarts(), starts + 1);
-  EXPECT_STREQ(SoundLastMusic(), kMenuMusic);
+  EXPECT_EQ(MusicStartCount(), starts + 1);
+  EXPECT_STREQ(LastStartedMusic(), kMenuMusic);
 }
 
 TEST_F(FrontEndTest, PauseMenuExitWithAHighScoreOpensNameEntryOnTheStatistics) {

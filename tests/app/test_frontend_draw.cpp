@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AppGameHost.h"
 #include "app/FrontEnd.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
-#include "game/CGame.h"
 #include "media/CSpriteManager.h"
 #include "platform/Clock.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class FrontEndDraw : public testing::Test {
               "BACK=A\n");
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "English");
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>(&g_AppGameHost);
     ResetFrontEnd();
     g_screenState = g_prevScreenState = SCREEN_MAIN_MENU;
   }
@@ -68,7 +69,7 @@ class FrontEndDraw : public testing::Test {
 
   TempDir dir;
   HeadlessScreen screen{true};
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
   char savedLanguage[sizeof g_LanguageName] = {};
 };
 

@@ -11,7 +11,7 @@
 #include "effects/CEffect.h"
 #include "effects/EffectProcs.h"
 #include "foundation/Random.h"
-#include "objects/CVisualObject.h"
+#include "tests/support/EffectTestHost.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,7 +33,7 @@ void LongLived(CEffect* e, int perBurst) {
 }
 
 TEST(EffectInstance, StartPlacesTheOriginAtTheHostAndKillsOldParticles) {
-  CVisualObject host;
+  EffectTestHost host;
   host.Position = Vec3(100, 20, 300);
   host.Rotation = Vec3(0.1f, 1.0f, 0.0f);
   CEffect e;
@@ -71,7 +71,7 @@ TEST(EffectInstance, StartPlacesTheOriginAtTheHostAndKillsOldParticles) {
 }
 
 TEST(EffectInstance, WithoutCreateProcNothingStarts) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   EXPECT_EQ(e.Start1(&host, 1, Vec3(), Vec3()), 0);
   EXPECT_EQ(e.active, 0);
@@ -102,7 +102,7 @@ TEST(EffectInstance, BurstsFillFreeSlotsUpToThirtyTwo) {
 }
 
 TEST(EffectInstance, TotalCountEndsWithAShortLastBurst) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 4);
   e.TotalParticlesCount = 10;
@@ -128,7 +128,7 @@ TEST(EffectInstance, TotalCountEndsWithAShortLastBurst) {
 }
 
 TEST(EffectInstance, ParticlesAgeByMovementSpeedAndTheEffectEnds) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   e.CreateProc = &EffectCreate_center;
   e.MovementSpeed = 2;
@@ -153,7 +153,7 @@ TEST(EffectInstance, ParticlesAgeByMovementSpeedAndTheEffectEnds) {
 }
 
 TEST(EffectInstance, RandomPeriodsAreDrawnBetweenZeroAndThePeriod) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 1);
   e.CreatePeriod = 1.0f;
@@ -170,7 +170,7 @@ TEST(EffectInstance, RandomPeriodsAreDrawnBetweenZeroAndThePeriod) {
 
 TEST(EffectInstance, StartLogsWhenTheRecordIsStillActive) {
   TempDir dir;
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 1);
   ASSERT_EQ(e.Start1(&host, 1, Vec3(), Vec3()), 1);
@@ -184,8 +184,9 @@ TEST(EffectInstance, ImageNamesGiveTheSheetSideAndTheDirectory) {
     const char* name;
     int side;
   };
-  const Case cases[] = {{"smoke_4.png", 4}, {"fire_2.tga", 2}, {"ring.png", 1}, {"a_x.png", 1}, {"_8.png", 8}};
-  CVisualObject host;
+  const Case cases[] = {
+      {"smoke_4.png", 4}, {"fire_2.tga", 2}, {"ring.png", 1}, {"a_x.png", 1}, {"_8.png", 8}};
+  EffectTestHost host;
   for (const Case& c : cases) {
     CEffect e;
     LongLived(&e, 1);
@@ -206,7 +207,7 @@ TEST(EffectInstance, ImageNamesGiveTheSheetSideAndTheDirectory) {
 }
 
 TEST(EffectInstance, EachParticlePicksOneModelOfTheList) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 32);
   strcpy(e.MeshFilename, "jib01.x,jib02.x,jib03.x");
@@ -233,7 +234,7 @@ TEST(EffectInstance, EachParticlePicksOneModelOfTheList) {
 }
 
 TEST(EffectInstance, ColourAndSpinSpreadAroundTheClassValues) {
-  CVisualObject host;
+  EffectTestHost host;
   CEffect e;
   LongLived(&e, 1);
   e.Color = 0x80804000;
@@ -326,12 +327,12 @@ TEST(EffectProcedures, MovementAtAFixedAge) {
   // origin (100, 50, 200), offset (3, 4, 0), RadiusStop 10.
   const Case cases[] = {
       {EffectMove_link2host, "link2host", 0.3f, {103, 54, 200}},
-      {EffectMove_sine, "sine", 0.5f, {101.5f, 54, 200}},      // sin(pi/2) = 1
-      {EffectMove_sine, "sine end", 1.0f, {103, 50, 200}},     // sin(pi) = 0
-      {EffectMove_straight, "straight", 0.5f, {103, 54, 200}}, // 5 of 10 along the unit (0.6, 0.8, 0)
+      {EffectMove_sine, "sine", 0.5f, {101.5f, 54, 200}},       // sin(pi/2) = 1
+      {EffectMove_sine, "sine end", 1.0f, {103, 50, 200}},      // sin(pi) = 0
+      {EffectMove_straight, "straight", 0.5f, {103, 54, 200}},  // 5 of 10 along the unit (0.6, 0.8, 0)
       {EffectMove_straight, "straight end", 1.0f, {106, 58, 200}},
-      {EffectMove_ballistic, "ballistic", 0.2f, {106, 57, 200}},   // b = 2: (6, 8 + 50 - 1, 0)
-      {EffectMove_ballistic, "ballistic 0", 0.0f, {100, 57, 200}}, // b = 0: 8 + 50 - 1
+      {EffectMove_ballistic, "ballistic", 0.2f, {106, 57, 200}},    // b = 2: (6, 8 + 50 - 1, 0)
+      {EffectMove_ballistic, "ballistic 0", 0.0f, {100, 57, 200}},  // b = 0: 8 + 50 - 1
   };
   for (const Case& c : cases) {
     CEffect e;
@@ -367,7 +368,6 @@ TEST(EffectProcedures, ColourAtAFixedAge) {
     float elapsed;
     uint32_t want;
   };
-  const float kPiF = 3.14159265f;
   // Particle colour FF804020; each channel scaled and truncated.
   const Case cases[] = {
       {EffectAlpha_fade, "fade mid", 0.5f, 0, 0xFF804020},
@@ -378,9 +378,9 @@ TEST(EffectProcedures, ColourAtAFixedAge) {
       {EffectAlpha_fadein, "fadein end", 1.0f, 0, 0xFF804020},
       {EffectAlpha_fadeout, "fadeout quarter", 0.25f, 0, 0xBF603018},
       {EffectAlpha_fadeout, "fadeout birth", 0.0f, 0, 0xFF804020},
-      {EffectAlpha_blink, "blink peak", 0.7f, kPiF / 20, 0xFF804020},  // |sin(pi/2)|
+      {EffectAlpha_blink, "blink peak", 0.7f, kPi / 20, 0xFF804020},  // |sin(pi/2)|
       {EffectAlpha_blink, "blink start", 0.7f, 0, 0x00000000},
-      {EffectAlpha_blink, "blink half", 0.1f, kPiF / 60, 0x7F402010},  // sin(pi/6) = 0.5
+      {EffectAlpha_blink, "blink half", 0.1f, kPi / 60, 0x7F402010},  // sin(pi/6) = 0.5
   };
   for (const Case& c : cases) {
     CEffect e;
@@ -394,7 +394,7 @@ TEST(EffectProcedures, ColourAtAFixedAge) {
   CEffect slow;
   slow.particles[0].colour = 0xFF804020;
   slow.AnimationSpeed = 2;
-  slow.elapsed = kPiF / 10;
+  slow.elapsed = kPi / 10;
   EXPECT_EQ(EffectAlpha_blink(&slow, 0), 0xFF804020u);
 
   // blinkrandom scales A, R, G, B by their own RandomInt(0, 100) hundredths (a hundredth

@@ -13,8 +13,8 @@
 #include "effects/CEffectScene.h"
 #include "effects/EffectProcs.h"
 #include "media/CModelCollection.h"
-#include "objects/CVisualObject.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/EffectTestHost.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -66,7 +66,7 @@ class EffectDrawTest : public ::testing::Test {
   HeadlessScreen screen{true};
   RenderDevice* dev = nullptr;
   CEffectScene scene;
-  CVisualObject host;
+  EffectTestHost host;
 };
 
 TEST_F(EffectDrawTest, ASquareAddsItsColourToTheScene) {
@@ -153,7 +153,7 @@ TEST_F(EffectDrawTest, CameraSquaresTiltTowardsTheEye) {
   // Seen from above, a square tilted by t reaches 10 cos(t) units up and down the screen
   // instead of 10, and the full 10 across (80 pixels).
   e.particles[0].worldZ = 0;
-  scene.SetCamera(Vec3(0, 0, -600), 1.5707964f);  // t = atan2(600, 500) = 0.876
+  scene.SetCamera(Vec3(0, 0, -600), kHalfPi);  // t = atan2(600, 500) = 0.876
   const Image image = Draw(&e);
   const float half = 10.0f * std::cos(std::atan2(600.0f, 500.0f));  // 6.40 units, 38 pixels
   ExpectRgb(image, 400, 300 - int(half * 6) + 3, {0xFF, 0xFF, 0xFF});

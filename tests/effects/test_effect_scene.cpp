@@ -1,6 +1,6 @@
 // The effect scene: the pool of 200 and its slot hint, the throttled pool-full
-// warning, child effects riding on particles, detaching hosts, object life
-// effects and the reset at a mission start.
+// warning, child effects riding on particles, detaching hosts and the reset
+// at a mission start.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "effects/CEffectScene.h"
 #include "effects/EffectProcs.h"
 #include "foundation/Random.h"
-#include "objects/CVisualObject.h"
 #include "platform/Clock.h"
+#include "tests/support/EffectTestHost.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -42,7 +42,7 @@ class EffectSceneTest : public ::testing::Test {
 
   TempDir dir;
   CEffectScene scene;
-  CVisualObject host;
+  EffectTestHost host;
 };
 
 TEST_F(EffectSceneTest, StartCopiesTheTemplateIntoTheNextSlot) {
@@ -115,7 +115,7 @@ TEST_F(EffectSceneTest, ChildEffectsRideOnEveryNewParticle) {
     const CEffect& child = scene.Effect(1 + i);
     EXPECT_TRUE(child.IsChildEffect());
     EXPECT_EQ(child.pHostParticle, &e->particles[i]);
-    EXPECT_EQ(child.pHost, nullptr);
+    EXPECT_EQ(child.host.id, nullptr);
     EXPECT_EQ(child.follow, 1);
     // Born where its particle is, at the origin plus the offset.
     EXPECT_EQ(child.origin, e->particles[i].World());
@@ -150,7 +150,8 @@ TEST_F(EffectSceneTest, AChildStartingItsOwnChildrenKeepsItsRecord) {
   parent->SizeStart = 1;
   parent->ChildEffect[0].Refer(child.get());
   auto filler = LongLived();
-  for (int i = 0; i < kMaxSceneEffects; ++i) ASSERT_NE(scene.StartEffect(filler.get(), &host, 1, Vec3(), Vec3(), 0), nullptr);
+  for (int i = 0; i < kMaxSceneEffects; ++i)
+    ASSERT_NE(scene.StartEffect(filler.get(), &host, 1, Vec3(), Vec3(), 0), nullptr);
   // Only slots 0 and 1 are free: the parent takes 0, its child 1, and the grandchild finds none.
   scene.Effect(0).active = 0;
   scene.Effect(1).active = 0;
@@ -172,7 +173,7 @@ TEST_F(EffectSceneTest, ChildOnBothRandomFlagsGetsARandomYaw) {
   CEffect* e = scene.StartChildEffect(child.get(), &p);
   ASSERT_NE(e, nullptr);
   SeedRandom(31);
-  const float yaw = float(NextRandom()) / 32767.0f * 6.2831855f;
+  const float yaw = float(NextRandom()) / 32767.0f * kTwoPi;
   EXPECT_NEAR(e->orientation.y, yaw, 1e-4f);
   EXPECT_NEAR(e->rotationOffset.y, yaw, 1e-4f);
   EXPECT_EQ(e->origin, Vec3(4, 0, 0));
@@ -187,7 +188,7 @@ TEST_F(EffectSceneTest, DetachedEffectsStayWhereTheyAreAndFadeOut) {
   auto spark = LongLived();
   auto burst = LongLived(2);
   burst->ChildEffect[0].Refer(spark.get());
-  CVisualObject other;
+  EffectTestHost other;
   host.Position = Vec3(10, 0, 10);
   CEffect* t = scene.StartEffect(trail.get(), &host, 1, Vec3(), Vec3(), 0);
   CEffect* f = scene.StartEffect(frozen.get(), &host, 1, Vec3(), Vec3(), 0);
@@ -241,27 +242,6 @@ TEST_F(EffectSceneTest, TheSoundPlaysOnlyWhenTheStartAsksForIt) {
   strcpy(inert->SoundFilename, "no_such_bang");
   EXPECT_EQ(scene.StartEffect(inert.get(), &host, 1, Vec3(), Vec3(), 1), nullptr);
   EXPECT_EQ(CountOf(Log(), lookup), 3);
-}
-
-TEST_F(EffectSceneTest, LifeEffectsStartOnceOnTheirObject) {
-  auto glow = LongLived();
-  auto smoke = LongLived();
-  host.LifeEffect[0].Refer(glow.get());
-  host.LifeEffect[1].Refer(smoke.get());
-  host.LifeEffect_RY = 0.5f;
-  host.LifeEffectOffset = Vec3(0, 3, -2);
-  host.Position = Vec3(100, 0, 100);
-  scene.StartLifeEffects(&host);
-  EXPECT_EQ(host.LifeEffectsStarted, 1);
-  ASSERT_EQ(scene.ActiveCount(), 2);
-  const CEffect& e = scene.Effect(0);
-  EXPECT_EQ(e.pHost, &host);
-  EXPECT_EQ(e.follow, 1);
-  EXPECT_EQ(e.playSound, 1);
-  EXPECT_EQ(e.origin, Vec3(100, 3, 98));
-  EXPECT_NEAR(e.orientation.y, 0.5f, 1e-6f);
-  scene.StartLifeEffects(&host);
-  EXPECT_EQ(scene.ActiveCount(), 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "effects/CEffectsClasses.h"
+#include "effects/EffectKeys.h"
 #include "effects/EffectProcTables.h"
 #include "effects/EffectProcs.h"
 #include "tests/objects/DefTestDir.h"
@@ -242,6 +243,21 @@ TEST(EffectsClasses, EffectAmongItsOwnChildrenCopiesWithoutEnd) {
   for (const CEffectClass* e = &copy; e; e = e->ChildEffect[0].Get()) ++depth;
   EXPECT_GT(depth, 1);
   EXPECT_LT(depth, 32);
+}
+
+// Reader and copy both walk the key table: each key must have one row, and every
+// row's field must be the one its kind reads (a mismatch ends the program).
+TEST(EffectsClasses, KeyTableHasOneRowPerKeyAndEveryRowReads) {
+  std::string text = "[base]\n[full]\n";
+  for (const EffectKey& row : EffectKeys()) {
+    EXPECT_EQ(FindEffectKey(row.name), &row) << row.name;
+    if (row.kind != EffectKeyKind::Parent) text += std::string(row.name) + " = 3\n";
+  }
+  text += "[copy]\nparent = full\n";
+  Loaded f(text);
+  EXPECT_EQ(f.table.Count(), 3);
+  EXPECT_FALSE(f.table.Reader().Stopped());
+  EXPECT_FLOAT_EQ(f.Get("copy")->RotationSpeed, 3.0f);
 }
 
 TEST(EffectsClasses, ProcedureTablesHoldDistinctProcedures) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/IniFile.h"
+#include "tests/support/IniFaults.h"
 #include "tests/support/TempDir.h"
 
 TEST(IniFile, RewriteKeepsCommentsBlankLinesAndOtherSections) {
@@ -37,7 +38,9 @@ TEST(IniFile, RewriteKeepsCommentsBlankLinesAndOtherSections) {
 
 TEST(IniFile, MalformedLinesAreSkipped) {
   TempDir dir;
-  dir.Write("c.ini", "garbage line\n[broken\n=novalue\n[S]\r\nno equals here\n  Key = spaced value  \r\n;Key=comment\n");
+  dir.Write(
+      "c.ini",
+      "garbage line\n[broken\n=novalue\n[S]\r\nno equals here\n  Key = spaced value  \r\n;Key=comment\n");
   char out[64];
   const std::string path = dir.path() + "/c.ini";
   EXPECT_EQ(IniReadString(path.c_str(), "S", "Key", out, sizeof out), 12u);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -39,13 +38,11 @@ TEST_F(LogTest, EntryFormatByteForByte) {
   LogMessage("<i>kept</i>", 0);
   const std::string t = Stamp();
   const std::string red = "<B><FONT COLOR=#FF0000>";
-  EXPECT_EQ(dir.Read("applog.htm"),
-            kStars + "<BR>" + t + "*** SESSION STARTED ***<BR>" + kStars + "<BR>" +
-            t + "Loading effects..." + t + "OK<BR>" +
-            red + t + "Texture 'a.png' FAILED</FONT></B><BR>" +
-            t + "Warning: only the lower-case word failed here<BR>" +
-            red + t + "WARNING: sound</FONT></B><BR>" +
-            t + "<i>kept</i><BR>");
+  EXPECT_EQ(dir.Read("applog.htm"), kStars + "<BR>" + t + "*** SESSION STARTED ***<BR>" + kStars + "<BR>" +
+                                        t + "Loading effects..." + t + "OK<BR>" + red + t +
+                                        "Texture 'a.png' FAILED</FONT></B><BR>" + t +
+                                        "Warning: only the lower-case word failed here<BR>" + red + t +
+                                        "WARNING: sound</FONT></B><BR>" + t + "<i>kept</i><BR>");
   EXPECT_EQ(dir.Read("applog.htm").find('\n'), std::string::npos);
 }
 

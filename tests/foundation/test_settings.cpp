@@ -123,7 +123,8 @@ TEST(Records, FortyFourBytesAreNinetyHexDigitsWithChecksum) {
   for (int i = 0; i < 44; ++i) data[i] = static_cast<unsigned char>(i * 7 + 200);
   ASSERT_TRUE(WriteRecord("SAVED GAMES", "Data", data, sizeof data, "saved.ini"));
   char text[512];
-  ASSERT_EQ(IniReadString((dir.path() + "/saved.ini").c_str(), "SAVED GAMES", "Data", text, sizeof text), 90u);
+  ASSERT_EQ(IniReadString((dir.path() + "/saved.ini").c_str(), "SAVED GAMES", "Data", text, sizeof text),
+            90u);
   unsigned sum = 0;
   for (unsigned char b : data) sum += b;
   char expectedStart[8], expectedSum[3];
@@ -131,7 +132,8 @@ TEST(Records, FortyFourBytesAreNinetyHexDigitsWithChecksum) {
   snprintf(expectedSum, sizeof expectedSum, "%02X", sum & 0xFF);
   EXPECT_EQ(std::string(text, 4), expectedStart);
   EXPECT_EQ(std::string(text + 88, 2), expectedSum);
-  for (int i = 0; i < 88; ++i) EXPECT_TRUE(text[i] >= '0' && text[i] <= 'F' && (text[i] <= '9' || text[i] >= 'A'));
+  for (int i = 0; i < 88; ++i)
+    EXPECT_TRUE(text[i] >= '0' && text[i] <= 'F' && (text[i] <= '9' || text[i] >= 'A'));
 
   unsigned char back[44] = {};
   ASSERT_TRUE(ReadRecord("SAVED GAMES", "Data", back, sizeof back, "saved.ini"));
@@ -148,8 +150,8 @@ TEST(Records, DamagedRecordsReadAsAbsentAndLeaveTheCallersData) {
   const std::string original = good;
 
   std::string variants[] = {
-      original.substr(0, 88),                  // too short
-      original + "00",                         // too long
+      original.substr(0, 88),                     // too short
+      original + "00",                            // too long
       std::string(original).replace(10, 1, "G"),  // not a hex digit
   };
   std::string flipped = original;

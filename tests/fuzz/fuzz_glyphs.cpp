@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (unsigned flags : {0u, TXT_CENTRE, TXT_RIGHT}) {
     LayoutBitmapText(list, list, widths, 0.5f, 0.03f, flags, &layout);
     FUZZ_CHECK(layout.count >= 0 && layout.count <= kMaxTextLength);
-    for (int i = 0; i < layout.count; ++i) FUZZ_CHECK(layout.glyphs[i].symbol >= 0 && layout.glyphs[i].symbol < kMaxSymbols);
+    for (int i = 0; i < layout.count; ++i)
+      FUZZ_CHECK(layout.glyphs[i].symbol >= 0 && layout.glyphs[i].symbol < kMaxSymbols);
   }
   return 0;
 }

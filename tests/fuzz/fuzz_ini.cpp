@@ -40,7 +40,9 @@ bool PlainValue(const std::string& s) {
 }
 
 // Names reach the reader as C strings, so a NUL ends them.
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 std::string Read(const char* path, const std::string& section, const std::string& key) {
   char out[256];

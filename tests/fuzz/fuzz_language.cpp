@@ -12,8 +12,19 @@
 namespace {
 
 constexpr const char* kKeys[] = {
-    "SymbolList", "SYMBOLS_IN_ROW", "Line01_Width", "menu.start", "Click to continue", "PAUSE",
-    "(Your game will be saved)", "Mission", "Score", "Statistics(Header)", "Back", "Game Complete", "",
+    "SymbolList",
+    "SYMBOLS_IN_ROW",
+    "Line01_Width",
+    "menu.start",
+    "Click to continue",
+    "PAUSE",
+    "(Your game will be saved)",
+    "Mission",
+    "Score",
+    "Statistics(Header)",
+    "Back",
+    "Game Complete",
+    "",
 };
 
 }  // namespace

@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uintptr_t c : {uintptr_t('a'), uintptr_t(' '), uintptr_t('7'), uintptr_t(0xE9)})
     (void)menu->HandleMenuInput(WM_CHAR, c, 0, 0);
   (void)menu->HandleMenuInput(WM_KEYDOWN, VK_BACK, 0, 0);
-  for (int i = 0; i < menu->editCount; ++i) FUZZ_CHECK(strlen(menu->edits[i].text) < size_t(kMenuLongTextSize));
+  for (int i = 0; i < menu->editCount; ++i)
+    FUZZ_CHECK(strlen(menu->edits[i].text) < size_t(kMenuLongTextSize));
   return 0;
 }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (uint32_t t = 0; t < kScoreTables; ++t)
-    for (int i = 0; i < kScoresPerTable; ++i) FUZZ_CHECK(strlen(scores->Entry(t, i).name) < size_t(kScoreNameSize));
+    for (int i = 0; i < kScoresPerTable; ++i)
+      FUZZ_CHECK(strlen(scores->Entry(t, i).name) < size_t(kScoreNameSize));
 
   scores->SelectTable(size % kScoreTables);
   (void)scores->InsertScore(uint32_t(size) * 97u, "fuzz");  // saves when it enters the table

@@ -16,10 +16,12 @@ struct Setting {
   const char* key;
 };
 constexpr Setting kSettings[] = {
-    {"CONTROLS", "MouseSensitivity"}, {"GAMEPLAY", "Difficultly"}, {"GAMEPLAY", "LastMission"},
-    {"LANGUAGE", "Name"},             {"OPTIONS", "MusicVolume"},  {"OPTIONS", "SfxVolume"},
-    {"VIDEO", "Brightness"},          {"VIDEO", "Mode"},           {"CAMERA", "cam_dheight"},
-    {"CAMERA", "cam_range"},          {"CAMERA", "scene_max_dz"},  {"CAMERA", "scene_min_dz"},
+    {"CONTROLS", "MouseSensitivity"}, {"GAMEPLAY", "Difficultly"},
+    {"GAMEPLAY", "LastMission"},      {"LANGUAGE", "Name"},
+    {"OPTIONS", "MusicVolume"},       {"OPTIONS", "SfxVolume"},
+    {"VIDEO", "Brightness"},          {"VIDEO", "Mode"},
+    {"CAMERA", "cam_dheight"},        {"CAMERA", "cam_range"},
+    {"CAMERA", "scene_max_dz"},       {"CAMERA", "scene_min_dz"},
 };
 constexpr size_t kCount = sizeof kSettings / sizeof kSettings[0];
 

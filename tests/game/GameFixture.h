@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "game/CGame.h"
+#include "app/AppGameHost.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
 #include "tests/fixtures/levels/ScratchDir.h"
+#include "tests/support/TestGame.h"
 
 // Height byte of the generated map: a gentle slope along z with ripples across.
 inline uint8_t FixtureHeight(int i, int j) {
@@ -27,7 +28,7 @@ class GameTest : public ::testing::Test {
       fs::copy_file(std::string(KELVARAN_FIXTURES) + "/levels/Levels/" + f,
                     dir.File(std::string("Levels/") + f));
     ASSERT_TRUE(WriteHeightMap(dir.File("Levels/map32.bmp"), 32, 128, FixtureHeight));
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>(&g_AppGameHost);
   }
 
   // Writes Levels/missions.txt.
@@ -46,7 +47,7 @@ class GameTest : public ::testing::Test {
   bool Logged(const std::string& text) const { return dir.Log().find(text) != std::string::npos; }
 
   ScratchDir dir;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
 };
 
 #include "objects/CVOClasses.h"

@@ -12,12 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "game/CGame.h"
+#include "app/AppGameHost.h"
 #include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
 #include "platform/Clock.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
 #include "tests/fixtures/levels/ScratchDir.h"
+#include "tests/support/TestGame.h"
 
 inline const char* const kGameplayClasses = R"(; Classes of the gameplay tests.
 [Template]
@@ -156,7 +157,9 @@ Mesh Cross {
 }
 )";
 
-inline uint8_t GameplayHeight(int i, int j) { return uint8_t(40 + (i % 16) + (j % 4)); }
+inline uint8_t GameplayHeight(int i, int j) {
+  return uint8_t(40 + (i % 16) + (j % 4));
+}
 
 class GameplayTest : public ::testing::Test {
  protected:
@@ -173,11 +176,12 @@ class GameplayTest : public ::testing::Test {
     const std::string x = kRadiusTenModel;
     ASSERT_EQ(mesh->ReadXFileMemory(reinterpret_cast<const uint8_t*>(x.data()), x.size()), S_OK);
     ASSERT_FLOAT_EQ(mesh->SphereRadius(), 10.0f);
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>(&g_AppGameHost);
     for (int i = 0; i < gp_VOClasses->Count(); ++i) {
       CVisualObject* cls = gp_VOClasses->Class(i);
       cls->pMesh = mesh.get();
-      for (CVisualObject* w : {cls->pVOGun.get(), cls->pVORocket.get(), cls->pVOPlasma.get(), cls->pVOBomb.get()})
+      for (CVisualObject* w :
+           {cls->pVOGun.get(), cls->pVORocket.get(), cls->pVOPlasma.get(), cls->pVOBomb.get()})
         if (w) w->pMesh = mesh.get();
     }
     MatPerspectiveFovLH(&game->projection, 0.7853982f, 4.0f / 3.0f, 1.0f, 10000.0f);
@@ -202,7 +206,7 @@ class GameplayTest : public ::testing::Test {
   // One frame at the fixed step: the game update, then the camera as the drawing moves it.
   void Frame() {
     ClockAdvance(kStep);
-    (void)game->UpdateGameMode(nullptr);
+    (void)game->UpdateGameMode(nullptr, GameClockNow());
     game->UpdateCamera(nullptr, 0);
   }
   void Frames(int n) {
@@ -239,5 +243,5 @@ class GameplayTest : public ::testing::Test {
 
   ScratchDir dir;
   std::unique_ptr<CSkinnedMesh> mesh;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
 };

@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "app/AppGameHost.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, k
 constexpr uint32_t kMagenta = 0xFFFF00FF, kCyan = 0xFF00FFFF, kGrey = 0xFF808080, kOrange = 0xFFFF8000;
 constexpr uint32_t kBlack = 0xFF000000;
 
-int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
+int Channel(uint32_t c, int shift) {
+  return int((c >> shift) & 0xFF);
+}
 
 // True when the pixels agree in every colour channel within tolerance.
 bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
@@ -43,11 +46,11 @@ class DrawTest : public GameTest {
       const char* file;
       uint32_t colour;
     } images[] = {{"QL_GUI_Health_Empty", kRed}, {"QL_GUI_Health_Full", kGreen}, {"QL_GUI_Icon01", kBlue},
-                  {"QL_GUI_Icon03", kOrange},    {"QL_GUI_Icon04", kYellow},    {"QL_GUI_Icon05", kMagenta},
+                  {"QL_GUI_Icon03", kOrange},    {"QL_GUI_Icon04", kYellow},     {"QL_GUI_Icon05", kMagenta},
                   {"QL_GUI_Icon06", kCyan},      {"QL_GUI_Icon07", kGrey}};
     for (const auto& image : images)
-      ASSERT_TRUE(WriteSolidPng(dir.File(std::string("Bitmaps/Common/") + image.file + ".png").c_str(), 16, 16,
-                                image.colour));
+      ASSERT_TRUE(WriteSolidPng(dir.File(std::string("Bitmaps/Common/") + image.file + ".png").c_str(), 16,
+                                16, image.colour));
     Missions("LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (16, 0, 0)\n}\n");
     game->SetDevice(screen.device());
     ASSERT_EQ(game->buildLevel(1), 1);
@@ -88,10 +91,10 @@ TEST_F(DrawTest, HudShowsTheWeaponsTheHeroHas) {
     uint32_t weapon, rocket, bomb, armourIcon;
   };
   const Case cases[] = {
-      {0, 0, 0, 0.0f, kYellow, kBlack, kBlack, kBlack},      // the gun, nothing else
-      {2, 8, 0, 0.0f, kMagenta, kCyan, kBlack, kBlack},      // plasma and rockets
-      {0, 0, 3, 250.0f, kYellow, kBlack, kGrey, kOrange},    // bombs and armour
-      {1, 0, 0, -1.0f, kBlack, kBlack, kBlack, kBlack},      // no primary weapon known
+      {0, 0, 0, 0.0f, kYellow, kBlack, kBlack, kBlack},    // the gun, nothing else
+      {2, 8, 0, 0.0f, kMagenta, kCyan, kBlack, kBlack},    // plasma and rockets
+      {0, 0, 3, 250.0f, kYellow, kBlack, kGrey, kOrange},  // bombs and armour
+      {1, 0, 0, -1.0f, kBlack, kBlack, kBlack, kBlack},    // no primary weapon known
   };
   hero->pVORocket = std::make_unique<CVisualObject>();
   hero->pVOBomb = std::make_unique<CVisualObject>();
@@ -113,14 +116,14 @@ TEST_F(DrawTest, HudShowsTheWeaponsTheHeroHas) {
 TEST_F(DrawTest, HealthBarIsFilledByTheHerosShareOfItsClassStrength) {
   // The bar spans x 0.745 to 0.995; the full image covers the filled share from the left.
   struct Case {
-    float strength;  // of the class's 10
+    float strength;                   // of the class's 10
     uint32_t at20, at45, at70, at95;  // colours at 20, 45, 70 and 95 percent of the bar
   };
   const Case cases[] = {
       {10.0f, kGreen, kGreen, kGreen, kGreen},
       {5.0f, kGreen, kGreen, kRed, kRed},
       {0.0f, kRed, kRed, kRed, kRed},
-      {-4.0f, kRed, kRed, kRed, kRed},    // a negative share shows empty
+      {-4.0f, kRed, kRed, kRed, kRed},          // a negative share shows empty
       {25.0f, kGreen, kGreen, kGreen, kGreen},  // never past the frame
   };
   for (const Case& c : cases) {
@@ -150,8 +153,9 @@ TEST_F(DrawTest, ResultsPanelDarkensTheSceneInTheEndModesOnly) {
         const int v = (Channel(scene, shift) * 0x55 + 0x22 * 0xAA) / 255;
         expected |= uint32_t(v) << shift;
       }
-      EXPECT_TRUE(Near(At(ended, 0.2f, y), expected)) << mode << " y " << y << " scene " << Hex(scene) << " got "
-                                                      << Hex(At(ended, 0.2f, y)) << " expected " << Hex(expected);
+      EXPECT_TRUE(Near(At(ended, 0.2f, y), expected))
+          << mode << " y " << y << " scene " << Hex(scene) << " got " << Hex(At(ended, 0.2f, y))
+          << " expected " << Hex(expected);
     }
     // Outside the panel the scene stays as it was.
     EXPECT_EQ(Hex(At(ended, 0.1f, 0.5f)), Hex(At(running, 0.1f, 0.5f))) << mode;
@@ -182,17 +186,19 @@ TEST_F(DrawTest, DiagnosticLineEveryThreeSecondsOfMissionTime) {
 // drawn later and covers the other, whatever their order in the active list.
 TEST_F(DrawTest, LaidOnObjectsAreDrawnLayerByLayer) {
   game.reset();
-  dir.Write("Levels/classes.def",
-            "[Template]\nMeshFilename = jib01.x\nStrength = 10\n\n"
-            "[Hero]\nMeshFilename = hero_01.x\nisFlying = true\nOrientation = horizontal\n\n"
-            "[StripRed]\nMeshFilename = red.png\nisLaidOn = true\nisLong = true\nisLongTextured = true\n\n"
-            "[StripGreen]\nMeshFilename = green.png\nisLaidOn = true\nisLong = true\nisLongTextured = true\n");
+  dir.Write(
+      "Levels/classes.def",
+      "[Template]\nMeshFilename = jib01.x\nStrength = 10\n\n"
+      "[Hero]\nMeshFilename = hero_01.x\nisFlying = true\nOrientation = horizontal\n\n"
+      "[StripRed]\nMeshFilename = red.png\nisLaidOn = true\nisLong = true\nisLongTextured = true\n\n"
+      "[StripGreen]\nMeshFilename = green.png\nisLaidOn = true\nisLong = true\nisLongTextured = true\n");
   std::filesystem::create_directories(dir.File("Bitmaps/Game"));
   ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/red.png").c_str(), 16, 16, kRed));
   ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/green.png").c_str(), 16, 16, kGreen));
-  Missions("LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (-20, 0, 0)\n"
-           "StripRed (-20, 0, 10)-(-20, 0, 60)\nStripGreen (-20, 0, 10)-(-20, 0, 60)\n}\n");
-  game = std::make_unique<CGame>();
+  Missions(
+      "LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (-20, 0, 0)\n"
+      "StripRed (-20, 0, 10)-(-20, 0, 60)\nStripGreen (-20, 0, 10)-(-20, 0, 60)\n}\n");
+  game = std::make_unique<TestGame>(&g_AppGameHost);
   game->SetDevice(screen.device());
   ASSERT_EQ(game->buildLevel(1), 1);
   game->gameMode = GM_RUNNING;
@@ -201,8 +207,10 @@ TEST_F(DrawTest, LaidOnObjectsAreDrawnLayerByLayer) {
   CVisualObject* green = nullptr;
   for (int i = 0; i < game->activeCount; ++i) {
     CVisualObject* o = game->activeObjects[size_t(i)];
-    if (o->isLaidOn && !red) red = o;
-    else if (o->isLaidOn) green = o;
+    if (o->isLaidOn && !red)
+      red = o;
+    else if (o->isLaidOn)
+      green = o;
   }
   ASSERT_NE(red, nullptr);
   ASSERT_NE(green, nullptr);

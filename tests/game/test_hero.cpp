@@ -31,7 +31,7 @@ class HeroTest : public GameplayTest {
   }
   void StartFlying() {
     Start("");
-    (void)game->UpdateGameMode(nullptr);  // the first frame, without elapsed time
+    (void)game->UpdateGameMode(nullptr, GameClockNow());  // the first frame, without elapsed time
   }
 
   Window window;
@@ -188,8 +188,8 @@ TEST_F(HeroTest, DeathInAFrameWithoutElapsedTimeCostsOneLife) {
   StartFlying();
   Hero()->Strength = -3.0f;
   game->lastFrameTime = -1.0f;  // as after a pause
-  (void)game->UpdateGameMode(nullptr);
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   EXPECT_EQ(game->record.lives, 2);
 }
 
@@ -239,11 +239,11 @@ TEST_F(HeroTest, WeaponLevelsAndBonuses) {
   EXPECT_EQ(hero->pVOBomb->Ammo, 3);
 
   game->ApplyArmour();
-  EXPECT_EQ(hero->Armour, 500.0f);
+  EXPECT_EQ(hero->Armour, kMaxArmour);
   EXPECT_STREQ(hero->MeshFilename, "hero_02.x");
   hero->Armour = 120.0f;
   game->ApplyArmour();  // refilled; the look is already armoured
-  EXPECT_EQ(hero->Armour, 500.0f);
+  EXPECT_EQ(hero->Armour, kMaxArmour);
   EXPECT_STREQ(hero->MeshFilename, "hero_02.x");
 
   // Ammunition stops at the largest count the record holds.

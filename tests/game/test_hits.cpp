@@ -14,7 +14,7 @@ class HitsTest : public GameplayTest {
   void SetUp() override {
     GameplayTest::SetUp();
     Start("");
-    (void)game->UpdateGameMode(nullptr);
+    (void)game->UpdateGameMode(nullptr, GameClockNow());
     game->frameTime = kStep;
   }
   // Resolves the entry of object o as the frame's resolution loop does; the number removed.
@@ -137,7 +137,7 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   };
   for (const Case& c : {Case{10.4f, true}, Case{10.6f, false}}) {
     hero->Strength = 100.0f;
-    CVisualObject* shot = Bullet("EnemyShot", Vec3(h.x + c.dx, h.y, h.z), 1.5707964f, true);
+    CVisualObject* shot = Bullet("EnemyShot", Vec3(h.x + c.dx, h.y, h.z), kHalfPi, true);
     (void)Resolve(shot);
     EXPECT_EQ(InList(shot), !c.hits) << c.dx;
     EXPECT_FLOAT_EQ(hero->Strength, c.hits ? 100.0f - 0.4f * 40.0f : 100.0f) << c.dx;
@@ -147,7 +147,7 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   CVisualObject* building = Add("Building", site.x, site.y, site.z);
   CVisualObject* tank = Add("Tank", site.x, site.y, site.z + 40.0f);
   for (const Case& c : {Case{15.5f, false}, Case{14.5f, true}}) {
-    CVisualObject* shot = Bullet("EnemyShot", Vec3(site.x + c.dx, site.y, site.z), 1.5707964f, true);
+    CVisualObject* shot = Bullet("EnemyShot", Vec3(site.x + c.dx, site.y, site.z), kHalfPi, true);
     (void)Resolve(shot);
     EXPECT_EQ(InList(shot), !c.hits) << c.dx;
     if (InList(shot)) shot->Position.x += 1000.0f;
@@ -155,7 +155,7 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   EXPECT_FLOAT_EQ(building->Strength, 50.0f - 40.0f);
   EXPECT_EQ(building->LastHitTime, game->now);
   // Never another enemy.
-  CVisualObject* shot = Bullet("EnemyShot", tank->Position, 1.5707964f, true);
+  CVisualObject* shot = Bullet("EnemyShot", tank->Position, kHalfPi, true);
   (void)Resolve(shot);
   EXPECT_TRUE(InList(shot));
   EXPECT_EQ(tank->Strength, 30.0f);
@@ -164,7 +164,7 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   // Armour 10 against a shot of 40: the armour takes 20 and runs out by 10, the hero loses 30.
   hero->Strength = 100.0f;
   hero->Armour = 10.0f;
-  shot = Bullet("EnemyShot", h, 1.5707964f, true);
+  shot = Bullet("EnemyShot", h, kHalfPi, true);
   (void)Resolve(shot);
   EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
   EXPECT_EQ(hero->Armour, 0.0f);
@@ -175,7 +175,7 @@ TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {
   CVisualObject* near = Add("Tank", a.x, a.y, a.z);
   CVisualObject* far = Add("Tank", a.x, a.y, a.z + 20.0f);
   // A bullet moving along +z at 3000 units a second spans 60 units either side this frame.
-  CVisualObject* up = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z - 10.0f), 1.5707964f, false);
+  CVisualObject* up = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z - 10.0f), kHalfPi, false);
   up->MovementSpeed = 3000.0f;
   int ui = -1;
   for (int i = 0; i < game->activeCount; ++i)
@@ -189,7 +189,8 @@ TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {
   EXPECT_EQ(game->record.hits, 1);
 
   // Flying the other way it searches towards lower z and meets the far tank first.
-  CVisualObject* down = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z + 30.0f), -1.5707964f, false);
+  CVisualObject* down =
+      Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y + 5.0f, a.z + 30.0f), -kHalfPi, false);
   down->MovementSpeed = 3000.0f;
   down->Strength = 40.0f;
   (void)Resolve(down);
@@ -205,10 +206,10 @@ TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {
   EXPECT_STREQ(game->popupMessages.messages[0].text, "100");
 
   // A bullet far from everything hits nothing; one at the top of the screen leaves the scene.
-  CVisualObject* miss = Bullet("machinegun1_weapon_Hero", Vec3(100.0f, 120.0f, a.z), 1.5707964f, false);
+  CVisualObject* miss = Bullet("machinegun1_weapon_Hero", Vec3(100.0f, 120.0f, a.z), kHalfPi, false);
   (void)Resolve(miss);
   EXPECT_TRUE(InList(miss));
-  CVisualObject* top = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y, g_FarZ - 5.0f), 1.5707964f, false);
+  CVisualObject* top = Bullet("machinegun1_weapon_Hero", Vec3(a.x, a.y, g_FarZ - 5.0f), kHalfPi, false);
   const float z = top->Position.z;
   (void)Resolve(top);
   EXPECT_FLOAT_EQ(top->Position.z, z + 1000.0f);
@@ -220,30 +221,31 @@ TEST_F(HitsTest, SegmentsCrossOnlyWithinBothSegments) {
     bool cross;
   };
   const Case cases[] = {
-      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},    // an X
-      {{0, 0}, {4, 4}, {0, 10}, {10, 0}, false},     // stops short
-      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},     // parallel
-      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},     // collinear counts as parallel
-      {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false},      // a point is no segment
-      {{0, 0}, {10, 0}, {10, -5}, {10, 5}, true},    // touching the end
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},  // an X
+      {{0, 0}, {4, 4}, {0, 10}, {10, 0}, false},   // stops short
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},   // parallel
+      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},   // collinear counts as parallel
+      {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false},    // a point is no segment
+      {{0, 0}, {10, 0}, {10, -5}, {10, 5}, true},  // touching the end
   };
   for (const Case& c : cases) EXPECT_EQ(CGame::SegmentsCross(c.a1, c.a2, c.b1, c.b2), c.cross);
 }
 
 TEST_F(HitsTest, BombsTipAsTheyFallAndBurstOnTheGround) {
   const Vec3 g(300.0f, 100.0f, 900.0f);
-  CVisualObject* falling = Bullet("bomb_weapon_Hero", Vec3(g.x, 286.6146f - 0.75f * 175.0f, g.z), 1.5707964f, false);
+  CVisualObject* falling =
+      Bullet("bomb_weapon_Hero", Vec3(g.x, kHeroHeight - 0.75f * 175.0f, g.z), kHalfPi, false);
   int fi = -1;
   for (int i = 0; i < game->activeCount; ++i)
     if (game->activeObjects[size_t(i)] == falling) fi = i;
   EXPECT_FALSE(game->BombHitsGround(fi));
-  EXPECT_NEAR(falling->Rotation.x, -1.5707964f * 0.75f, 1e-5f);
+  EXPECT_NEAR(falling->Rotation.x, -kHalfPi * 0.75f, 1e-5f);
   falling->Position.x += 2000.0f;
 
   CVisualObject* close = Add("Tank", g.x + 150.0f, g.y, g.z);
   CVisualObject* outside = Add("Mine", g.x, g.y, g.z + 250.0f);
   CVisualObject* shot = Bullet("EnemyShot", Vec3(g.x + 10.0f, g.y, g.z), 0.0f, true);
-  CVisualObject* bomb = Bullet("bomb_weapon_Hero", g, 1.5707964f, false);
+  CVisualObject* bomb = Bullet("bomb_weapon_Hero", g, kHalfPi, false);
   bomb->Rotation.x = -1.0f;
   (void)Resolve(bomb);
   EXPECT_FALSE(InList(bomb));
@@ -261,7 +263,7 @@ TEST_F(HitsTest, BombsTipAsTheyFallAndBurstOnTheGround) {
 
 TEST_F(HitsTest, OneFrameResolvesEveryEntryThroughRemovals) {
   Start("Tower (-40, 0, 40)\n");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   game->frameTime = kStep;
   CVisualObject* tower = Active("Tower");
   CVisualObject* turret = Active("TurretGun");
@@ -273,9 +275,10 @@ TEST_F(HitsTest, OneFrameResolvesEveryEntryThroughRemovals) {
   const int lives = game->record.lives;
   tower->Position.y = 100.0f;
   (void)Add("BonusLife", h.x, h.y, h.z);
-  CVisualObject* bomb = Bullet("bomb_weapon_Hero", Vec3(tower->Position.x + 50.0f, 100.0f, tower->Position.z), 0, false);
+  CVisualObject* bomb =
+      Bullet("bomb_weapon_Hero", Vec3(tower->Position.x + 50.0f, 100.0f, tower->Position.z), 0, false);
   bomb->Strength = 100.0f;
-  CVisualObject* shot = Bullet("EnemyShot", h, 1.5707964f, true);
+  CVisualObject* shot = Bullet("EnemyShot", h, kHalfPi, true);
   shot->BulletMoveFunc = BulletMove_Straight;
   (void)shot;
   Frame();
@@ -295,7 +298,7 @@ TEST_F(HitsTest, BonusDropsFollowTheListAndTheCreationMode) {
   // Static creation always drops the first entry, at the hero's height.
   // (Above the bursting height of bombs, 111.6.)
   CVisualObject* crate = Add("Crate", 320.0f, 200.0f, 700.0f);
-  CVisualObject* shot = Bullet("machinegun1_weapon_Hero", Vec3(320.0f, 205.0f, 690.0f), 1.5707964f, false);
+  CVisualObject* shot = Bullet("machinegun1_weapon_Hero", Vec3(320.0f, 205.0f, 690.0f), kHalfPi, false);
   shot->MovementSpeed = 3000.0f;
   shot->Strength = 100.0f;
   (void)Resolve(shot);
@@ -304,7 +307,7 @@ TEST_F(HitsTest, BonusDropsFollowTheListAndTheCreationMode) {
   ASSERT_NE(bombs, nullptr);
   EXPECT_EQ(bombs->TypeCode, BONUS_BOMB);
   EXPECT_EQ(bombs->isEnemy, 0);
-  EXPECT_EQ(bombs->Position, Vec3(320.0f, 286.6146f, 700.0f));
+  EXPECT_EQ(bombs->Position, Vec3(320.0f, kHeroHeight, 700.0f));
 
   // Dynamic creation over "BonusLife,,BonusHealth": k from 0 to 3; the empty entry and k = 3 drop nothing.
   CVisualObject* tank = Add("Tank", 200.0f, 90.0f, 900.0f);

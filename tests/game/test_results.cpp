@@ -9,8 +9,8 @@
 #include "foundation/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ TEST(ResultsStatistics, CountUpWithTheFade) {
     int shotsShown, destroyedPercent, accuracy;
   };
   const Case cases[] = {
-      {0, 0, 9, 7, 1.0f, 9, 0, 77},      // a mission without enemies shows 0%
-      {10, 3, 9, 7, 0.5f, 4, 15, 38},    // trunc(77 x 0.5)
-      {3, 3, 0, 0, 1.0f, 0, 100, 0},     // nothing fired: 0%
+      {0, 0, 9, 7, 1.0f, 9, 0, 77},    // a mission without enemies shows 0%
+      {10, 3, 9, 7, 0.5f, 4, 15, 38},  // trunc(77 x 0.5)
+      {3, 3, 0, 0, 1.0f, 0, 100, 0},   // nothing fired: 0%
       {3, 2, 1000, 999, 0.05f, 50, 3, 4},
   };
   for (const Case& c : cases) {
@@ -69,7 +69,7 @@ class ResultsTest : public GameTest {
   // One frame of the panel after seconds of time.
   void Frame(float seconds) {
     ClockAdvance(seconds);
-    game->UpdateResults();
+    game->UpdateResults(GameClockNow());
   }
   // Left button held with the cursor on the centre of a button.
   void Press(const CWidget& button) {
@@ -93,7 +93,7 @@ class ResultsTest : public GameTest {
 TEST_F(ResultsTest, CompletedMissionCountsUpOverTwoSecondsAndRaisesLastMission) {
   game->record.shotsFired = 9;
   game->record.hits = 7;
-  game->UpdateResults();  // the first frame: no time yet
+  game->UpdateResults(GameClockNow());  // the first frame: no time yet
   EXPECT_TRUE(game->cameraHold);
   EXPECT_FLOAT_EQ(game->resultsFade, 0.05f);
   EXPECT_EQ(Count(Sound("mission_complete_01")), 1);
@@ -121,14 +121,14 @@ TEST_F(ResultsTest, CompletedMissionCountsUpOverTwoSecondsAndRaisesLastMission) 
   // A mission below the one reached leaves LastMission alone.
   g_MissionsReached = 9;
   game->resultsFade = 0.0f;
-  game->UpdateResults();
+  game->UpdateResults(GameClockNow());
   EXPECT_EQ(g_MissionsReached, 9);
   EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "3");
 }
 
 TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextDoesNothing) {
   game->record.mission = 5;
-  game->UpdateResults();
+  game->UpdateResults(GameClockNow());
   EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
   EXPECT_EQ(Count(Sound("game_complete_01")), 1);
   EXPECT_EQ(Count(Sound("mission_complete_01")), 0);
@@ -147,7 +147,7 @@ TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextDoesNothing) {
 TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
   game->gameMode = GM_FAILED;
   game->record.lives = 0;
-  game->UpdateResults();
+  game->UpdateResults(GameClockNow());
   EXPECT_EQ(Count(Sound("mission_failed_01")), 1);
   EXPECT_FALSE(game->continueFlag);
   EXPECT_EQ(g_MissionsReached, 1);
@@ -169,7 +169,7 @@ TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
 }
 
 TEST_F(ResultsTest, NextAddsTheMissionScoreAndAsksForTheNextMission) {
-  game->UpdateResults();
+  game->UpdateResults(GameClockNow());
   Press(game->nextButton);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_START);
@@ -181,7 +181,7 @@ TEST_F(ResultsTest, NextAddsTheMissionScoreAndAsksForTheNextMission) {
 TEST_F(ResultsTest, MenuAfterACompletedMissionSavesTheNextOne) {
   game->record.mission = 4;
   game->record.lives = 2;
-  game->UpdateResults();
+  game->UpdateResults(GameClockNow());
   Press(game->menuButton);
   Frame(0.1f);
   EXPECT_EQ(game->record.mission, 4);  // restored after the save
@@ -204,7 +204,7 @@ TEST_F(ResultsTest, MenuAfterAFailedMissionErasesTheSavedGame) {
   game->gameMode = GM_FAILED;
   game->record.totalScore = 0;
   game->record.missionScore = 0;
-  game->UpdateResults();
+  game->UpdateResults(GameClockNow());
   Press(game->menuButton);
   Frame(0.1f);
   EXPECT_EQ(game->LoadGame(true), 0);

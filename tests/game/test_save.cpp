@@ -183,7 +183,8 @@ TEST_F(SaveTest, DifficultyGivesTheDamageFactor) {
     int difficulty;
     float factor;
   } cases[] = {{0, 0.4f}, {1, 0.8f}, {2, 1.2f}, {3, 2.0f}, {4, 0.0f}, {-1, 0.0f}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(DamageFactorForDifficulty(c.difficulty), c.factor) << c.difficulty;
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(DamageFactorForDifficulty(c.difficulty), c.factor) << c.difficulty;
 }
 
 // The application in the game state, fed window messages as the platform delivers them.
@@ -212,10 +213,10 @@ class GameMessagesTest : public SaveTest {
 };
 
 TEST_F(GameMessagesTest, PauseLeavesTheMissionTimeAndTheFirstFrameAfterItHasNoTime) {
-  game->UpdateGame();  // no level: only the frame clock runs
+  game->UpdateGame(GameClockNow());  // no level: only the frame clock runs
   ClockAdvance(4.0);
   game->missionStartTime = game->now - 10.0f;
-  game->UpdateGame();
+  game->UpdateGame(GameClockNow());
   const float missionTime = game->missionTime;
   EXPECT_NEAR(missionTime, 14.0f, 1e-3);
 
@@ -229,7 +230,7 @@ TEST_F(GameMessagesTest, PauseLeavesTheMissionTimeAndTheFirstFrameAfterItHasNoTi
   EXPECT_FALSE(game->cameraHold);
   EXPECT_EQ(game->pauseStartTime, -100.0f);
   EXPECT_TRUE(Logged("Pause mode: OFF"));
-  game->UpdateGame();
+  game->UpdateGame(GameClockNow());
   EXPECT_EQ(game->frameTime, 0.0f);
   EXPECT_NEAR(game->missionTime, missionTime, 1e-3);
 
@@ -249,13 +250,13 @@ TEST_F(GameMessagesTest, CheatSequencesTypedInTheGame) {
     int expectMission;
   };
   const Case cases[] = {
-      {"KVSK", 150, 150, GM_COMPLETE, 3, 4},      // skip: 150 is not lowered
-      {"KVSK", 250, 50, GM_COMPLETE, 3, 4},       // one of 250 becomes 50
-      {"KVLF", 100, 50, GM_RUNNING, 4, 4},        // an extra life for 50
+      {"KVSK", 150, 150, GM_COMPLETE, 3, 4},  // skip: 150 is not lowered
+      {"KVSK", 250, 50, GM_COMPLETE, 3, 4},   // one of 250 becomes 50
+      {"KVLF", 100, 50, GM_RUNNING, 4, 4},    // an extra life for 50
       {"KVLF", 50, 50, GM_RUNNING, 4, 4},
-      {"KVXSK", 500, 500, GM_RUNNING, 3, 4},      // a wrong key in between breaks it
-      {"07KVLEVEL", 900, 700, GM_COMPLETE, 3, 6}, // jump: Next starts mission 7
-      {"7KVLEVEL", 900, 900, GM_RUNNING, 3, 4},   // one digit only: the key before it is no digit
+      {"KVXSK", 500, 500, GM_RUNNING, 3, 4},       // a wrong key in between breaks it
+      {"07KVLEVEL", 900, 700, GM_COMPLETE, 3, 6},  // jump: Next starts mission 7
+      {"7KVLEVEL", 900, 900, GM_RUNNING, 3, 4},    // one digit only: the key before it is no digit
       {"ABKVLEVEL", 900, 900, GM_RUNNING, 3, 4},
       {"99KVLEVEL", 900, 900, GM_RUNNING, 3, 4},  // beyond the ten missions
       {"00KVLEVEL", 900, 900, GM_RUNNING, 3, 4},

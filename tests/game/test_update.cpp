@@ -13,7 +13,7 @@ TEST_F(GameplayTest, GameModesDispatch) {
   game->record.mission = 2;
   game->editMode = true;
   game->gameMode = GM_START;
-  EXPECT_EQ(game->UpdateGameMode(nullptr), 1);
+  EXPECT_EQ(game->UpdateGameMode(nullptr, GameClockNow()), 1);
   EXPECT_EQ(game->gameMode, GM_RUNNING);
   EXPECT_TRUE(Logged("startLevel called buildLevel"));
 
@@ -22,19 +22,19 @@ TEST_F(GameplayTest, GameModesDispatch) {
     game->gameMode = mode;
     const float before = game->now;
     ClockAdvance(1.0);
-    EXPECT_EQ(game->UpdateGameMode(nullptr), 1) << mode;
+    EXPECT_EQ(game->UpdateGameMode(nullptr, GameClockNow()), 1) << mode;
     EXPECT_EQ(game->gameMode, mode);
     EXPECT_EQ(game->now, before) << "the mission-end screen runs no game frame";
   }
   game->gameMode = 5;
-  EXPECT_EQ(game->UpdateGameMode(nullptr), 0);
+  EXPECT_EQ(game->UpdateGameMode(nullptr, GameClockNow()), 0);
   EXPECT_TRUE(Logged("GameMode not defined"));
 }
 
 TEST_F(GameplayTest, FirstFrameHasNoElapsedTimeThenTheFixedStep) {
   Start("");
   ClockAdvance(5.0);  // time spent loading does not count
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   EXPECT_EQ(game->frameTime, 0.0f);
   Frame();
   EXPECT_NEAR(game->frameTime, kStep, 1e-3f);
@@ -42,24 +42,24 @@ TEST_F(GameplayTest, FirstFrameHasNoElapsedTimeThenTheFixedStep) {
   // A pause resets the frame clock the same way.
   game->lastFrameTime = -1.0f;
   ClockAdvance(30.0);
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   EXPECT_EQ(game->frameTime, 0.0f);
 }
 
 TEST_F(GameplayTest, CameraScrollsAtTwentyFiveUnitsASecond) {
   Start("");
-  EXPECT_FLOAT_EQ(game->cameraPointZ, 500.0f + 120.0f);
+  EXPECT_FLOAT_EQ(game->cameraPointZ, kLevelOrigin + kCameraLead);
   EXPECT_FLOAT_EQ(g_NearZ, 620.0f - 200.0f);
   EXPECT_FLOAT_EQ(g_FarZ, 620.0f + 1000.0f);
-  (void)game->UpdateGameMode(nullptr);  // the first frame: no time
+  (void)game->UpdateGameMode(nullptr, GameClockNow());  // the first frame: no time
   Frames(50);
-  EXPECT_NEAR(game->cameraPointZ, 620.0f + 25.0f, 0.05f);
+  EXPECT_NEAR(game->cameraPointZ, kLevelOrigin + kCameraLead + kScrollSpeed, 0.05f);  // one second
   EXPECT_NEAR(g_NearZ, game->cameraPointZ - 200.0f, 1e-3f);
   // The eye looks along +z from behind and above the camera point.
   EXPECT_LT(game->cameraEye.z, game->cameraPoint.z);
   EXPECT_GT(game->cameraEye.y, game->cameraPoint.y);
   EXPECT_FLOAT_EQ(game->cameraPoint.x, 400.0f);
-  EXPECT_FLOAT_EQ(game->cameraPoint.y, 166.66667f);
+  EXPECT_FLOAT_EQ(game->cameraPoint.y, kCameraPointHeight);
   // The hero drifts with the scene.
   EXPECT_GT(Hero()->Position.z, 520.0f + 20.0f);
 
@@ -70,7 +70,7 @@ TEST_F(GameplayTest, CameraScrollsAtTwentyFiveUnitsASecond) {
   // A reset clears the hold and puts the camera point 120 ahead of the hero.
   game->UpdateCamera(nullptr, UPDATE_CAMERA_RESET);
   EXPECT_FALSE(game->cameraHold);
-  EXPECT_FLOAT_EQ(game->cameraPointZ, Hero()->Position.z + 120.0f);
+  EXPECT_FLOAT_EQ(game->cameraPointZ, Hero()->Position.z + kCameraLead);
 
   // Near z never goes below 0.
   game->cameraPointZ = 100.0f;
@@ -81,7 +81,7 @@ TEST_F(GameplayTest, CameraScrollsAtTwentyFiveUnitsASecond) {
 TEST_F(GameplayTest, ActivationByDelayAndRange) {
   // Scout: range 300; Sleeper: a delay of 0.5 s; Dormant: a delay below -50, never activated.
   Start("Scout (0, 0, 180)\nSleeper (10, 0, 10)\nDormant (20, 0, 20)\n");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   CVisualObject* scout = Active("Scout");
   CVisualObject* sleeper = Active("Sleeper");
   CVisualObject* dormant = Active("Dormant");
@@ -111,7 +111,7 @@ TEST_F(GameplayTest, ActivationByDelayAndRange) {
 
 TEST_F(GameplayTest, SleeperWakesAfterItsDelay) {
   Start("Sleeper (10, 0, 30)\n");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   CVisualObject* sleeper = Active("Sleeper");
   ASSERT_NE(sleeper, nullptr);
   Frames(24);  // 0.48 s
@@ -122,7 +122,7 @@ TEST_F(GameplayTest, SleeperWakesAfterItsDelay) {
 
 TEST_F(GameplayTest, ObjectsBehindTheWindowLoseTheirGunAndLeave) {
   Start("Building (0, 0, 10)\n");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   CVisualObject* building = Active("Building");
   ASSERT_NE(building, nullptr);
   CVisualObject* tank = Add("Tank", 400.0f, 100.0f, g_NearZ - 5.0f);
@@ -146,7 +146,7 @@ TEST_F(GameplayTest, ObjectsBehindTheWindowLoseTheirGunAndLeave) {
 
 TEST_F(GameplayTest, BulletWithoutMoveProcedureIsReportedAndStays) {
   Start("");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   CVisualObject* dud = Add("Dud", 400.0f, 286.0f, Hero()->Position.z + 300.0f);
   ASSERT_NE(dud, nullptr);
   dud->isEnemy = 1;
@@ -157,7 +157,7 @@ TEST_F(GameplayTest, BulletWithoutMoveProcedureIsReportedAndStays) {
 
 TEST_F(GameplayTest, TeleporterApproachAndArrival) {
   Start("TeleporterExit (0, 0, 60)\n");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   CVisualObject* hero = Hero();
   const int t = ActiveIndexOf("TeleporterExit");
   ASSERT_GT(t, 0);
@@ -165,11 +165,11 @@ TEST_F(GameplayTest, TeleporterApproachAndArrival) {
   EXPECT_EQ(tele->TypeCode, TELEPORTER_TYPE);
   tele->Position.y = 100.0f;
 
-  hero->Position = Vec3(500.0f, 286.6146f, tele->Position.z - 200.0f);
+  hero->Position = Vec3(500.0f, kHeroHeight, tele->Position.z - kTeleporterReach);
   EXPECT_FALSE(game->TeleporterTest(t));
   EXPECT_FALSE(game->cameraHold);
 
-  hero->Position = Vec3(450.0f, 286.6146f, tele->Position.z - 199.9f);
+  hero->Position = Vec3(450.0f, kHeroHeight, tele->Position.z - 199.9f);
   hero->SetCommand(CMD_FORWARD);
   game->forwardInput = 15;
   EXPECT_FALSE(game->TeleporterTest(t));
@@ -177,8 +177,8 @@ TEST_F(GameplayTest, TeleporterApproachAndArrival) {
   EXPECT_EQ(game->forwardInput, 0);
   EXPECT_EQ(hero->Commands[CMD_FORWARD], 0u);
   EXPECT_EQ(game->lateralInput, int((tele->Position.x - 450.0f) / 5.0f));
-  const float s = 199.9f / 200.0f;
-  EXPECT_NEAR(hero->Position.y, (1.0f - s) * 100.0f + s * 286.6146f, 1e-3f);
+  const float s = 199.9f / kTeleporterReach;
+  EXPECT_NEAR(hero->Position.y, (1.0f - s) * 100.0f + s * kHeroHeight, 1e-3f);
 
   hero->Position = Vec3(tele->Position.x, 110.0f, tele->Position.z - 20.0f);
   EXPECT_TRUE(game->TeleporterTest(t));
@@ -187,7 +187,7 @@ TEST_F(GameplayTest, TeleporterApproachAndArrival) {
 
 TEST_F(GameplayTest, TheEndOfTheMapCompletesTheMission) {
   Start("");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   // 128 rows at 60 rows a thousand units: fewer than 5 rows are left past z = 2050.
   Hero()->Position.z = 2100.0f;
   game->cameraPointZ = 2150.0f;
@@ -198,7 +198,7 @@ TEST_F(GameplayTest, TheEndOfTheMapCompletesTheMission) {
 
 TEST_F(GameplayTest, HeroIsKeptInsideItsWindow) {
   Start("");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   CVisualObject* hero = Hero();
   // Near the back edge the hero is pushed forward with an input of at least 10.
   hero->Position.z = g_NearZ + 120.0f;
@@ -220,7 +220,7 @@ TEST_F(GameplayTest, HeroIsKeptInsideItsWindow) {
 
 TEST_F(GameplayTest, EditModeHasNoCollisionsNoDeathAndACloseCamera) {
   Start("");
-  (void)game->UpdateGameMode(nullptr);
+  (void)game->UpdateGameMode(nullptr, GameClockNow());
   game->editMode = true;
   CVisualObject* hero = Hero();
   CVisualObject* mine = Add("Mine", hero->Position.x, hero->Position.y, hero->Position.z);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "XFileWriter.h"
 #include "media/CModelCollection.h"
 #include "media/CSkinnedMesh.h"
-#include "test_xfile_writer.h"
 
 namespace {
 

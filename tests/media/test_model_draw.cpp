@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "XFileWriter.h"
 #include "foundation/Log.h"
 #include "media/CModelCollection.h"
 #include "media/CSkinnedMesh.h"
@@ -15,9 +16,8 @@
 #include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/PixelCheck.h"
-#include "test_xfile_writer.h"
 
 namespace {
 
@@ -40,21 +40,21 @@ class ModelDrawTest : public ::testing::Test {
   static constexpr int kHeight = 240;
 
   void SetUp() override {
-    ASSERT_TRUE(m_Screen.ok());
-    ASSERT_NE(m_Screen.device(), nullptr);
-    m_Device = m_Screen.device();
-    std::filesystem::create_directory(m_Dir.File("Models"));
+    ASSERT_TRUE(screen_.ok());
+    ASSERT_NE(screen_.device(), nullptr);
+    device_ = screen_.device();
+    std::filesystem::create_directory(dir_.File("Models"));
   }
 
   Image Back() {
     Image image;
-    EXPECT_GE(m_Device->ReadBackBuffer(&image), 0);
+    EXPECT_GE(device_->ReadBackBuffer(&image), 0);
     return image;
   }
 
-  ScratchDir m_Dir;
-  HeadlessScreen m_Screen{true, kWidth, kHeight};  // window and device, bound to the sprite manager
-  RenderDevice* m_Device = nullptr;
+  ScratchDir dir_;
+  HeadlessScreen screen_{true, kWidth, kHeight};  // window and device, bound to the sprite manager
+  RenderDevice* device_ = nullptr;
 };
 
 }  // namespace
@@ -62,16 +62,16 @@ class ModelDrawTest : public ::testing::Test {
 TEST_F(ModelDrawTest, MaterialRuleWhiteUnlitGreyAdditiveOthersLit) {
   // Three squares left to right: white (drawn unlit), mid-grey (added to the background),
   // red-brown (lit). One white light shines straight at them; no ambient.
-  WriteText(m_Dir.File("Models/squares.x"), "xof 0302txt 0032\n" + Square("White", -1.5f, "1.0;1.0;1.0") +
-                                                Square("Grey", 0.0f, "0.5;0.5;0.5") +
-                                                Square("Brown", 1.5f, "0.8;0.2;0.2"));
+  WriteText(dir_.File("Models/squares.x"), "xof 0302txt 0032\n" + Square("White", -1.5f, "1.0;1.0;1.0") +
+                                               Square("Grey", 0.0f, "0.5;0.5;0.5") +
+                                               Square("Brown", 1.5f, "0.8;0.2;0.2"));
   CModelCollection models;
-  models.SetDevice(m_Device);
+  models.SetDevice(device_);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("squares.x");
   ASSERT_NE(model, nullptr);
 
-  RenderDevice* dev = m_Device;
+  RenderDevice* dev = device_;
   Mat4 view, projection, world;
   MatOrthoOffCenterLH(&projection, -2.25f, 2.25f, -1.6875f, 1.6875f, -10.0f, 10.0f);  // 4.5 x 3.375 units
   dev->SetTransform(TS_VIEW, view);
@@ -106,13 +106,13 @@ TEST_F(ModelDrawTest, MaterialRuleWhiteUnlitGreyAdditiveOthersLit) {
 
 TEST_F(ModelDrawTest, SkinnedStripFollowsItsBonesOnScreen) {
   // skin2.x at position 0.75: the top pair of vertices (y = 4) swings to the right of the joint.
-  std::filesystem::copy_file(Fixture("skin2.x"), m_Dir.File("Models/skin2.x"));
+  std::filesystem::copy_file(Fixture("skin2.x"), dir_.File("Models/skin2.x"));
   CModelCollection models;
-  models.SetDevice(m_Device);
+  models.SetDevice(device_);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("skin2.x");
   ASSERT_NE(model, nullptr);
-  RenderDevice* dev = m_Device;
+  RenderDevice* dev = device_;
   Mat4 identity, projection;
   MatOrthoOffCenterLH(&projection, -4.0f, 6.0f, -1.5f, 6.0f, -10.0f,
                       10.0f);  // 10 x 7.5 units, 32 px per unit
@@ -144,11 +144,11 @@ TEST_F(ModelDrawTest, SkinnedStripFollowsItsBonesOnScreen) {
 }
 
 TEST_F(ModelDrawTest, LitTexturedAnimatedCrateScreenshot) {
-  std::filesystem::copy_file(Fixture("crate.x"), m_Dir.File("Models/crate.x"));
-  std::filesystem::create_directory(m_Dir.File("Models/skins"));
-  std::filesystem::copy_file(Fixture("skins/crate.png"), m_Dir.File("Models/skins/crate.png"));
+  std::filesystem::copy_file(Fixture("crate.x"), dir_.File("Models/crate.x"));
+  std::filesystem::create_directory(dir_.File("Models/skins"));
+  std::filesystem::copy_file(Fixture("skins/crate.png"), dir_.File("Models/skins/crate.png"));
   CModelCollection models;
-  models.SetDevice(m_Device);
+  models.SetDevice(device_);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("crate.x");
   ASSERT_NE(model, nullptr);
@@ -157,7 +157,7 @@ TEST_F(ModelDrawTest, LitTexturedAnimatedCrateScreenshot) {
   ASSERT_NE(box.textures[0], nullptr);
   EXPECT_EQ(box.textures[1], nullptr);
 
-  RenderDevice* dev = m_Device;
+  RenderDevice* dev = device_;
   Mat4 view, projection, world;
   const Vec3 eye(0, 3.5f, -6.5f), at(0, 0.6f, 0), up(0, 1, 0);
   MatLookAtLH(&view, &eye, &at, &up);
@@ -237,14 +237,14 @@ TEST_F(ModelDrawTest, MeshBeyondSixteenBitIndicesStillDraws) {
     text += line;
   }
   text += "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 0.0; 0;0;0;; 0;0;0;; } }\n}\n";
-  WriteText(m_Dir.File("Models/big.x"), text);
+  WriteText(dir_.File("Models/big.x"), text);
   CModelCollection models;
-  models.SetDevice(m_Device);
+  models.SetDevice(device_);
   models.SetModelDirectory("Models\\");
   CSkinnedMesh* model = models.GetModel("big.x");
   ASSERT_NE(model, nullptr);
   ASSERT_TRUE(model->Root()->meshes[0]->indices16.empty());
-  RenderDevice* dev = m_Device;
+  RenderDevice* dev = device_;
   Mat4 identity;
   dev->SetTransform(TS_VIEW, identity);
   dev->SetTransform(TS_PROJECTION, identity);

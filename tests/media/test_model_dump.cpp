@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "test_xfile_writer.h"
+#include "XFileWriter.h"
 #include "tests/support/ShellRun.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // Every test works in a fresh directory of its own holding small .wav and .ogg
 // files written at run time (WAV by hand, Ogg through libvorbisenc).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
@@ -138,7 +137,9 @@ int CountOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-int Mixer(int volume0to100) { return volume0to100 * AudioMixerMaxVolume() / 100; }
+int Mixer(int volume0to100) {
+  return volume0to100 * AudioMixerMaxVolume() / 100;
+}
 
 class SoundTest : public ::testing::Test {
  protected:

@@ -2,8 +2,8 @@
 // scene lights, checked by the pixels they leave and the states they restore.
 #include <cmath>
 
+#include "SpriteDeviceFixture.h"
 #include "platform/Clock.h"
-#include "test_sprite_device.h"
 
 using SpriteDrawTest = SpriteDeviceTest;
 
@@ -12,10 +12,14 @@ TEST(SpriteFrames, FrameRectCountsFromOneLeftToRightThenDown) {
     int frame, columns, rows;
     FrameRectangle rect;
   } cases[] = {
-      {1, 4, 2, {0.0f, 0.0f, 0.25f, 0.5f}},   {4, 4, 2, {0.75f, 0.0f, 1.0f, 0.5f}},
-      {5, 4, 2, {0.0f, 0.5f, 0.25f, 1.0f}},   {8, 4, 2, {0.75f, 0.5f, 1.0f, 1.0f}},
-      {0, 4, 2, {0, 0, 0, 0}},                {9, 4, 2, {0, 0, 0, 0}},
-      {-3, 4, 2, {0, 0, 0, 0}},               {1, 0, 2, {0, 0, 0, 0}},
+      {1, 4, 2, {0.0f, 0.0f, 0.25f, 0.5f}},
+      {4, 4, 2, {0.75f, 0.0f, 1.0f, 0.5f}},
+      {5, 4, 2, {0.0f, 0.5f, 0.25f, 1.0f}},
+      {8, 4, 2, {0.75f, 0.5f, 1.0f, 1.0f}},
+      {0, 4, 2, {0, 0, 0, 0}},
+      {9, 4, 2, {0, 0, 0, 0}},
+      {-3, 4, 2, {0, 0, 0, 0}},
+      {1, 0, 2, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     FrameRectangle r = FrameRect(c.frame, c.columns, c.rows);
@@ -121,7 +125,8 @@ TEST_F(SpriteDrawTest, TexelSizeDrawsOneTexelPerPixelAndIntensityScalesTheColour
   Texture* white = sprites->GetTexture("white.png");
   BeginFrame();
   // The left half of the 20 x 10 texture: 10 x 10 pixels centred on (320, 240), whatever w and h say.
-  sprites->DrawSprite(white, 0.5f, 0.5f, 0.9f, 0.9f, 0, 0, 0.5f, 1, 0xFF808080, SPR_TEXEL_SIZE | SPR_INTENSITY);
+  sprites->DrawSprite(white, 0.5f, 0.5f, 0.9f, 0.9f, 0, 0, 0.5f, 1, 0xFF808080,
+                      SPR_TEXEL_SIZE | SPR_INTENSITY);
   Image frame = ReadBack();
   EXPECT_EQ(Rgb(frame.GetPixel(315, 235)), 0x808080u);
   EXPECT_EQ(Rgb(frame.GetPixel(324, 244)), 0x808080u);
@@ -207,7 +212,8 @@ TEST_F(SpriteDrawTest, GaugeFillGrowsFromTheLeftOrRisesFromTheBottom) {
   struct Case {
     int percent;
     bool filled[4];  // per sample: fill colour (else the frame's)
-  } cases[] = {{0, {false, false, false, false}}, {50, {true, true, false, false}}, {100, {true, true, true, true}}};
+  } cases[] = {
+      {0, {false, false, false, false}}, {50, {true, true, false, false}}, {100, {true, true, true, true}}};
   for (const Case& c : cases) {
     BeginFrame();
     sprites->DrawGauge(frameTex, fillTex, 0.5f, 0.5f, 0.5f, 0.1f, c.percent, GAUGE_HORIZONTAL);
@@ -272,7 +278,7 @@ TEST_F(SpriteDrawTest, WorldQuadLiesFlatAndPicksItsCell) {
   // The quad colour tints it; turned about Y by a quarter turn it still covers its square.
   BeginFrame();
   sprites->quadColour = 0xFF00FF00;
-  sprites->DrawWorldQuad(nullptr, -5, 0, 0, 0, 1.5707964f, 0, 4, 0, 1);
+  sprites->DrawWorldQuad(nullptr, -5, 0, 0, 0, kHalfPi, 0, 4, 0, 1);
   sprites->quadColour = 0xFFFFFFFF;
   frame = ReadBack();
   EXPECT_EQ(Rgb(frame.GetPixel(160, 240)), 0x00FF00u);

@@ -5,9 +5,9 @@
 // checked as well.
 #include <fstream>
 
+#include "SpriteDeviceFixture.h"
 #include "media/CSystemFont.h"
 #include "platform/TrueType.h"
-#include "test_sprite_device.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ bool WriteTrueTypeFont(const char* imagePath) {
     const int advance = TrueTypeAdvance(face, static_cast<unsigned char>(c));
     const int cx = (k % 16) * kCell, cy = (k / 16) * kCell;
     const int pen = static_cast<int>(0.47f * kCell - advance / 2.0f);
-    TrueTypeDrawChar(face, static_cast<unsigned char>(c), coverage.data() + cy * 16 * kCell + cx, kCell, kCell,
-                     16 * kCell, pen, top);
+    TrueTypeDrawChar(face, static_cast<unsigned char>(c), coverage.data() + cy * 16 * kCell + cx, kCell,
+                     kCell, 16 * kCell, pen, top);
     symbols += c;
     std::string& row = widths[k / 16];
     if (!row.empty()) row += ",";
@@ -74,18 +74,19 @@ TEST_F(SpriteScreenTest, TestScreenScreenshot) {
 
   BeginFrame(0xFF101018);
   // A translucent panel, a flat white quad, an additive red square and every frame of a sheet.
-  sprites->DrawSprite(sprites->GetTexture("panel.png"), 0.5f, 0.5f, 0.9f, 0.9f, 0, 0, 1, 1, 0xFFFFFFFF, SPR_ALPHA);
+  sprites->DrawSprite(sprites->GetTexture("panel.png"), 0.5f, 0.5f, 0.9f, 0.9f, 0, 0, 1, 1, 0xFFFFFFFF,
+                      SPR_ALPHA);
   sprites->DrawSprite(nullptr, 0.15f, 0.2f, 0.1f, 0.1f, 0, 0, 1, 1, 0xFFE0E0E0, 0);
   sprites->DrawSprite(nullptr, 0.2f, 0.25f, 0.1f, 0.1f, 0, 0, 1, 1, 0xFF800000, SPR_ADDITIVE);
   for (int k = 0; k < 8; ++k)
-    sprites->DrawSpriteFrame(sprites->GetTexture("sheet.png"), 0.4f + 0.06f * k, 0.2f, 0.05f, 0.066f, SPR_PHASE, 4,
-                             2, (k + 0.5f) / 8, 0xFFFFFFFF);
+    sprites->DrawSpriteFrame(sprites->GetTexture("sheet.png"), 0.4f + 0.06f * k, 0.2f, 0.05f, 0.066f,
+                             SPR_PHASE, 4, 2, (k + 0.5f) / 8, 0xFFFFFFFF);
   // Gauges at 0, 50 and 100 percent across, and one at 70 percent rising.
   for (int i = 0; i < 3; ++i)
-    sprites->DrawGauge(sprites->GetTexture("frame.png"), sprites->GetTexture("fill.png"), 0.3f, 0.4f + 0.06f * i,
-                       0.3f, 0.04f, i * 50, GAUGE_HORIZONTAL);
-  sprites->DrawGauge(sprites->GetTexture("frame.png"), sprites->GetTexture("fill.png"), 0.85f, 0.46f, 0.04f, 0.2f,
-                     70, GAUGE_VERTICAL);
+    sprites->DrawGauge(sprites->GetTexture("frame.png"), sprites->GetTexture("fill.png"), 0.3f,
+                       0.4f + 0.06f * i, 0.3f, 0.04f, i * 50, GAUGE_HORIZONTAL);
+  sprites->DrawGauge(sprites->GetTexture("frame.png"), sprites->GetTexture("fill.png"), 0.85f, 0.46f, 0.04f,
+                     0.2f, 70, GAUGE_VERTICAL);
   // Bitmap text: left at 0.1, centred on 0.5, right-aligned at 0.9, and a translated key.
   sprites->PrintText(0.1f, 0.65f, 0.05f, 0xFFFFFFFF, TXT_LITERAL, "Left aligned");
   sprites->PrintText(0.5f, 0.72f, 0.05f, 0xFFFFD040, TXT_CENTRE | TXT_LITERAL, "Centred text");
@@ -106,5 +107,6 @@ TEST_F(SpriteScreenTest, TestScreenScreenshot) {
   EXPECT_EQ(Rgb(drawn.GetPixel(80, 90)), 0xE0E0E0u);
   EXPECT_EQ(Rgb(drawn.GetPixel(120, 115)), 0xFFE0E0u);
   // Each sheet frame in turn.
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(Rgb(drawn.GetPixel(256 + static_cast<int>(38.4f * k), 96)), Rgb(cells[k])) << k;
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(Rgb(drawn.GetPixel(256 + static_cast<int>(38.4f * k), 96)), Rgb(cells[k])) << k;
 }

@@ -2,7 +2,7 @@
 // FAILED retry rule, the purge and the directory preload.
 #include <fstream>
 
-#include "test_sprite_device.h"
+#include "SpriteDeviceFixture.h"
 
 using SpriteTableTest = SpriteDeviceTest;
 
@@ -54,8 +54,7 @@ TEST_F(SpriteTableTest, MissingOrCorruptImageLogsFailedOnEveryLookup) {
 TEST_F(SpriteTableTest, The751stFileIsRefusedAndDeleteAllTexturesStartsAgain) {
   WriteSolidPng("t.png", 1, 1, 0xFFFFFFFF);
   std::filesystem::create_directory("many");
-  for (int i = 0; i <= 750; ++i)
-    std::filesystem::copy_file("t.png", "many/t" + std::to_string(i) + ".png");
+  for (int i = 0; i <= 750; ++i) std::filesystem::copy_file("t.png", "many/t" + std::to_string(i) + ".png");
   for (int i = 0; i < 750; ++i) sprites->LoadTexture("many\\", ("t" + std::to_string(i) + ".png").c_str());
   EXPECT_EQ(sprites->GetTextureCount(), 750u);
   EXPECT_EQ(CountOf(LogText(), "Overflow error: maximum textures count"), 0);
@@ -115,10 +114,11 @@ void WriteTga(const std::string& path) {
 }
 
 void WriteBmp(const std::string& path) {
-  unsigned char file[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                            40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
-                            0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
-                            255, 0, 0, 0};  // one blue pixel, row padded to 4 bytes
+  unsigned char file[58] = {
+      'B', 'M', 58, 0, 0,    0,    0, 0, 0,    0,    54, 0, 0, 0,  // file header
+      40,  0,   0,  0, 1,    0,    0, 0, 1,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+      4,   0,   0,  0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,  // info header
+      255, 0,   0,  0};  // one blue pixel, row padded to 4 bytes
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof(file));
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "SpriteDeviceFixture.h"
 #include "media/CSystemFont.h"
 #include "platform/TrueType.h"
-#include "test_sprite_device.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST_F(SystemFontTest, AtlasHoldsWhiteGlyphsWithFourBitCoverageInTheirCells) {
   // The atlas drawn one texel per pixel, alpha-blended over black, at 192..447 x 112..367:
   // every texel is white with a 4-bit alpha, so every grey level is a multiple of 17.
   BeginFrame();
-  sprites->DrawSprite(font.AtlasTexture(), 0.5f, 0.5f, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, SPR_ALPHA | SPR_TEXEL_SIZE);
+  sprites->DrawSprite(font.AtlasTexture(), 0.5f, 0.5f, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF,
+                      SPR_ALPHA | SPR_TEXEL_SIZE);
   Image frame = ReadBack();
   auto texel = [&](int tx, int ty) { return frame.GetPixel(192 + tx, 112 + ty); };
   int covered = 0, opaque = 0;
@@ -123,7 +124,8 @@ TEST_F(SystemFontTest, TextExtentOfTwoLinesIsTheWiderLineByTwoRows) {
   const int row = TrueTypeGetMetrics(face).height;
   TextExtent extent;
   ASSERT_TRUE(Succeeded(font.GetTextExtent("W\nab", &extent)));
-  EXPECT_EQ(extent.cx, std::max(TrueTypeAdvance(face, 'W'), TrueTypeAdvance(face, 'a') + TrueTypeAdvance(face, 'b')));
+  EXPECT_EQ(extent.cx,
+            std::max(TrueTypeAdvance(face, 'W'), TrueTypeAdvance(face, 'a') + TrueTypeAdvance(face, 'b')));
   EXPECT_EQ(extent.cy, 2 * row);
   ASSERT_TRUE(Succeeded(font.GetTextExtent("i\nWWW\tx", &extent)));  // control characters count nothing
   EXPECT_EQ(extent.cx, 3 * TrueTypeAdvance(face, 'W') + TrueTypeAdvance(face, 'x'));
@@ -145,7 +147,7 @@ TEST_F(SystemFontTest, DrawTextLightsItsBoxAndBatchesFiftyGlyphsPerDraw) {
   device->SetRenderState(RS_ZENABLE, 1);
   BeginFrame();
   ASSERT_TRUE(Succeeded(font.DrawText(100, 50, 0xFFFFFF00, "HH")));
-  EXPECT_EQ(device->GetRenderState(RS_ZENABLE), 1u);   // the saved states are back
+  EXPECT_EQ(device->GetRenderState(RS_ZENABLE), 1u);  // the saved states are back
   EXPECT_EQ(device->GetRenderState(RS_ALPHATESTENABLE), 0u);
   Image frame = ReadBack();
   int inside = 0, outside = 0;

@@ -85,7 +85,9 @@ TEST(TextLayout, PenMovesByGlyphWidthsInEachAlignment) {
   struct Case {
     unsigned flags;
     float start;  // where the line begins for x = 0.5
-  } cases[] = {{0, 0.5f}, {TXT_CENTRE, 0.5f - 0.225f / 2}, {TXT_RIGHT, 0.5f - 0.225f},
+  } cases[] = {{0, 0.5f},
+               {TXT_CENTRE, 0.5f - 0.225f / 2},
+               {TXT_RIGHT, 0.5f - 0.225f},
                {TXT_RIGHT | TXT_CENTRE, 0.5f - 0.225f}};
   for (const Case& c : cases) {
     BitmapTextLayout layout;

@@ -1,7 +1,7 @@
 // Bitmap-font text on the device: the glyph table read from language.ini and
 // PrintText's glyph positions, alignments, translations and image texts,
 // checked by the coloured glyph bars of the generated test font.
-#include "test_sprite_device.h"
+#include "SpriteDeviceFixture.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST_F(TextPrintTest, GlyphsSitWhereTheirWidthsPutThemInEachAlignment) {
       const uint32_t colour = Rgb(kGlyphColours[k]);
       EXPECT_EQ(Rgb(frame.GetPixel(left + 4, 240)), colour) << c.what << " glyph " << k << " left edge";
       EXPECT_EQ(Rgb(frame.GetPixel(left + widths[k] / 2, 240)), colour) << c.what << " glyph " << k;
-      EXPECT_EQ(Rgb(frame.GetPixel(left + widths[k] - 4, 240)), colour) << c.what << " glyph " << k << " right edge";
+      EXPECT_EQ(Rgb(frame.GetPixel(left + widths[k] - 4, 240)), colour)
+          << c.what << " glyph " << k << " right edge";
       left += widths[k];
     }
     EXPECT_EQ(Rgb(frame.GetPixel(c.start - 4, 240)), 0u) << c.what;
@@ -121,9 +122,9 @@ TEST_F(TextPrintTest, KeysAreTranslatedUnlessLiteralAndMissingTranslationsShowTh
     unsigned flags;
     uint32_t firstColour;  // colour at the first glyph's centre
   } cases[] = {
-      {"GREETING", 0, kGlyphColours[2]},       // translated to "CBA": C first, 48 px wide
-      {"EMPTY", 0, kGlyphColours[4]},          // empty translation: the key itself, E first
-      {"ACE", 0, kGlyphColours[0]},            // no translation: the key itself
+      {"GREETING", 0, kGlyphColours[2]},            // translated to "CBA": C first, 48 px wide
+      {"EMPTY", 0, kGlyphColours[4]},               // empty translation: the key itself, E first
+      {"ACE", 0, kGlyphColours[0]},                 // no translation: the key itself
       {"GREETING", TXT_LITERAL, kGlyphColours[6]},  // shown as given: G first
   };
   for (const Case& c : cases) {

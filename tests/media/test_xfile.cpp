@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "XFileWriter.h"
 #include "media/CSkinnedMesh.h"
 #include "media/XFileReader.h"
-#include "test_xfile_writer.h"
 
 namespace {
 

@@ -7,8 +7,12 @@
 
 inline int CountOf(const std::string& haystack, const std::string& needle) {
   int n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + needle.size())) ++n;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 
-inline std::string FixturePath(const char* name) { return std::string(KELVARAN_FIXTURES) + "/menus/" + name; }
+inline std::string FixturePath(const char* name) {
+  return std::string(KELVARAN_FIXTURES) + "/menus/" + name;
+}

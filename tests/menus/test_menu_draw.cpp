@@ -9,8 +9,8 @@
 #include "menus/CMenu.h"
 #include "menus/CScores.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/menus/MenuTestSupport.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 
@@ -26,8 +26,9 @@ class MenuDraw : public testing::Test {
     ASSERT_TRUE(WriteSolidPng("over.png", 8, 8, kBlue));
     ASSERT_TRUE(WriteSolidPng("font.png", 128, 64, kWhite));  // 16 x 8 cells of 8 x 8
     // Glyphs "A" and the digits, each a whole cell wide.
-    dir.Write("language.ini",
-              "[English]\nSymbolList=A0123456789\nLine01_Width=16,16,16,16,16,16,16,16,16,16,16,16,16,16,16,16\n");
+    dir.Write(
+        "language.ini",
+        "[English]\nSymbolList=A0123456789\nLine01_Width=16,16,16,16,16,16,16,16,16,16,16,16,16,16,16,16\n");
     memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
     strcpy(g_LanguageName, "English");
   }
@@ -54,7 +55,8 @@ TEST_F(MenuDraw, BackgroundAndButtonImageFollowHoverAndFade) {
   // Background over the whole screen (red); a button x 300..500, y 131..168 with green and blue images.
   dir.Write("m.xml",
             "<Screen xc=\"0.5\" yc=\"0.5\" width=\"1\" height=\"1\" bgImage=\"bg.png\">"
-            "<Button xc=\"0.5\" yc=\"0.25\" width=\"0.25\" height=\"0.0625\" outImg=\"out.png\" overImg=\"over.png\"/>"
+            "<Button xc=\"0.5\" yc=\"0.25\" width=\"0.25\" height=\"0.0625\" outImg=\"out.png\" "
+            "overImg=\"over.png\"/>"
             "</Screen>");
   CMenu menu;
   ASSERT_EQ(menu.LoadMenu("m.xml"), 1);
@@ -74,8 +76,10 @@ TEST_F(MenuDraw, SideLabelsSitHalfAButtonWidthBesideTheImage) {
   // 24 px high. "left" starts at xc + width (500 px), "right" ends at xc - width (300 px).
   dir.Write("m.xml",
             "<Screen buttonFont=\"font.png\" buttonOverFont=\"font.png\">"
-            "<Button text=\"A\" align=\"left\" xc=\"0.5\" yc=\"0.25\" width=\"0.125\" height=\"0.125\" outImg=\"out.png\"/>"
-            "<Button text=\"A\" align=\"right\" xc=\"0.5\" yc=\"0.75\" width=\"0.125\" height=\"0.125\" outImg=\"out.png\"/>"
+            "<Button text=\"A\" align=\"left\" xc=\"0.5\" yc=\"0.25\" width=\"0.125\" height=\"0.125\" "
+            "outImg=\"out.png\"/>"
+            "<Button text=\"A\" align=\"right\" xc=\"0.5\" yc=\"0.75\" width=\"0.125\" height=\"0.125\" "
+            "outImg=\"out.png\"/>"
             "</Screen>");
   CMenu menu;
   ASSERT_EQ(menu.LoadMenu("m.xml"), 1);
@@ -94,9 +98,10 @@ TEST_F(MenuDraw, SideLabelsSitHalfAButtonWidthBesideTheImage) {
 
 TEST_F(MenuDraw, TexelSizedButtonTakesItsImagesSizeAsItsClickArea) {
   ASSERT_TRUE(WriteSolidPng("big.png", 80, 60, kGreen));
-  dir.Write("m.xml",
-            "<Screen><Button stretch=\"no\" xc=\"0.5\" yc=\"0.5\" width=\"0.5\" height=\"0.5\" outImg=\"big.png\" "
-            "action=\"go\"/></Screen>");
+  dir.Write(
+      "m.xml",
+      "<Screen><Button stretch=\"no\" xc=\"0.5\" yc=\"0.5\" width=\"0.5\" height=\"0.5\" outImg=\"big.png\" "
+      "action=\"go\"/></Screen>");
   CMenu menu;
   ASSERT_EQ(menu.LoadMenu("m.xml"), 1);
   EXPECT_STREQ(menu.HandleMenuInput(0x201, 1, 250, 300), "go");  // the file's box before the first draw

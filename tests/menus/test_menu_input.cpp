@@ -10,17 +10,25 @@
 #include "media/CSpriteManager.h"
 #include "menus/CMenu.h"
 #include "platform/Window.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/menus/MenuTestSupport.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 
-const char* Move(CMenu& m, int x, int y) { return m.HandleMenuInput(WM_MOUSEMOVE, 0, x, y); }
-const char* Click(CMenu& m, int x, int y) { return m.HandleMenuInput(WM_LBUTTONDOWN, MK_LBUTTON, x, y); }
+const char* Move(CMenu& m, int x, int y) {
+  return m.HandleMenuInput(WM_MOUSEMOVE, 0, x, y);
+}
+const char* Click(CMenu& m, int x, int y) {
+  return m.HandleMenuInput(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+}
 
 // Every attempt to play the fixture's missing over-sound logs one failed load.
-int OverSoundPlays(const TempDir& dir) { return CountOf(dir.Read("applog.htm"), "'Sound\\over.wav' ... FAILED"); }
-int ClickSoundPlays(const TempDir& dir) { return CountOf(dir.Read("applog.htm"), "'Sound\\click.wav' ... FAILED"); }
+int OverSoundPlays(const TempDir& dir) {
+  return CountOf(dir.Read("applog.htm"), "'Sound\\over.wav' ... FAILED");
+}
+int ClickSoundPlays(const TempDir& dir) {
+  return CountOf(dir.Read("applog.htm"), "'Sound\\click.wav' ... FAILED");
+}
 
 class MenuInput : public testing::Test {
  protected:
@@ -93,7 +101,8 @@ TEST_F(MenuInput, RadioClickUnchecksTheRestOfItsGroupAndStoresWhatChanged) {
             "outImgChecked=\"on.png\" action=\"a0\"/>"
             "<Button name=\"r1\" radioGroup=\"g\" xc=\"0.5\" yc=\"0.375\" width=\"0.25\" height=\"0.125\" "
             "outImgChecked=\"on.png\" action=\"a1\"/>"
-            "<Button name=\"r2\" radioGroup=\"g\" xc=\"0.5\" yc=\"0.625\" width=\"0.25\" height=\"0.125\" action=\"a2\"/>"
+            "<Button name=\"r2\" radioGroup=\"g\" xc=\"0.5\" yc=\"0.625\" width=\"0.25\" height=\"0.125\" "
+            "action=\"a2\"/>"
             "<Button name=\"h0\" radioGroup=\"h\" xc=\"0.5\" yc=\"0.875\" width=\"0.25\" height=\"0.125\" "
             "outImgChecked=\"on.png\" action=\"b0\"/>"
             "</Screen>");
@@ -147,7 +156,7 @@ TEST_F(MenuInput, SliderDragsOnlyWithTheButtonHeldAndItsEdgesAreStrict) {
   EXPECT_STREQ(Move(menu, 500, 450), "procSfx");
   EXPECT_FLOAT_EQ(s.value, 0.75f);
   EXPECT_STREQ(GetSettingText("OPTIONS", "SfxVolume"), "0.750000");
-  EXPECT_EQ(OverSoundPlays(dir), 1);  // no new entry while dragging
+  EXPECT_EQ(OverSoundPlays(dir), 1);       // no new entry while dragging
   EXPECT_STREQ(Move(menu, 500, 500), "");  // off the bar
   EXPECT_EQ(s.hover, 0);
   PushMouseButtonEvent(1, false, 500, 500);
@@ -168,7 +177,8 @@ TEST_F(MenuInput, TypingGoesToEveryBoxThatTakesTheCharacter) {
   g_SpriteManager.LoadSymbolWidths("font-missing.png");  // the glyph list comes from language.ini
 
   dir.Write("edit.xml",
-            "<Screen><Edit name=\"a\" maxlen=\"30\"/><Edit name=\"b\" text=\"xy\" maxlen=\"4\" blockedchars=\"q\"/></Screen>");
+            "<Screen><Edit name=\"a\" maxlen=\"30\"/><Edit name=\"b\" text=\"xy\" maxlen=\"4\" "
+            "blockedchars=\"q\"/></Screen>");
   CMenu m;
   ASSERT_EQ(m.LoadMenu("edit.xml"), 1);
   auto type = [&](char c) { return m.HandleMenuInput(WM_CHAR, static_cast<unsigned char>(c), 0, 0); };
@@ -176,8 +186,8 @@ TEST_F(MenuInput, TypingGoesToEveryBoxThatTakesTheCharacter) {
   EXPECT_STREQ(type('q'), "");  // blocked in b only
   EXPECT_STREQ(m.edits[0].text, "q");
   EXPECT_STREQ(m.edits[1].text, "xy");
-  type('$');  // no glyph for it
-  type('\b'); // a control character is not typed
+  type('$');   // no glyph for it
+  type('\b');  // a control character is not typed
   EXPECT_STREQ(m.edits[0].text, "q");
   type(' ');  // a blank needs no glyph
   type('a');  // b is full at maxlen 4 after this

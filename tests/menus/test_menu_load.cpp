@@ -127,12 +127,14 @@ TEST(MenuLoad, ExtraElementsOfAKindAreDroppedWithOneWarning) {
     dir.Write("many.xml", RepeatedElements(c.element, c.limit + 1));
     CMenu menu;
     ASSERT_EQ(menu.LoadMenu("many.xml"), 1);
-    const int counts[] = {menu.buttonCount, menu.sliderCount, menu.editCount, menu.imageCount, menu.textCount};
+    const int counts[] = {menu.buttonCount, menu.sliderCount, menu.editCount, menu.imageCount,
+                          menu.textCount};
     EXPECT_EQ(counts[&c - cases], c.limit);
     // The last one kept is the limit-th of the file.
     const std::string last = "e" + std::to_string(c.limit - 1);
     const char* lastNames[] = {menu.buttons[kMaxMenuButtons - 1].name, menu.sliders[kMaxMenuSliders - 1].name,
-                               menu.edits[kMaxMenuEdits - 1].name, nullptr, menu.texts[kMaxMenuTexts - 1].name};
+                               menu.edits[kMaxMenuEdits - 1].name, nullptr,
+                               menu.texts[kMaxMenuTexts - 1].name};
     if (lastNames[&c - cases] != nullptr) {
       EXPECT_EQ(lastNames[&c - cases], last);
     }

@@ -12,9 +12,8 @@
 #include "media/CModelCollection.h"
 #include "objects/ObjectProcs.h"
 #include "objects/Weapons.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 
-using movement_world::kOffMap;
 using movement_world::kSphereRadius;
 using movement_world::World;
 
@@ -27,8 +26,8 @@ class BulletsTest : public World {
  protected:
   void SetUp() override {
     World::SetUp();
-    hero = AddHero(Vec3(500, 286.6146f, 100));
-    hero->Rotation.y = kHalfPiF;
+    hero = AddHero(Vec3(500, kHeroHeight, 100));
+    hero->Rotation.y = kHalfPi;
   }
   // The bullets after the first n active entries.
   std::vector<CVisualObject*> NewBullets(int from) const {
@@ -42,7 +41,7 @@ class BulletsTest : public World {
     std::vector<const CEffect*> out;
     for (int i = 0; i < kMaxSceneEffects; ++i) {
       const CEffect& e = gp_EffectScene->Effect(i);
-      if (e.active && e.pHost == host) out.push_back(&e);
+      if (e.active && e.host.id == host) out.push_back(&e);
     }
     return out;
   }
@@ -70,7 +69,7 @@ TEST_F(BulletsTest, VolleysOfFiveSpreadForwardOrFanOut) {
       SCOPED_TRACE(i);
       const float a = float(i - 2) * mx;  // -2 mx .. 2 mx
       EXPECT_NEAR(b[i]->Position.x, 500 + s * a - c * f, kEps);
-      EXPECT_NEAR(b[i]->Position.y, 286.6146f + my, kEps);
+      EXPECT_NEAR(b[i]->Position.y, kHeroHeight + my, kEps);
       EXPECT_NEAR(b[i]->Position.z, 100 + s * f + c * a, kEps);
       EXPECT_NEAR(b[i]->Rotation.y, psi + (fan ? yaws[i] * kDeg : 0.0f), 1e-5f);
       EXPECT_FLOAT_EQ(b[i]->Rotation.x, 0.0f);  // the hero's shots are not aimed
@@ -94,8 +93,8 @@ TEST_F(BulletsTest, ASingleBulletLeavesTheCentreLineOnlyForTheHerosForwardGun) {
       {"enemy forward", false, false, 1},
       {"enemy fan", false, true, 1},
   };
-  CVisualObject* enemy = Add("Gunner", Vec3(500, 286.6146f, 600));
-  enemy->Rotation.y = 3 * kHalfPiF;  // towards the hero: s = -1, c = 0
+  CVisualObject* enemy = Add("Gunner", Vec3(500, kHeroHeight, 600));
+  enemy->Rotation.y = 3 * kHalfPi;  // towards the hero: s = -1, c = 0
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CVisualObject* S = k.heroShot ? hero : enemy;
@@ -121,13 +120,13 @@ TEST_F(BulletsTest, ASingleBulletLeavesTheCentreLineOnlyForTheHerosForwardGun) {
 
 TEST_F(BulletsTest, EnemyFireFromAboveComesDownToTheHerosHeight) {
   CVisualObject* enemy = Add("Gunner", Vec3(500, 400, 600));
-  enemy->Rotation.y = 3 * kHalfPiF;
+  enemy->Rotation.y = 3 * kHalfPi;
   enemy->pVOGun->FireEffect_X = 0;  // on the line to the hero
   FirePrimary(enemy, game.get(), 1);
   ASSERT_EQ(Bullets(), 1);
   CVisualObject* b = Last();
   const float reach = b->Position.z - hero->Position.z;
-  EXPECT_NEAR(b->Rotation.x, std::atan2(286.6146f - 400, reach), 1e-5f);
+  EXPECT_NEAR(b->Rotation.x, std::atan2(kHeroHeight - 400, reach), 1e-5f);
   EXPECT_LT(b->Rotation.x, 0.0f);
   // Flown at 400 a second, the bullet reaches the hero's height over the hero.
   const int frames = int(std::lround(reach / (400 * 0.01f)));
@@ -146,7 +145,7 @@ TEST_F(BulletsTest, BulletsFlyStraightAtTheirSpeedWhateverTheGround) {
   FirePrimary(hero, game.get(), 0);
   CVisualObject* b = Last();
   const Vec3 start = b->Position;
-  ASSERT_LT(start.y, kOffMap);
+  ASSERT_LT(start.y, kOffMapHeight);
   Run(10, 0.02f);
   EXPECT_NEAR(b->Position.z - start.z, 400 * 0.02f * 9, kEps);  // the first frame raises the command
   EXPECT_NEAR(b->Position.x, start.x, kEps);
@@ -165,7 +164,7 @@ TEST_F(BulletsTest, BombsLeaveNoseDownAndFallAlongTheirPitch) {
 }
 
 TEST_F(BulletsTest, TurretsFireFromTheirWorldPositionAndHeading) {
-  CVisualObject* base = Add("Gunner", Vec3(300, kOffMap, 500));
+  CVisualObject* base = Add("Gunner", Vec3(300, kOffMapHeight, 500));
   base->MovementProc = nullptr;
   CVisualObject* head = Add("TurretHead", Vec3(0, 5, 0));
   base->pChild = head;
@@ -176,7 +175,7 @@ TEST_F(BulletsTest, TurretsFireFromTheirWorldPositionAndHeading) {
   head->UpdateWorldMatrix();
   const Vec3 muzzle = head->WorldPosition;
   const float psi = head->WorldYaw;
-  EXPECT_NEAR(psi, 1.0f - kHalfPiF + 0.3f, 1e-6f);
+  EXPECT_NEAR(psi, 1.0f - kHalfPi + 0.3f, 1e-6f);
   head->pVOGun->FireEffect_X = 0;
   FirePrimary(head, game.get(), IndexOf(head));
   ASSERT_EQ(Bullets(), 1);
@@ -191,7 +190,7 @@ TEST_F(BulletsTest, CameraFacingBulletsAreTurnedAgainstTheCamera) {
   gp_VOClasses->ClassOf(gun->ClassID)->Orientation = ORIENT_CAMERA;
   FirePrimary(hero, game.get(), 0);
   ASSERT_EQ(Bullets(), 1);
-  EXPECT_FLOAT_EQ(Last()->RotationY, -kHalfPiF);
+  EXPECT_FLOAT_EQ(Last()->RotationY, -kHalfPi);
 }
 
 TEST_F(BulletsTest, FlashStartsOnTheShooterAndTheTrailTwiceOnTheBullet) {

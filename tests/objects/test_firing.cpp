@@ -7,9 +7,8 @@
 
 #include "objects/ObjectProcs.h"
 #include "objects/Weapons.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 
-using movement_world::kOffMap;
 using movement_world::World;
 
 namespace {
@@ -19,7 +18,7 @@ class Firing : public World {
   void SetUp() override {
     World::SetUp();
     hero = AddHero();
-    hero->Rotation.y = kHalfPiF;
+    hero->Rotation.y = kHalfPi;
   }
   void FireHero() { FirePrimary(hero, game.get(), 0); }
   CVisualObject* hero = nullptr;
@@ -80,7 +79,7 @@ TEST_F(Firing, AGunFiresItsAmmunitionAndNoMore) {
 }
 
 TEST_F(Firing, NobodyFiresWhileTheHeroIsDown) {
-  CVisualObject* enemy = Add("Gunner", Vec3(500, kOffMap, 600));
+  CVisualObject* enemy = Add("Gunner", Vec3(500, kOffMapHeight, 600));
   hero->Strength = 0;
   for (int k = 0; k < 10; ++k) {
     game->now += 0.5f;
@@ -103,7 +102,7 @@ TEST_F(Firing, NobodyFiresWhileTheHeroIsDown) {
 }
 
 TEST_F(Firing, EnemyShotsDoNotCountAsTheHerosShots) {
-  CVisualObject* enemy = Add("Gunner", Vec3(500, kOffMap, 600));
+  CVisualObject* enemy = Add("Gunner", Vec3(500, kOffMapHeight, 600));
   FirePrimary(enemy, game.get(), 1);
   EXPECT_EQ(Bullets(), 1);
   EXPECT_EQ(Last()->isEnemy, 1);
@@ -111,7 +110,7 @@ TEST_F(Firing, EnemyShotsDoNotCountAsTheHerosShots) {
 }
 
 TEST_F(Firing, ZeroFiringRateNeverFires) {
-  CVisualObject* enemy = Add("Gunner", Vec3(500, kOffMap, 600));
+  CVisualObject* enemy = Add("Gunner", Vec3(500, kOffMapHeight, 600));
   enemy->pVOGun->FiringRate = 0;
   for (int k = 0; k < 5; ++k) {
     game->now += 2.0f;
@@ -180,7 +179,7 @@ TEST_F(Firing, MissingPartsAreLoggedAndNothingFires) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CVisualObject* h = Add("Hero", Vec3(500, 286.6146f, 100), HERO_TYPE);
+    CVisualObject* h = Add("Hero", Vec3(500, kHeroHeight, 100), HERO_TYPE);
     game->activeObjects[0] = h;  // the shooter at index 0
     c.prepare(h);
     c.fire(h, game.get());
@@ -199,13 +198,13 @@ TEST_F(Firing, CreationProceduresRefuseUnknownWeaponTypes) {
 }
 
 TEST_F(Firing, AShooterWithoutAModelPlacesOneBulletAndSpendsTheShot) {
-  CVisualObject* enemy = Add("Gunner", Vec3(300, kOffMap, 600), 0, false);
+  CVisualObject* enemy = Add("Gunner", Vec3(300, kOffMapHeight, 600), 0, false);
   enemy->pVOGun->BulletsCount = 3;
   enemy->pVOGun->FireEffect_Y = 7;
   FirePrimary(enemy, game.get(), 1);
   ASSERT_EQ(Bullets(), 1);
   EXPECT_FLOAT_EQ(Last()->Position.x, 300);
-  EXPECT_FLOAT_EQ(Last()->Position.y, kOffMap + 7);
+  EXPECT_FLOAT_EQ(Last()->Position.y, kOffMapHeight + 7);
   EXPECT_FLOAT_EQ(Last()->Position.z, 600);
   EXPECT_EQ(enemy->pVOGun->Ammo, 998);
   EXPECT_TRUE(Logged("BulletCreate_Forward error: " + std::to_string(enemy->ClassID)));

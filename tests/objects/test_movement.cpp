@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "effects/CEffectScene.h"
+#include "effects/EffectProcs.h"
 #include "objects/Movement.h"
+#include "platform/Clock.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
+#include "tests/support/TempDir.h"
 
-using movement_world::kOffMap;
 using movement_world::World;
 
 namespace {
@@ -28,9 +32,9 @@ class MotionStep : public World {};
 
 TEST_F(MotionStep, CommandsMoveAFlyerByTheTable) {
   const CommandCase cases[] = {
-      {"forward at +z", CMD_FORWARD, kHalfPiF, Vec3(0, 0, 2)},
+      {"forward at +z", CMD_FORWARD, kHalfPi, Vec3(0, 0, 2)},
       {"forward at yaw 0 goes -x", CMD_FORWARD, 0.0f, Vec3(-2, 0, 0)},
-      {"backward at +z", CMD_BACKWARD, kHalfPiF, Vec3(0, 0, -2)},
+      {"backward at +z", CMD_BACKWARD, kHalfPi, Vec3(0, 0, -2)},
       {"left ignores the heading", CMD_LEFT, kPi / 4, Vec3(-2, 0, 0)},
       {"right ignores the heading", CMD_RIGHT, kPi / 4, Vec3(2, 0, 0)},
       {"up moves nothing", CMD_UP, 0.0f, Vec3(0, 0, 0)},
@@ -69,7 +73,7 @@ TEST_F(MotionStep, ZeroSpeedKeepsPositionAndTheLastStrideFraction) {
   CVisualObject* o = Add("Flyer", Vec3(500, 300, 500));
   o->StridePoint = Vec3(500, 300, 497);
   o->SetCommand(CMD_FORWARD);
-  o->Rotation.y = kHalfPiF;
+  o->Rotation.y = kHalfPi;
   ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);
   EXPECT_NEAR(o->StrideFraction, 0.5f, kEps);  // 5 units of a 10-unit stride
   o->MovementSpeed = 0;
@@ -91,7 +95,7 @@ TEST_F(MotionStep, UpAloneAnimatesFromTheStrideFraction) {
 
 TEST_F(MotionStep, StridesRestartAfterOneAnimationLengthAndBackwardRunsThePhaseBack) {
   CVisualObject* o = Add("Flyer", Vec3(500, 300, 500));  // 2 units a frame, stride 10
-  o->Rotation.y = kHalfPiF;
+  o->Rotation.y = kHalfPi;
   for (int k = 1; k <= 5; ++k) {
     o->SetCommand(CMD_FORWARD);
     ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);
@@ -123,7 +127,7 @@ TEST_F(MotionStep, StaticObjectsAndTheHeroAnimateByTime) {
 TEST_F(MotionStep, MovingWithoutAnAnimationLengthHasNoStride) {
   CVisualObject* o = Add("Flyer", Vec3(500, 300, 500));
   o->AnimationSpeed = 0;
-  o->Rotation.y = kHalfPiF;
+  o->Rotation.y = kHalfPi;
   o->SetCommand(CMD_FORWARD);
   ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);
   EXPECT_FLOAT_EQ(o->StrideFraction, 0.0f);
@@ -135,7 +139,7 @@ TEST_F(MotionStep, FlyingSurfaceObjectsKeepTheirHeightOverTheGround) {
   CVisualObject* o = Add("Transport", Vec3(500, 0, 500));
   o->SetCommand(CMD_RIGHT);
   ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);  // off the map: ground 71.6
-  EXPECT_NEAR(o->Position.y, 246.6146f, kEps);
+  EXPECT_NEAR(o->Position.y, kFlyingHeight, kEps);
 
   // A map whose ground lies well above 71.6 gives ground + 175.
   ASSERT_TRUE(WriteHeightMap(dir.File("high.bmp"), 16, 16, [](int, int) { return uint8_t(250); }));
@@ -156,7 +160,7 @@ TEST_F(MotionStep, WalkersFollowTheGround) {
   ASSERT_EQ(land.LoadMap(nullptr, 16, 32, "", "slope.bmp"), 1);
   CVisualObject* o = Add("Walker", Vec3(100, 0, 100));
   o->Position.y = o->StridePoint.y = land.GetGroundHeight(100, 100);
-  o->Rotation.y = kHalfPiF;
+  o->Rotation.y = kHalfPi;
   for (int k = 0; k < 50; ++k) {
     o->SetCommand(CMD_FORWARD);
     ASSERT_EQ(MoveObject(o, kDt, &land, false), 1);
@@ -173,41 +177,41 @@ TEST_F(MotionStep, WalkersSlowDownUphillAndSpeedUpDownhill) {
     float speed;    // expected, for MovementSpeed 20
   };
   const SlopeCase cases[] = {
-      {"level", kOffMap, 20},
-      {"up half a speed: half speed", kOffMap - 10, 10},
-      {"up more than 0.9 speed: a tenth", kOffMap - 30, 2},
-      {"down 5: speed + 5", kOffMap + 5, 25},
-      {"down more than 0.9 speed: double", kOffMap + 18.5f, 40},
+      {"level", kOffMapHeight, 20},
+      {"up half a speed: half speed", kOffMapHeight - 10, 10},
+      {"up more than 0.9 speed: a tenth", kOffMapHeight - 30, 2},
+      {"down 5: speed + 5", kOffMapHeight + 5, 25},
+      {"down more than 0.9 speed: double", kOffMapHeight + 18.5f, 40},
   };
   for (const SlopeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CVisualObject* o = Add("Walker", Vec3(500, kOffMap, 500));
+    CVisualObject* o = Add("Walker", Vec3(500, kOffMapHeight, 500));
     o->StridePoint.y = c.strideY;
-    o->Rotation.y = kHalfPiF;
+    o->Rotation.y = kHalfPi;
     o->SetCommand(CMD_FORWARD);
     ASSERT_EQ(MoveObject(o, 1.0f, nullptr, false), 1);
     EXPECT_NEAR(o->Position.z - 500, c.speed, kEps);
-    EXPECT_NEAR(o->Position.y, kOffMap, kEps);
+    EXPECT_NEAR(o->Position.y, kOffMapHeight, kEps);
   }
 }
 
 TEST_F(MotionStep, CameraObjectsAtOrBelowTheGroundEnd) {
-  CVisualObject* o = Add("Walker", Vec3(500, kOffMap, 500));
+  CVisualObject* o = Add("Walker", Vec3(500, kOffMapHeight, 500));
   o->Orientation = ORIENT_CAMERA;
-  o->Rotation.y = kHalfPiF;
+  o->Rotation.y = kHalfPi;
   o->SetCommand(CMD_FORWARD);
   EXPECT_EQ(MoveObject(o, kDt, nullptr, false), 0);
   EXPECT_FLOAT_EQ(o->Position.z, 500);
-  o->Position.y = kOffMap + 1;
+  o->Position.y = kOffMapHeight + 1;
   o->SetCommand(CMD_FORWARD);
   EXPECT_EQ(MoveObject(o, kDt, nullptr, false), 1);
-  EXPECT_FLOAT_EQ(o->Position.y, kOffMap + 1);
+  EXPECT_FLOAT_EQ(o->Position.y, kOffMapHeight + 1);
   EXPECT_GT(o->Position.z, 500.0f);
 }
 
 TEST_F(MotionStep, BulletsClimbByTheirPitchAndIgnoreTheGround) {
   CVisualObject* b = Add("hero_gun", Vec3(500, 10, 500));  // far below the off-map ground
-  b->Rotation = Vec3(0.2f, kHalfPiF, 0);
+  b->Rotation = Vec3(0.2f, kHalfPi, 0);
   b->SetCommand(CMD_FORWARD);
   ASSERT_EQ(MoveObject(b, kDt, nullptr, false), 1);
   EXPECT_NEAR(b->Position.z, 508, kEps);  // 400 a second
@@ -222,6 +226,41 @@ TEST_F(MotionStep, LifeEffectsStartOnTheFirstStepOnly) {
   EXPECT_EQ(o->LifeEffectsStarted, 1);
   ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);
   EXPECT_EQ(Effects(), before + 1);
+}
+
+// Life effects on a scene of their own: started once on their object, following it, with sound.
+TEST(LifeEffects, StartOnceOnTheirObject) {
+  TempDir dir;
+  ClockUseVirtual();
+  CEffectScene scene;
+  CVisualObject host;
+  auto longLived = [] {
+    auto c = std::make_unique<CEffectClass>();
+    c->CreateProc = &EffectCreate_center;
+    c->ParticlesCount = 1;
+    c->TotalParticlesCount = 0;
+    c->MovementSpeed = 0.1f;
+    return c;
+  };
+  auto glow = longLived();
+  auto smoke = longLived();
+  host.LifeEffect[0].Refer(glow.get());
+  host.LifeEffect[1].Refer(smoke.get());
+  host.LifeEffect_RY = 0.5f;
+  host.LifeEffectOffset = Vec3(0, 3, -2);
+  host.Position = Vec3(100, 0, 100);
+  StartLifeEffects(&scene, &host);
+  EXPECT_EQ(host.LifeEffectsStarted, 1);
+  ASSERT_EQ(scene.ActiveCount(), 2);
+  const CEffect& e = scene.Effect(0);
+  EXPECT_EQ(e.host.id, &host);
+  EXPECT_EQ(e.follow, 1);
+  EXPECT_EQ(e.playSound, 1);
+  EXPECT_EQ(e.origin, Vec3(100, 3, 98));
+  EXPECT_NEAR(e.orientation.y, 0.5f, 1e-6f);
+  StartLifeEffects(&scene, &host);
+  EXPECT_EQ(scene.ActiveCount(), 2);
+  ClockUseReal();
 }
 
 int g_heroMoves = 0;
@@ -269,36 +308,36 @@ TEST(Angles, DistanceAndDeltaTakeTheShortWayRound) {
   EXPECT_NEAR(WrapAngle(7.0f), 7.0f - kTwoPi, 1e-5f);
   // The heading from an object to a target straight ahead along +z is 0, along +x pi/2.
   EXPECT_NEAR(HeadingTo(0, 0, 0, 10), 0.0f, 1e-5f);
-  EXPECT_NEAR(WrapAngle(HeadingTo(0, 0, 10, 0)), kHalfPiF, 1e-5f);
+  EXPECT_NEAR(WrapAngle(HeadingTo(0, 0, 10, 0)), kHalfPi, 1e-5f);
   EXPECT_NEAR(WrapAngle(HeadingTo(0, 0, 0, -10)), kPi, 1e-5f);
 }
 
 TEST_F(MotionStep, TurnTowardsSnapsWithinTheLimitAndOtherwiseTurnsTheShortWay) {
   CVisualObject* o = Add("Flyer", Vec3(500, 300, 500));
-  o->Rotation.y = kHalfPiF + 0.01f;  // heading 0 is yaw pi/2
+  o->Rotation.y = kHalfPi + 0.01f;  // heading 0 is yaw pi/2
   EXPECT_EQ(TurnTowards(o, 0.0f, kDt), 0);
-  EXPECT_NEAR(o->Rotation.y, kHalfPiF, 1e-6f);
+  EXPECT_NEAR(o->Rotation.y, kHalfPi, 1e-6f);
   EXPECT_EQ(o->Commands[CMD_TURN_NEG] | o->Commands[CMD_TURN_POS], 0u);
 
   o->Rotation.y = 0.2f;  // target yaw pi/2 lies ahead: turn positive
   EXPECT_EQ(TurnTowards(o, 0.0f, kDt), 1);
   EXPECT_EQ(o->Commands[CMD_TURN_POS], 1u);
-  EXPECT_NEAR(o->TargetYaw, kHalfPiF, 1e-6f);
+  EXPECT_NEAR(o->TargetYaw, kHalfPi, 1e-6f);
   o->Commands[CMD_TURN_POS] = 0;
 
   o->Rotation.y = 0.2f;  // target yaw 0.1 - small negative turn, across no wrap
-  EXPECT_EQ(TurnTowards(o, 0.0f - kHalfPiF - 0.1f + kTwoPi, kDt), 1);
+  EXPECT_EQ(TurnTowards(o, 0.0f - kHalfPi - 0.1f + kTwoPi, kDt), 1);
   EXPECT_EQ(o->Commands[CMD_TURN_NEG], 1u);
   o->Commands[CMD_TURN_NEG] = 0;
 
   // Driven by the motion step, a half turn takes pi / (3.5 x dt) frames and then holds.
-  o->Rotation.y = kHalfPiF;
+  o->Rotation.y = kHalfPi;
   int frames = 0;
   while (TurnTowards(o, kPi, kDt) != 0 && frames < 100) {
     ASSERT_EQ(MoveObject(o, kDt, nullptr, false), 1);
     ++frames;
   }
-  EXPECT_NEAR(o->Rotation.y, 3 * kHalfPiF, 1e-5f);
+  EXPECT_NEAR(o->Rotation.y, 3 * kHalfPi, 1e-5f);
   EXPECT_NEAR(float(frames), kPi / (3.5f * kDt), 2.0f);
 }
 

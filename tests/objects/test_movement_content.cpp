@@ -10,11 +10,12 @@
 #include <set>
 #include <string>
 
-#include "game/CGame.h"
 #include "landscape/CLandscape.h"
 #include "objects/CVOClasses.h"
+#include "objects/Movement.h"
 #include "objects/ObjectProcs.h"
 #include "tests/fixtures/levels/ScratchDir.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ class ShippedClasses : public ::testing::Test {
     for (const char* f : {"classes.def", "effects.def"})
       fs::copy_file(std::string(KELVARAN_SOURCE_DIR) + "/data/Levels/" + f,
                     dir.File(std::string("Levels/") + f));
-    game = std::make_unique<CGame>();
+    game = std::make_unique<TestGame>();
     ASSERT_NE(gp_VOClasses, nullptr);
   }
   ScratchDir dir;
-  std::unique_ptr<CGame> game;
+  std::unique_ptr<TestGame> game;
 };
 
 TEST_F(ShippedClasses, SpawnedClassesExistAndEveryWeaponCanFire) {
@@ -57,10 +58,10 @@ TEST_F(ShippedClasses, ATransportDropsItsWalkersInTheGameUpdate) {
   g_FarZ = 1400;
   ASSERT_EQ(game->AddActiveObject(HERO_TYPE, "Hero"), 1);
   CVisualObject* hero = game->activeObjects[0];
-  hero->Position = Vec3(500, 286.6146f, 150);
+  hero->Position = Vec3(500, kHeroHeight, 150);
   ASSERT_EQ(game->AddActiveObject(0, "Transport1"), 1);
   CVisualObject* transport = game->activeObjects[1];
-  transport->Position = Vec3(340, 246.6146f, 900);  // its diagonal crosses the drop zone
+  transport->Position = Vec3(340, kFlyingHeight, 900);  // its diagonal crosses the drop zone
   ASSERT_EQ(transport->MovementProc, &Movement_flytransport);
 
   const int skeleton1 = gp_VOClasses->FindClass("skeleton1_constraint");

@@ -9,16 +9,15 @@
 
 #include "objects/Movement.h"
 #include "objects/ObjectProcs.h"
-#include "tests/objects/test_movement_world.h"
+#include "tests/objects/MovementWorld.h"
 
-using movement_world::kOffMap;
 using movement_world::kSphereRadius;
 using movement_world::World;
 
 namespace {
 
 constexpr float kDt = 0.02f;
-const Vec3 kHeroAt(500, 286.6146f, 100);
+const Vec3 kHeroAt(500, kHeroHeight, 100);
 
 class Procs : public World {
  protected:
@@ -41,8 +40,8 @@ class Procs : public World {
 };
 
 TEST_F(Procs, StraightTurnsToTheHeroBeforeWalkingAndFiring) {
-  CVisualObject* o = Add("Straight", Vec3(500, kOffMap, 400));
-  o->Rotation.y = kHalfPiF;  // facing away from the hero
+  CVisualObject* o = Add("Straight", Vec3(500, kOffMapHeight, 400));
+  o->Rotation.y = kHalfPi;  // facing away from the hero
   bool firedWhileTurning = false;
   const int aligned = RunUntil(100, kDt, [&] {
     if (o->Commands[CMD_FORWARD] != 0) return true;
@@ -52,7 +51,7 @@ TEST_F(Procs, StraightTurnsToTheHeroBeforeWalkingAndFiring) {
   ASSERT_LE(aligned, 100);
   EXPECT_FALSE(firedWhileTurning);
   EXPECT_NEAR(float(aligned), kPi / (3.5f * kDt), 2.0f);
-  EXPECT_NEAR(o->Rotation.y, 3 * kHalfPiF, 1e-5f);
+  EXPECT_NEAR(o->Rotation.y, 3 * kHalfPi, 1e-5f);
   EXPECT_EQ(Bullets(), 1);  // the aligned frame fires
   // It walks at 20 a second and fires at the gun's rate of one a second.
   Run(51, kDt);
@@ -62,8 +61,8 @@ TEST_F(Procs, StraightTurnsToTheHeroBeforeWalkingAndFiring) {
 }
 
 TEST_F(Procs, GradientWalksAlongXFirstThenAlongZAndFiresWhenInLine) {
-  CVisualObject* o = Add("Gradient", Vec3(485, kOffMap, 200));  // hero 15 right, 100 behind
-  o->Rotation.y = kPi;                                          // heading pi/2: +x
+  CVisualObject* o = Add("Gradient", Vec3(485, kOffMapHeight, 200));  // hero 15 right, 100 behind
+  o->Rotation.y = kPi;                                                // heading pi/2: +x
   Run(10, kDt);
   EXPECT_NEAR(o->Position.x, 485 + 9 * 0.4f, 1e-3f);
   EXPECT_NEAR(o->Position.z, 200, 1e-4f);
@@ -72,7 +71,7 @@ TEST_F(Procs, GradientWalksAlongXFirstThenAlongZAndFiresWhenInLine) {
   EXPECT_GT(o->Position.x, 490.0f);
   EXPECT_LT(o->Position.x, 491.0f);
   EXPECT_LT(o->Position.z, 190.0f);
-  EXPECT_NEAR(o->Rotation.y, 3 * kHalfPiF, 1e-5f);  // heading pi
+  EXPECT_NEAR(o->Rotation.y, 3 * kHalfPi, 1e-5f);  // heading pi
   EXPECT_GE(Bullets(), 1);
   const CVisualObject* b = Last();
   EXPECT_EQ(b->isEnemy, 1);
@@ -86,7 +85,7 @@ TEST_F(Procs, ConstraintWalkKeepsBetweenTwoAndThreeHundredFiftyUnits) {
   const Case cases[] = {{800, 340, 351}, {220, 199, 215}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);
-    CVisualObject* o = Add("Constraint", Vec3(500, kOffMap, c.z));
+    CVisualObject* o = Add("Constraint", Vec3(500, kOffMapHeight, c.z));
     Run(400, 0.05f);
     const float u = o->Position.z - (kHeroAt.z + kSphereRadius / 2);
     const float d = std::hypot(u, o->Position.x - kHeroAt.x);
@@ -101,9 +100,9 @@ TEST_F(Procs, ConstraintWalkKeepsBetweenTwoAndThreeHundredFiftyUnits) {
 }
 
 TEST_F(Procs, ConstraintWalkStepsAroundAnObstacle) {
-  CVisualObject* rock = Add("Rock", Vec3(500, kOffMap, 694));
-  CVisualObject* o = Add("Constraint", Vec3(500, kOffMap, 700));
-  o->Rotation.y = 3 * kHalfPiF;  // facing the hero
+  CVisualObject* rock = Add("Rock", Vec3(500, kOffMapHeight, 694));
+  CVisualObject* o = Add("Constraint", Vec3(500, kOffMapHeight, 700));
+  o->Rotation.y = 3 * kHalfPi;  // facing the hero
   game->SortActiveObjects();
   Run(2, 0.05f);
   ASSERT_EQ(o->ProcState.state, 2);
@@ -123,9 +122,9 @@ TEST_F(Procs, ConstraintWalkStepsAroundAnObstacle) {
 }
 
 TEST_F(Procs, ConstraintWalkCorneredTwiceStandsAndShoots) {
-  (void)Add("Rock", Vec3(500, kOffMap, 694));
-  CVisualObject* o = Add("Constraint", Vec3(500, kOffMap, 700));
-  o->Rotation.y = 3 * kHalfPiF;
+  (void)Add("Rock", Vec3(500, kOffMapHeight, 694));
+  CVisualObject* o = Add("Constraint", Vec3(500, kOffMapHeight, 700));
+  o->Rotation.y = 3 * kHalfPi;
   o->ActivationDelay = -100;  // started, the last avoidance half a second ago
   o->ProcState.state = 1;
   o->ProcState.timer = game->now - 0.5f;
@@ -140,13 +139,13 @@ TEST_F(Procs, ConstraintWalkCorneredTwiceStandsAndShoots) {
   EXPECT_FLOAT_EQ(o->Position.x, at.x);
   EXPECT_FLOAT_EQ(o->Position.z, at.z);
   const float h = HeadingTo(o->Position.x, o->Position.z, 700, kHeroAt.z + kSphereRadius / 2);
-  EXPECT_NEAR(o->Rotation.y, WrapAngle(h + kHalfPiF), 1e-4f);
+  EXPECT_NEAR(o->Rotation.y, WrapAngle(h + kHalfPi), 1e-4f);
   EXPECT_GE(Bullets(), 2);
 }
 
 TEST_F(Procs, FlyStraightComesTowardsTheCameraAndFiresAfterTwoSeconds) {
-  CVisualObject* o = Add("FlyStraight", Vec3(500, 286.6146f, 800));
-  o->Rotation.y = 3 * kHalfPiF;
+  CVisualObject* o = Add("FlyStraight", Vec3(500, kHeroHeight, 800));
+  o->Rotation.y = 3 * kHalfPi;
   Run(1, kDt);
   EXPECT_NEAR(o->ActivationDelay, -96.858406f, 1e-4f);
   Run(94, kDt);  // 1.9 s after the first call
@@ -163,16 +162,16 @@ TEST_F(Procs, FlyDiagonalKeepsTheLineChosenOnItsFirstCall) {
   };
   const float cl = std::atan2(1000.0f - 350.0f, 200.0f);
   const float cr = std::atan2(1000.0f - 350.0f, 800.0f);
-  const Case cases[] = {{200, cl + kHalfPiF}, {800, 3 * kHalfPiF - cr}};
+  const Case cases[] = {{200, cl + kHalfPi}, {800, 3 * kHalfPi - cr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    CVisualObject* o = Add("FlyDiagonal", Vec3(c.x, 286.6146f, 1000));
-    o->Rotation.y = WrapAngle(c.heading + kHalfPiF);
+    CVisualObject* o = Add("FlyDiagonal", Vec3(c.x, kHeroHeight, 1000));
+    o->Rotation.y = WrapAngle(c.heading + kHalfPi);
     Run(1, kDt);
     EXPECT_NEAR(o->ActivationDelay + 100, c.heading, 1e-4f);
     const Vec3 start = o->Position;
     Run(50, kDt);
-    const float yaw = WrapAngle(c.heading + kHalfPiF);
+    const float yaw = WrapAngle(c.heading + kHalfPi);
     EXPECT_NEAR(o->Position.x - start.x, -std::cos(yaw) * 100, 1e-2f);
     EXPECT_NEAR(o->Position.z - start.z, std::sin(yaw) * 100, 1e-2f);
     EXPECT_EQ(Bullets(), 0);  // 5 s before its first shot
@@ -184,9 +183,9 @@ TEST_F(Procs, FlyThroughFollowsTheParabolaFromTheNearerSide) {
   for (const bool left : {true, false}) {
     SCOPED_TRACE(left);
     const float x0 = left ? 100.0f : 1000.0f - 20.0f - 100.0f;
-    CVisualObject* o = Add("FlyThrough", Vec3(x0, 286.6146f, 900));
+    CVisualObject* o = Add("FlyThrough", Vec3(x0, kHeroHeight, 900));
     const float phi0 = std::atan2(-100.0f * 100.0f / 500 + 120.0f * 120.0f / 500, 20.0f);
-    o->Rotation.y = WrapAngle((left ? phi0 + kHalfPiF : 3 * kHalfPiF - phi0) + kHalfPiF);
+    o->Rotation.y = WrapAngle((left ? phi0 + kHalfPi : 3 * kHalfPi - phi0) + kHalfPi);
     Run(1, 0.01f);
     EXPECT_FLOAT_EQ(o->ActivationDelay + 100, left ? 1.0f : 0.0f);
     const int frames = RunUntil(2000, 0.01f, [&] { return std::fabs(o->Position.x - x0) >= 200; });
@@ -201,8 +200,8 @@ TEST_F(Procs, FlyThroughFollowsTheParabolaFromTheNearerSide) {
 
 TEST_F(Procs, FlyTransportDropsFourWalkersOneASecondAndTurnsBack) {
   CVisualObject* t = Add("Transport", Vec3(200, 0, 600));
-  const float heading = std::atan2(600.0f - 550.0f, 200.0f) + kHalfPiF;
-  t->Rotation.y = WrapAngle(heading + kHalfPiF);
+  const float heading = std::atan2(600.0f - 550.0f, 200.0f) + kHalfPi;
+  t->Rotation.y = WrapAngle(heading + kHalfPi);
   std::vector<std::string> drops;
   std::vector<float> times;
   int seen = game->activeCount;
@@ -213,8 +212,8 @@ TEST_F(Procs, FlyTransportDropsFourWalkersOneASecondAndTurnsBack) {
       if (d->IsBullet()) continue;
       drops.push_back(NameOf(d));
       times.push_back(game->now);
-      EXPECT_NEAR(d->Position.y, kOffMap, 1e-3f);     // on the ground
-      EXPECT_FLOAT_EQ(d->Position.x, t->Position.x);  // under the transport
+      EXPECT_NEAR(d->Position.y, kOffMapHeight, 1e-3f);  // on the ground
+      EXPECT_FLOAT_EQ(d->Position.x, t->Position.x);     // under the transport
       EXPECT_FLOAT_EQ(d->Position.z, t->Position.z);
       EXPECT_EQ(d->isActive, 1);
       EXPECT_GT(t->Position.x, 650.0f);  // over the drop zone
@@ -233,16 +232,16 @@ TEST_F(Procs, FlyTransportDropsFourWalkersOneASecondAndTurnsBack) {
   EXPECT_EQ(t->ProcState.state, 6);
   EXPECT_FLOAT_EQ(t->MovementSpeed, 90.0f);
   EXPECT_NEAR(t->ActivationDelay + 100, heading - kPi, 1e-4f);
-  EXPECT_NEAR(t->Rotation.y, WrapAngle(heading - kPi + kHalfPiF), 1e-4f);
-  EXPECT_NEAR(t->Position.y, 246.6146f, 1e-3f);
+  EXPECT_NEAR(t->Rotation.y, WrapAngle(heading - kPi + kHalfPi), 1e-4f);
+  EXPECT_NEAR(t->Position.y, kFlyingHeight, 1e-3f);
 }
 
 TEST_F(Procs, FlyBySidesWeavesBetweenTheEdgesAndFiresInBursts) {
-  CVisualObject* o = Add("FlyBySides", Vec3(500, 286.6146f, 900));
+  CVisualObject* o = Add("FlyBySides", Vec3(500, kHeroHeight, 900));
   Run(2, kDt);
   ASSERT_EQ(o->ProcState.state, 3);
   EXPECT_EQ(o->WeaponLevel, -1);  // the hero is not to its right
-  EXPECT_NEAR(o->Rotation.y, -kHalfPiF, 1e-6f);
+  EXPECT_NEAR(o->Rotation.y, -kHalfPi, 1e-6f);
   float minX = 1e9f, maxX = -1e9f;
   int lastBullets = 0;
   const float start = o->LastFireTime;
@@ -266,7 +265,7 @@ TEST_F(Procs, FlyBySidesWeavesBetweenTheEdgesAndFiresInBursts) {
 }
 
 TEST_F(Procs, FlyBySidesBacksAwayWhenTheHeroComesClose) {
-  CVisualObject* o = Add("FlyBySides", Vec3(500, 286.6146f, 900));
+  CVisualObject* o = Add("FlyBySides", Vec3(500, kHeroHeight, 900));
   Run(2, kDt);
   hero->Position.z = 700;
   g_FarZ = 2000;
@@ -311,7 +310,7 @@ TEST_F(Procs, BonusBobsGentlyAndSpins) {
 }
 
 TEST_F(Procs, FireWaitsOneSecond) {
-  (void)Add("Gunner", Vec3(500, kOffMap, 900));
+  (void)Add("Gunner", Vec3(500, kOffMapHeight, 900));
   Run(50, kDt);
   EXPECT_EQ(Bullets(), 0);
   Run(2, kDt);
@@ -319,7 +318,7 @@ TEST_F(Procs, FireWaitsOneSecond) {
 }
 
 TEST_F(Procs, TurretHeadTurnsToFaceTheHeroWithinItsParent) {
-  CVisualObject* base = Add("TurretBase", Vec3(300, kOffMap, 500));
+  CVisualObject* base = Add("TurretBase", Vec3(300, kOffMapHeight, 500));
   CVisualObject* head = Add("TurretHead", Vec3(0, 5, 0));
   base->pChild = head;
   head->pParent = base;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kEps = 1e-4f;
 
 void ExpectRow(const Mat4& m, int row, float a, float b, float c, float d) {
@@ -99,7 +98,9 @@ TEST(VisualObject, ModelMatrixTerms) {
   ExpectRow(hero.WorldMatrix, 1, 0, std::cos(0.3f), std::sin(0.3f), 0);
 }
 
-float Slope(const void*, float x, float z) { return 0.5f * x + 0.25f * z; }
+float Slope(const void*, float x, float z) {
+  return 0.5f * x + 0.25f * z;
+}
 
 TEST(VisualObject, LaidOnGridOfAFlatObject) {
   CVisualObject o;
@@ -241,7 +242,8 @@ TEST(VisualObject, HealthBarOfAMultiStageEnemy) {
   // Destroyed2Class chains that loop are walked a bounded number of times.
   CVisualObject looped;
   classes.SetDistinctAttrsByName(&looped, "loop_d2");
-  classes.Class(classes.getClassID("loop_d2"))->Destroyed2Class = static_cast<int16_t>(classes.getClassID("loop_d1"));
+  classes.Class(classes.getClassID("loop_d2"))->Destroyed2Class =
+      static_cast<int16_t>(classes.getClassID("loop_d1"));
   classes.SetDistinctAttrsByName(&looped, "loop_d2");
   bar = looped.MeasureHealthBar(classes);
   EXPECT_GT(bar.remaining, 10.0f);

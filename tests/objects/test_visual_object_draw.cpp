@@ -10,8 +10,8 @@
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
 #include "objects/CVisualObject.h"
-#include "tests/fixtures/menus/HeadlessScreen.h"
 #include "tests/objects/DefTestDir.h"
+#include "tests/support/HeadlessScreen.h"
 
 namespace {
 
@@ -21,9 +21,15 @@ const float kSphereRadius = std::sqrt(16.0f + 0.5625f);  // of the fixture, in m
 
 constexpr uint32_t kBlue = 0xFF0000FF;
 
-bool IsBlue(uint32_t argb) { return (argb & 0x00FFFFFF) == 0x0000FF; }
-bool IsBlack(uint32_t argb) { return (argb & 0x00FFFFFF) == 0; }
-bool IsWhite(uint32_t argb) { return (argb & 0x00FFFFFF) == 0xFFFFFF; }
+bool IsBlue(uint32_t argb) {
+  return (argb & 0x00FFFFFF) == 0x0000FF;
+}
+bool IsBlack(uint32_t argb) {
+  return (argb & 0x00FFFFFF) == 0;
+}
+bool IsWhite(uint32_t argb) {
+  return (argb & 0x00FFFFFF) == 0xFFFFFF;
+}
 
 TEST(VisualObjectModel, PitchedBulletIsLiftedByItsRadius) {
   CSkinnedMesh sphere(nullptr);
@@ -97,7 +103,7 @@ TEST(VisualObjectDraw, LaidOnGridSeenFromAbove) {
   o.isLaidOn = 1;
   o.ScaleFactor = 3;
   o.StartPoint = Vec3(50, 0, 50);
-  o.Rotation.y = 1.5707964f;
+  o.Rotation.y = kHalfPi;
   o.pLaidOn = std::make_unique<CLaidOnGrid>(&o);
   ASSERT_TRUE(screen.BeginFrame());
   ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, kBlue, 1.0f, 0), 0);

@@ -8,6 +8,7 @@
 
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "objects/ClassKeys.h"
 #include "objects/ObjectProcTables.h"
 #include "tests/objects/DefTestDir.h"
 #include "tests/support/DefReaderChecks.h"
@@ -65,7 +66,7 @@ TEST(VOClasses, TemplateStrengthDamageAndAnimationSpeed) {
   EXPECT_EQ(plain->isEnemy, 1);
   const CVisualObject* tank = c.Get("tank");
   EXPECT_FLOAT_EQ(tank->Strength, 90.0f);
-  EXPECT_FLOAT_EQ(tank->Damage, 40.0f);  // inherited, so already set
+  EXPECT_FLOAT_EQ(tank->Damage, 40.0f);         // inherited, so already set
   EXPECT_FLOAT_EQ(tank->AnimationSpeed, 5.0f);  // inherited speed 10 / 2
   EXPECT_FLOAT_EQ(c.Get("walker")->AnimationSpeed, 5.0f);
   EXPECT_FLOAT_EQ(c.Get("still")->AnimationSpeed, 0.0f);
@@ -137,7 +138,8 @@ TEST(VOClasses, SectionHeaders) {
       "[tower]\n"
       "Score = 7\n"
       "[Hero]\n"
-      "[" + std::string(90, 'x') + "]\n");
+      "[" +
+      std::string(90, 'x') + "]\n");
   EXPECT_STREQ(c.table->Name(1), "tower");
   EXPECT_STREQ(c.table->Name(2), "cran");
   EXPECT_EQ(c.table->getClassID("tower"), 1);  // the first of two equal names
@@ -271,7 +273,9 @@ TEST(VOClasses, BonusList) {
       "[Template]\n"
       "BonusList = a,b,c,d,e\n"
       "[x]\n"
-      "BonusList = p," + std::string(60, 'L') + ",r\n"
+      "BonusList = p," +
+      std::string(60, 'L') +
+      ",r\n"
       "[y]\n"
       "BonusList = 1,2,3,4,5,6,7\n");
   const CVisualObject* x = c.Get("x");
@@ -312,7 +316,7 @@ TEST(VOClasses, SetDistinctAttrsMakesAnObjectOfTheClass) {
   EXPECT_EQ(obj.ClassID, 1);
   EXPECT_EQ(obj.StartPoint, Vec3(10, 20, 30));
   EXPECT_EQ(obj.EndPoint, Vec3(10, 20, 30));
-  EXPECT_FLOAT_EQ(obj.Position.y, kHeroFlightHeight);
+  EXPECT_FLOAT_EQ(obj.Position.y, kHeroHeight);
   EXPECT_FLOAT_EQ(obj.LastFireTime, 0.0f);
   ASSERT_NE(obj.LifeEffect[0].Get(), nullptr);
   EXPECT_NE(obj.LifeEffect[0].Get(), c.Effect("spark"));  // a copy the object owns
@@ -327,10 +331,26 @@ TEST(VOClasses, SetDistinctAttrsMakesAnObjectOfTheClass) {
   EXPECT_EQ(obj.LifeEffect[0].Get(), nullptr);
   EXPECT_EQ(obj.pLaidOn, nullptr);
   EXPECT_EQ(obj.TypeCode, 0u);
-  EXPECT_FLOAT_EQ(obj.Position.y, kHeroFlightHeight);
+  EXPECT_FLOAT_EQ(obj.Position.y, kHeroHeight);
 
   obj.ReleaseObject();
   EXPECT_EQ(obj.pVOGun, nullptr);
+}
+
+// Reader and copy both walk the key table: each key must have one row, and every
+// row's field must be the one its kind reads (a mismatch ends the program).
+TEST(VOClasses, KeyTableHasOneRowPerKeyAndEveryRowReads) {
+  std::string text = "[Template]\n[full]\n";
+  for (const ClassKey& row : ClassKeys()) {
+    EXPECT_EQ(FindClassKey(row.name), &row) << row.name;
+    if (row.kind != ClassKeyKind::Parent) text += std::string(row.name) + " = 3\n";
+  }
+  text += "[copy]\nparent = full\n";
+  Classes c(text);
+  EXPECT_EQ(c.table->Count(), 3);
+  EXPECT_FALSE(c.table->Reader().Stopped());
+  EXPECT_EQ(FindClassKey("Ammo"), nullptr);
+  EXPECT_FLOAT_EQ(c.Get("copy")->FireEffect_Z, 3.0f);
 }
 
 TEST(VOClasses, ProcedureTablesHoldDistinctProcedures) {

@@ -69,9 +69,12 @@ class DeviceTest : public ::testing::Test {
   // Stricter than the shared check (default tolerance 1) and prints both values.
   static void ExpectRgb(const Image& img, int x, int y, Rgb want, int tolerance = 1) {
     Rgb got = At(img, x, y);
-    EXPECT_LE(std::abs(got.r - want.r), tolerance) << "red at " << x << "," << y << ": " << got.r << " vs " << want.r;
-    EXPECT_LE(std::abs(got.g - want.g), tolerance) << "green at " << x << "," << y << ": " << got.g << " vs " << want.g;
-    EXPECT_LE(std::abs(got.b - want.b), tolerance) << "blue at " << x << "," << y << ": " << got.b << " vs " << want.b;
+    EXPECT_LE(std::abs(got.r - want.r), tolerance)
+        << "red at " << x << "," << y << ": " << got.r << " vs " << want.r;
+    EXPECT_LE(std::abs(got.g - want.g), tolerance)
+        << "green at " << x << "," << y << ": " << got.g << " vs " << want.g;
+    EXPECT_LE(std::abs(got.b - want.b), tolerance)
+        << "blue at " << x << "," << y << ": " << got.b << " vs " << want.b;
   }
 
   Window window_;

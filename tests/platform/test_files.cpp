@@ -32,11 +32,10 @@ TEST(Files, EnumerationIsSortedAndFiltered) {
   for (const char* n : {"b.png", "a.png", "c.jpg", "A.PNG"}) dir.Write(std::string("Bitmaps/") + n, "x");
   dir.Write("Bitmaps/sub.png/inner", "x");  // a directory that matches is not a file
   std::vector<std::string> seen;
-  int count = EnumerateFiles("Bitmaps", "*.png",
-                             [](const char* name, void* user) {
-                               static_cast<std::vector<std::string>*>(user)->emplace_back(name);
-                             },
-                             &seen);
+  int count = EnumerateFiles(
+      "Bitmaps", "*.png",
+      [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->emplace_back(name); },
+      &seen);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(seen, (std::vector<std::string>{"a.png", "b.png"}));
   EXPECT_EQ(EnumerateFiles("missing", "*", nullptr, nullptr), 0);

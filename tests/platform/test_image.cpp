@@ -16,7 +16,8 @@ namespace {
 Image Pattern() {
   Image img(5, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) img.SetPixel(x, y, 0x80000000u | (uint32_t(x * 50) << 16) | (uint32_t(y * 100) << 8) | 7);
+    for (int x = 0; x < 5; ++x)
+      img.SetPixel(x, y, 0x80000000u | (uint32_t(x * 50) << 16) | (uint32_t(y * 100) << 8) | 7);
   return img;
 }
 
@@ -51,8 +52,8 @@ TEST(ImageTest, JpegIsCloseAndOpaque) {
 TEST(ImageTest, TgaAndBmpDecode) {
   TempDir dir;
   // An uncompressed 2 x 1 true-colour TGA, bottom-up, pixels stored B, G, R, A.
-  const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 8,
-                               0x30, 0x20, 0x10, 0xFF, 0x60, 0x50, 0x40, 0x80};
+  const unsigned char tga[] = {0, 0, 2, 0,  0, 0,    0,    0,    0,    0,    0,    0,    2,
+                               0, 1, 0, 32, 8, 0x30, 0x20, 0x10, 0xFF, 0x60, 0x50, 0x40, 0x80};
   std::ofstream("t.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga), sizeof tga);
   Image t;
   std::string error;

@@ -1,14 +1,12 @@
 // Pixel tests of the render device: each draws a few pre-transformed quads
 // and checks colours worked out by hand from the states it set.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -116,10 +114,13 @@ TEST_F(DeviceTest, CullModeDropsCounterClockwiseTriangles) {
   for (ScreenVertex& v : ccw) v.y += 20;
   dev->SetRenderState(RS_CULLMODE, CULL_NONE);
   ASSERT_GE(dev->DrawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(ScreenVertex)), 0);
-  // A strip's second triangle reverses its vertex order but keeps the strip's winding: both survive CCW culling.
+  // A strip's second triangle reverses its vertex order but keeps the strip's winding: both survive CCW
+  // culling.
   dev->SetRenderState(RS_CULLMODE, CULL_CCW);
-  ScreenVertex strip[4] = {{39.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}, {49.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0},
-                           {39.5f, 29.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}, {49.5f, 29.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}};
+  ScreenVertex strip[4] = {{39.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0},
+                           {49.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0},
+                           {39.5f, 29.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0},
+                           {49.5f, 29.5f, 0.5f, 1, 0xFF00FF00, 0, 0, 0}};
   static const uint16_t stripIdx[4] = {0, 1, 2, 3};
   ASSERT_GE(dev->DrawIndexedPrimitiveUP(PT_TRIANGLESTRIP, 0, 4, 2, stripIdx, strip, sizeof(ScreenVertex)), 0);
   Image img = Back();
@@ -191,8 +192,10 @@ TEST_F(DeviceTest, LitTriangleMatchesTheLightingFormula) {
   world.m[2][1] = -1;
   world.m[2][2] = 0;
   ASSERT_GE(dev->SetTransform(TS_WORLD, world), 0);
-  // View and projection identity: the triangle's x, y are already clip coordinates; y = 0.5 * z keeps depth in 0..1.
-  LitVertex tri[3] = {{-0.8f, 0, -0.8f, 0, 0, -1, 0, 0, 0}, {0.8f, 0, -0.8f, 0, 0, -1, 0, 0, 0},
+  // View and projection identity: the triangle's x, y are already clip coordinates; y = 0.5 * z keeps depth
+  // in 0..1.
+  LitVertex tri[3] = {{-0.8f, 0, -0.8f, 0, 0, -1, 0, 0, 0},
+                      {0.8f, 0, -0.8f, 0, 0, -1, 0, 0, 0},
                       {0, 0, 0.8f, 0, 0, -1, 0, 0, 0}};
   // After the world rotation the points are (x, z, 0)... with z = 0 at depth 0 here; the triangle faces the
   // viewer counter-clockwise, so culling is switched off.
@@ -228,8 +231,8 @@ TEST_F(DeviceTest, LitTriangleMatchesTheLightingFormula) {
 TEST_F(DeviceTest, StageOneModulate2xOverStageZero) {
   ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
   Flat2D();
-  // Two one-colour textures: stage 0 (128, 64, 200) times white diffuse; stage 1 (128, 128, 64) times that, times 2:
-  // (128*128*2, 64*128*2, 200*64*2) / 255 = (128.5, 64.3, 100.4).
+  // Two one-colour textures: stage 0 (128, 64, 200) times white diffuse; stage 1 (128, 128, 64) times that,
+  // times 2: (128*128*2, 64*128*2, 200*64*2) / 255 = (128.5, 64.3, 100.4).
   Image a(4, 4), b(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
@@ -275,7 +278,8 @@ TEST_F(DeviceTest, FourBitTextureKeepsFourBitsPerChannel) {
   dev->SetTexture(0, t.get());
   ASSERT_GE(Quad(0, 0, 8, 8, 0xFFFFFFFF), 0);
   Image img = Back();
-  // Each channel goes to the nearest of 16 levels (multiples of 17): 0x12 -> 0x11, 0xA0 -> 0x99, 0xF5 -> 0xEE.
+  // Each channel goes to the nearest of 16 levels (multiples of 17): 0x12 -> 0x11, 0xA0 -> 0x99, 0xF5 ->
+  // 0xEE.
   ExpectRgb(img, 3, 3, {0x11, 0x99, 0xEE}, 0);
 }
 
@@ -401,7 +405,8 @@ TEST_F(DeviceTest, VertexBuffersStaticAndDynamic) {
   ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
   Flat2D();
   std::unique_ptr<VertexBuffer> vb;
-  ASSERT_GE(dev->CreateVertexBuffer(6 * sizeof(ScreenVertex), USAGE_WRITEONLY, kScreenFvf, Pool::Managed, &vb), 0);
+  ASSERT_GE(
+      dev->CreateVertexBuffer(6 * sizeof(ScreenVertex), USAGE_WRITEONLY, kScreenFvf, Pool::Managed, &vb), 0);
   ScreenVertex* p = nullptr;
   ASSERT_GE(vb->Lock(0, 0, reinterpret_cast<void**>(&p), 0), 0);
   // Two clockwise triangles forming the square [0, 10) x [0, 10).
@@ -419,7 +424,8 @@ TEST_F(DeviceTest, VertexBuffersStaticAndDynamic) {
   // A dynamic buffer refilled (discarding) between draws: each draw shows the data it was given.
   std::unique_ptr<VertexBuffer> dyn;
   ASSERT_GE(dev->CreateVertexBuffer(6 * sizeof(ScreenVertex), USAGE_WRITEONLY | USAGE_DYNAMIC, kScreenFvf,
-                                    Pool::Default, &dyn), 0);
+                                    Pool::Default, &dyn),
+            0);
   ASSERT_GE(dev->SetStreamSource(0, dyn.get(), sizeof(ScreenVertex)), 0);
   for (int k = 0; k < 2; ++k) {
     ScreenVertex moved[6];
@@ -534,7 +540,8 @@ TEST_F(DeviceTest, VertexBlendingMixesTwoWorldMatrices) {
   };
   // Weight 1 follows world 0 only, weight 0 world 1 only, weight 0.5 stays in the middle.
   auto tri = [](float w, uint32_t colour, float dy) {
-    return std::vector<BlendVertex>{{-0.1f, dy - 0.1f, 0.5f, w, colour}, {0.1f, dy - 0.1f, 0.5f, w, colour},
+    return std::vector<BlendVertex>{{-0.1f, dy - 0.1f, 0.5f, w, colour},
+                                    {0.1f, dy - 0.1f, 0.5f, w, colour},
                                     {0.0f, dy + 0.1f, 0.5f, w, colour}};
   };
   dev->SetVertexFormat(FVF_XYZB1 | FVF_DIFFUSE);
@@ -556,7 +563,8 @@ TEST_F(DeviceTest, TransformsAfterResetAreTheDefaultOnes) {
     float x, y, z;
     uint32_t diffuse;
   };
-  const V tri[3] = {{-0.2f, -0.2f, 0.5f, 0xFFFFFFFF}, {0.2f, -0.2f, 0.5f, 0xFFFFFFFF}, {0.0f, 0.2f, 0.5f, 0xFFFFFFFF}};
+  const V tri[3] = {
+      {-0.2f, -0.2f, 0.5f, 0xFFFFFFFF}, {0.2f, -0.2f, 0.5f, 0xFFFFFFFF}, {0.0f, 0.2f, 0.5f, 0xFFFFFFFF}};
   auto draw = [&] {
     dev->SetRenderState(RS_LIGHTING, 0);
     dev->SetRenderState(RS_CULLMODE, CULL_NONE);

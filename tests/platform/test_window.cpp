@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "foundation/Log.h"
 #include "platform/Mouse.h"
 #include "platform/Window.h"
 
@@ -69,12 +70,12 @@ TEST_F(WindowTest, KeyDownMessagesCarryVirtualKeyCodes) {
     SDL_Keycode key;
     uintptr_t vk;
   };
-  const Case cases[] = {{SDLK_a, 'A'},         {SDLK_c, 'C'},          {SDLK_p, 'P'},       {SDLK_x, 'X'},
-                        {SDLK_z, 'Z'},         {SDLK_0, '0'},          {SDLK_9, '9'},       {SDLK_LEFT, 37},
-                        {SDLK_UP, 38},         {SDLK_RIGHT, 39},       {SDLK_DOWN, 40},     {SDLK_RETURN, 13},
-                        {SDLK_ESCAPE, 27},     {SDLK_SPACE, 32},       {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
-                        {SDLK_LSHIFT, 16},     {SDLK_RSHIFT, 16},      {SDLK_LCTRL, 17},    {SDLK_RCTRL, 17},
-                        {SDLK_F1, 112},        {SDLK_KP_ENTER, 13}};
+  const Case cases[] = {{SDLK_a, 'A'},     {SDLK_c, 'C'},      {SDLK_p, 'P'},       {SDLK_x, 'X'},
+                        {SDLK_z, 'Z'},     {SDLK_0, '0'},      {SDLK_9, '9'},       {SDLK_LEFT, 37},
+                        {SDLK_UP, 38},     {SDLK_RIGHT, 39},   {SDLK_DOWN, 40},     {SDLK_RETURN, 13},
+                        {SDLK_ESCAPE, 27}, {SDLK_SPACE, 32},   {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
+                        {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},  {SDLK_LCTRL, 17},    {SDLK_RCTRL, 17},
+                        {SDLK_F1, 112},    {SDLK_KP_ENTER, 13}};
   for (const Case& c : cases) {
     PushSdlKey(c.key, true);
     std::vector<WindowMessage> downs = Only(Drain(), WM_KEYDOWN);
@@ -188,8 +189,8 @@ TEST_F(WindowTest, SizeMinimiseFocusAndCloseBecomeMessages) {
   std::vector<WindowMessage> all = Drain();
   std::vector<uint32_t> kinds;
   for (const WindowMessage& m : all) kinds.push_back(m.message);
-  EXPECT_EQ(kinds, (std::vector<uint32_t>{WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE, WM_SIZE, WM_SIZE, WM_SETFOCUS,
-                                          WM_ACTIVATE, WM_CLOSE}));
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE, WM_SIZE, WM_SIZE,
+                                          WM_SETFOCUS, WM_ACTIVATE, WM_CLOSE}));
   EXPECT_EQ(all[1].wParam, SIZE_RESTORED);
   EXPECT_EQ(all[1].lParam, 400 | (300 << 16));
   EXPECT_EQ(all[3].wParam, SIZE_MINIMIZED);
@@ -223,6 +224,7 @@ TEST_F(WindowTest, QuitEndsTheMessageLoopAndDispatchReachesTheProcedure) {
 
 TEST_F(WindowTest, MessageBoxWithoutDisplayReturnsAtOnce) {
   TempDir dir;  // the text also goes to the session log in the current directory
+  ConnectPlatformLog();
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBox(&window, "Something failed", "Kelvaran", MB_ICONERROR), IDOK);
   std::string err = testing::internal::GetCapturedStderr();

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "effects/CDefReader.h"
+#include "foundation/CDefReader.h"
 
 // True when the reader kept a problem with exactly this text.
 inline bool HasKeptProblem(const CDefReader& reader, const char* text) {

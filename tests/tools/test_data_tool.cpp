@@ -108,10 +108,12 @@ TEST(DataTool, CheckListsProblemsWithFileAndLine) {
   ToolRun r = RunTool(dir, "check '" + kData + "'");
   // Other checkers find their files missing here; these two files are read to the end.
   EXPECT_NE(r.out.find("Levels\\effects.def, Levels\\classes.def: 4 problems\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Levels\\effects.def:20: Unrecognized AlphaProc = 'fade ; a comment makes the word unknown'"),
+  EXPECT_NE(r.out.find(
+                "Levels\\effects.def:20: Unrecognized AlphaProc = 'fade ; a comment makes the word unknown'"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Levels\\classes.def:32: Unknown MovementProc='crawl' at line 32"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Levels\\classes.def:32: Unknown MovementProc='crawl' at line 32"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Levels\\classes.def:33: ChildObjClass error"), std::string::npos) << r.out;
 
   // A reader that stops early makes the exit code 1; the log lands in the current directory.

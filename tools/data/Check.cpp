@@ -19,7 +19,9 @@ const DataChecker kCheckers[] = {
 constexpr const char* kLogFile = "applog.htm";
 constexpr int kStampLength = 11;  // "hh:mm:ss : "
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool IsStamp(const char* p) {
   for (int i = 0; i < kStampLength; ++i)
@@ -58,8 +60,10 @@ void AddLogEntry(char* entry, const char* file, CheckReport& report) {
 }  // namespace
 
 void CheckReport::Add(const char* file, int line, const char* text) {
-  if (line > 0) printf("%s:%d: %s\n", file, line, text);
-  else printf("%s: %s\n", file, text);
+  if (line > 0)
+    printf("%s:%d: %s\n", file, line, text);
+  else
+    printf("%s: %s\n", file, text);
   ++count_;
 }
 

@@ -74,6 +74,7 @@ void DirPrefix(const char* dir, char* out, size_t outSize);
 // Writes the attribute block of an effect as a JSON object ("name" first when it
 // is a class of table); WriteEffectMembers writes the members alone.
 void WriteEffectAttrs(JsonWriter& json, const CEffectsClasses& table, const CEffectClass* effect, int depth);
-void WriteEffectMembers(JsonWriter& json, const CEffectsClasses& table, const CEffectClass* effect, int depth);
+void WriteEffectMembers(JsonWriter& json, const CEffectsClasses& table, const CEffectClass* effect,
+                        int depth);
 // Writes the class attributes of a record as JSON members of the object being written.
 void WriteClassAttrs(JsonWriter& json, const CVOClasses& classes, const CVisualObject* record);

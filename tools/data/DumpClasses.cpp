@@ -6,12 +6,15 @@
 
 namespace {
 
-void WriteEffectTriple(JsonWriter& json, const CVOClasses& classes, const char* key, const EffectSlot* slots) {
+void WriteEffectTriple(JsonWriter& json, const CVOClasses& classes, const char* key,
+                       const EffectSlot* slots) {
   json.Key(key);
   json.BeginArray();
   for (int i = 0; i < kEffectSlots; ++i) {
-    if (slots[i].Get()) WriteEffectAttrs(json, *classes.Effects(), slots[i].Get(), 0);
-    else json.Null();
+    if (slots[i].Get())
+      WriteEffectAttrs(json, *classes.Effects(), slots[i].Get(), 0);
+    else
+      json.Null();
   }
   json.EndArray();
 }

@@ -79,8 +79,10 @@ void WriteEffectMembers(JsonWriter& json, const CEffectsClasses& table, const CE
   json.Key("ChildEffect");
   json.BeginArray();
   for (const EffectSlot& slot : e->ChildEffect) {
-    if (slot.Get()) WriteEffectAttrs(json, table, slot.Get(), depth + 1);
-    else json.Null();
+    if (slot.Get())
+      WriteEffectAttrs(json, table, slot.Get(), depth + 1);
+    else
+      json.Null();
   }
   json.EndArray();
   json.Key("ChildEffect_X");

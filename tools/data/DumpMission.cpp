@@ -32,18 +32,18 @@ void WriteVec(JsonWriter& json, const char* key, const Vec3& v) {
 void WriteMission(JsonWriter& json, const CGame& game) {
   json.BeginObject();
   json.Key("missionCount");
-  json.Int(game.missionCount);
+  json.Int(game.MissionCount());
   json.Key("music");
-  json.String(game.musicName);
+  json.String(game.MusicName());
   json.Key("instructions");
   json.BeginArray();
-  for (int i = 0; i < game.instructionCount; ++i) json.String(game.Instruction(i));
+  for (int i = 0; i < game.InstructionCount(); ++i) json.String(game.Instruction(i));
   json.EndArray();
   json.Key("levelObjectCount");
-  json.Int(game.levelObjectCount);
+  json.Int(game.LevelObjectCount());
   json.Key("levelTable");
   json.BeginArray();
-  for (int slot = 0; slot < game.levelObjectCount; ++slot) {
+  for (int slot = 0; slot < game.LevelObjectCount(); ++slot) {
     const CVisualObject* o = game.LevelObject(slot);
     if (o == nullptr) continue;
     json.BeginObject();
@@ -160,7 +160,7 @@ int DumpMissionVerb(int argc, char** argv) {
   }
   LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
   auto game = std::make_unique<CGame>();
-  game->record.mission = int(mission);
+  game->SetMission(int(mission));
   const int built = game->buildLevel(int(mission));
   JsonWriter json(stdout);
   WriteMission(json, *game);

@@ -57,14 +57,26 @@ void JsonWriter::Escaped(const char* text) {
   fputc('"', out_);
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     switch (*p) {
-      case '"': fputs("\\\"", out_); break;
-      case '\\': fputs("\\\\", out_); break;
-      case '\n': fputs("\\n", out_); break;
-      case '\r': fputs("\\r", out_); break;
-      case '\t': fputs("\\t", out_); break;
+      case '"':
+        fputs("\\\"", out_);
+        break;
+      case '\\':
+        fputs("\\\\", out_);
+        break;
+      case '\n':
+        fputs("\\n", out_);
+        break;
+      case '\r':
+        fputs("\\r", out_);
+        break;
+      case '\t':
+        fputs("\\t", out_);
+        break;
       default:
-        if (*p < 0x20) fprintf(out_, "\\u%04x", *p);
-        else fputc(*p, out_);
+        if (*p < 0x20)
+          fprintf(out_, "\\u%04x", *p);
+        else
+          fputc(*p, out_);
     }
   }
   fputc('"', out_);
@@ -110,4 +122,6 @@ void JsonWriter::Null() {
   fputs("null", out_);
 }
 
-void JsonWriter::Finish() { fputc('\n', out_); }
+void JsonWriter::Finish() {
+  fputc('\n', out_);
+}

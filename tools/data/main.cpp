@@ -9,18 +9,21 @@ namespace {
 const DataVerb kVerbs[] = {
     {"dump", "effects", "DIR", "print the effect classes of DIR/effects.def as JSON", DumpEffectsVerb},
     {"dump", "classes", "DIR", "print the object classes of DIR/classes.def as JSON", DumpClassesVerb},
-    {"dump", "map", "FILE W H [--at X Z ...]", "load a W x H height map and print its size and ground heights as JSON", DumpMapVerb},
-    {"dump", "mission", "N DIR", "build mission N of DIR/Levels/missions.txt and print its level table as JSON", DumpMissionVerb},
-    {"dump", "model", "FILE [--at POSITION]", "print the frames, meshes, tracks and bounding sphere of a .X model as JSON",
-     DumpModelVerb},
-    {"check", nullptr, "DATADIR", "read every known data file below DATADIR and list its problems", CheckVerb},
+    {"dump", "map", "FILE W H [--at X Z ...]",
+     "load a W x H height map and print its size and ground heights as JSON", DumpMapVerb},
+    {"dump", "mission", "N DIR",
+     "build mission N of DIR/Levels/missions.txt and print its level table as JSON", DumpMissionVerb},
+    {"dump", "model", "FILE [--at POSITION]",
+     "print the frames, meshes, tracks and bounding sphere of a .X model as JSON", DumpModelVerb},
+    {"check", nullptr, "DATADIR", "read every known data file below DATADIR and list its problems",
+     CheckVerb},
 };
 
 void Usage() {
   fputs("usage:\n", stderr);
   for (const DataVerb& v : kVerbs)
-    fprintf(stderr, "  kelvaran-data %s%s%s %s\n      %s\n", v.word1, v.word2 ? " " : "", v.word2 ? v.word2 : "",
-            v.args, v.help);
+    fprintf(stderr, "  kelvaran-data %s%s%s %s\n      %s\n", v.word1, v.word2 ? " " : "",
+            v.word2 ? v.word2 : "", v.args, v.help);
 }
 
 }  // namespace
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     if (argc <= words || strcmp(argv[1], v.word1) != 0) continue;
     if (v.word2 && strcmp(argv[2], v.word2) != 0) continue;
     LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+    ConnectPlatformLog();
     const int code = v.run(argc - 1 - words, argv + 1 + words);
     LogMessage("*** Session finished ***", LOG_BANNER);
     return code;

@@ -13,25 +13,25 @@ namespace gen {
 
 // splitmix64: small, fast and the same on every platform.
 class Rng {
-public:
-    explicit Rng(uint64_t seed) : state(seed) {}
-    uint64_t Next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, 1).
-    double Unit() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }
-    // Uniform in [lo, hi).
-    double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
-    // Uniform integer in [lo, hi].
-    int Int(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
-    // Uniform in [-1, 1).
-    double Signed() { return Unit() * 2.0 - 1.0; }
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [0, 1).
+  double Unit() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }
+  // Uniform in [lo, hi).
+  double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
+  // Uniform integer in [lo, hi].
+  int Int(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
+  // Uniform in [-1, 1).
+  double Signed() { return Unit() * 2.0 - 1.0; }
 
-private:
-    uint64_t state;
+ private:
+  uint64_t state_;
 };
 
 // FNV-1a hash of a text, used to seed per-asset streams.
@@ -58,11 +58,15 @@ bool WriteFileIfChanged(const std::string& path, const std::string& text);
 void Put16(std::vector<uint8_t>& out, uint32_t v);
 void Put32(std::vector<uint8_t>& out, uint32_t v);
 
-inline double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+inline double Clamp01(double v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline double Lerp(double a, double b, double t) {
+  return a + (b - a) * t;
+}
 inline double SmoothStep(double e0, double e1, double x) {
-    double t = Clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
+  double t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
 }
 
 }  // namespace gen

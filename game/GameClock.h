@@ -1,0 +1,10 @@
+// The game's clock and the type every game time is counted in. The shell
+// reads it once a frame and hands the value to CGame::UpdateGameMode; inside
+// the game it is read only for moments that fall outside a frame's update:
+// the end of a level's loading and a pause toggled by a window message.
+#pragma once
+
+using GameSeconds = float;  // seconds of the game clock
+
+// The game clock now.
+[[nodiscard]] GameSeconds GameClockNow();

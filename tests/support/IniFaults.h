@@ -1,0 +1,6 @@
+// The INI writer's fault hook, outside its public header: while set, a write
+// stops after the temporary file is written and before the rename, as if the
+// process died there. Defined in foundation/IniFile.cpp.
+#pragma once
+
+extern bool g_IniFailBeforeRename;
