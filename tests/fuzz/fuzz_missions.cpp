@@ -41,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A built level has its map and its hero in slot 0, and every object has a class.
     FUZZ_CHECK(land->HasMap());
     FUZZ_CHECK(game.LevelObject(0) != nullptr && game.LevelObject(0)->TypeCode == HERO_TYPE);
-    FUZZ_CHECK(game.levelObjectCount >= 1 && game.levelObjectCount <= kMaxLevelObjects);
-    for (int i = 0; i < game.levelObjectCount; ++i) {
+    FUZZ_CHECK(game.LevelObjectCount() >= 1 && game.LevelObjectCount() <= kMaxLevelObjects);
+    for (int i = 0; i < game.LevelObjectCount(); ++i) {
       const CVisualObject* object = game.LevelObject(i);
       FUZZ_CHECK(object != nullptr && gp_VOClasses->ClassOf(object->ClassID) != nullptr);
     }
   } else {
-    FUZZ_CHECK(game.levelObjectCount == 0);
+    FUZZ_CHECK(game.LevelObjectCount() == 0);
   }
   game.DestroyLevel();
   return 0;

@@ -4,22 +4,22 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/CGame.h"
 #include "tests/fuzz/FuzzScratch.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
-CGame& Setup() {
+TestGame& Setup() {
   const fuzz::Scratch& scratch = fuzz::Scratch::Get();
   scratch.CopyGameData();
-  static CGame game;
+  static TestGame game;
   return game;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CGame& game = Setup();
+  static TestGame& game = Setup();
   fuzz::Scratch::Get().Write(kSavedGameFile, data, size);
 
   game.record = SavedGameRecord{};
