@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "effects/EffectProcTables.h"
+
 namespace {
 
 using K = EffectKeyKind;
@@ -47,4 +49,31 @@ const EffectKey* FindEffectKey(const char* name) {
   for (const EffectKey& row : kEffectKeys)
     if (strcmp(row.name, name) == 0) return &row;
   return nullptr;
+}
+
+const WordValue kEffectOrientationWords[3] = {
+    {"horizontal", kOrientHorizontal},
+    {"camera", kOrientCamera},
+    {"surface", kOrientSurface},
+};
+
+void EffectKeyWords(const EffectKey& row, char* out, size_t size) {
+  if (size == 0) return;
+  out[0] = '\0';
+  switch (row.kind) {
+    case EffectKeyKind::AlphaProc:
+      JoinWords(kEffectAlphaProcs, out, size);
+      break;
+    case EffectKeyKind::CreateProc:
+      JoinWords(kEffectCreateProcs, out, size);
+      break;
+    case EffectKeyKind::MoveProc:
+      JoinWords(kEffectMoveProcs, out, size);
+      break;
+    case EffectKeyKind::Orientation:
+      JoinWords(kEffectOrientationWords, out, size);
+      break;
+    default:
+      break;
+  }
 }

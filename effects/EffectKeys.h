@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "effects/CEffectClass.h"
+#include "foundation/ProcTable.h"
 
 enum class EffectKeyKind : uint8_t {
   Parent,          // copies the named earlier class at this line; a missing one stops reading
@@ -45,6 +46,11 @@ struct EffectKey {
 [[nodiscard]] std::span<const EffectKey> EffectKeys();
 // The row of the key word name, or nullptr for a word that is no key.
 [[nodiscard]] const EffectKey* FindEffectKey(const char* name);
+
+// The words of the Orientation key and what they store.
+extern const WordValue kEffectOrientationWords[3];
+// The words a row accepts (procedure or word kinds) joined with ", " into out; "" for other kinds.
+void EffectKeyWords(const EffectKey& row, char* out, size_t size);
 
 // The field of row as a member of type T; T must be the type the row holds.
 template <class T>

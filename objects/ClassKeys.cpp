@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "objects/ObjectProcTables.h"
+
 namespace {
 
 using K = ClassKeyKind;
@@ -71,4 +73,39 @@ const ClassKey* FindClassKey(const char* name) {
   for (const ClassKey& row : kClassKeys)
     if (strcmp(row.name, name) == 0) return &row;
   return nullptr;
+}
+
+const WordValue kOrientationWords[3] = {
+    {"horizontal", ORIENT_HORIZONTAL},
+    {"camera", ORIENT_CAMERA},
+    {"surface", ORIENT_SURFACE},
+};
+
+const WordValue kBonusCreationWords[2] = {
+    {"static", 0},
+    {"dynamic", 1},
+};
+
+void ClassKeyWords(const ClassKey& row, char* out, size_t size) {
+  if (size == 0) return;
+  out[0] = '\0';
+  switch (row.kind) {
+    case ClassKeyKind::MovementProc:
+      JoinWords(kMovementProcs, out, size);
+      break;
+    case ClassKeyKind::BulletsCreateProc:
+      JoinWords(kBulletsCreateProcs, out, size);
+      break;
+    case ClassKeyKind::BulletMoveProc:
+      JoinWords(kBulletMoveProcs, out, size);
+      break;
+    case ClassKeyKind::Orientation:
+      JoinWords(kOrientationWords, out, size);
+      break;
+    case ClassKeyKind::BonusCreation:
+      JoinWords(kBonusCreationWords, out, size);
+      break;
+    default:
+      break;
+  }
 }

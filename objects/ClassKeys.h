@@ -9,6 +9,7 @@
 #include <span>
 #include <variant>
 
+#include "foundation/ProcTable.h"
 #include "objects/CVisualObject.h"
 
 enum class ClassKeyKind : uint8_t {
@@ -54,6 +55,12 @@ struct ClassKey {
 [[nodiscard]] std::span<const ClassKey> ClassKeys();
 // The row of the key word name, or nullptr for a word that is no key.
 [[nodiscard]] const ClassKey* FindClassKey(const char* name);
+
+// The words of the Orientation and BonusCreation keys and what they store.
+extern const WordValue kOrientationWords[3];
+extern const WordValue kBonusCreationWords[2];
+// The words a row accepts (procedure or word kinds) joined with ", " into out; "" for other kinds.
+void ClassKeyWords(const ClassKey& row, char* out, size_t size);
 
 // The field of row as a member of type T; T must be the type the row holds.
 template <class T>
