@@ -1,7 +1,8 @@
 // The keys of an effects.def section: one row per key with the attribute-block
 // field it sets and the kind of value it takes. The reader of effects.def and the
-// copy of an attribute block walk this one table, so a key is read, inherited and
-// listed from one row. Rows stand in the order a block is copied.
+// copy of an attribute block walk this one table, so a key is read, inherited,
+// checked and documented (kelvaran-data doc effects) from one row. Rows stand in
+// the order a block is copied.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,8 @@ struct EffectKey {
   const char* name;      // the key word, matched exactly
   EffectKeyField field;  // what it sets
   EffectKeyKind kind;    // how its value is read and copied
+  const char* unit;      // of a number, for the authors' document; "" when it has none
+  const char* meaning;   // what the key does, in the authors' words
 };
 
 // Every key of effects.def, in copy order.

@@ -11,6 +11,7 @@ template <typename Fn>
 struct ProcEntry {
   const char* word;
   Fn fn;
+  const char* meaning;  // what the procedure does, for the authors' documents
 };
 
 // The function of the entry whose word equals word exactly, or nullptr.
@@ -34,6 +35,7 @@ const char* ProcWord(const ProcEntry<Fn> (&table)[N], Fn fn) {
 struct WordValue {
   const char* word;
   int value;
+  const char* meaning;  // what the word does, for the authors' documents
 };
 
 // The entry of table whose word equals word exactly, or nullptr.

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include "game/GameClock.h"
 #include "game/GameHost.h"
@@ -153,6 +154,15 @@ struct MissionPlacement {
   float heading = 0;  // yaw in radians; 0 when absent or not a number
   bool twoPoints = false;
 };
+
+// A bonus class name and the type code its placements and drops get.
+struct BonusTypeName {
+  const char* name;
+  uint32_t type;
+};
+// The bonus names matched whole; any name starting with kBonusScorePrefix is BONUS_SCORE.
+[[nodiscard]] std::span<const BonusTypeName> BonusTypeNames();
+constexpr const char* kBonusScorePrefix = "BonusScore";
 
 // Where the mission reader is, for the problems it tells a listening data checker.
 struct MissionReadPosition {

@@ -90,11 +90,8 @@ bool ParseMissionPlacement(const char* line, MissionPlacement* out) {
   return true;
 }
 
-uint32_t CGame::GetBonusType(const char* name) {
-  static const struct {
-    const char* name;
-    uint32_t type;
-  } kBonuses[] = {
+std::span<const BonusTypeName> BonusTypeNames() {
+  static constexpr BonusTypeName kBonuses[] = {
       {"BonusFreeze", BONUS_FREEZE},
       {"BonusShield", BONUS_SHIELD},
       {"BonusLife", BONUS_LIFE},
@@ -107,10 +104,14 @@ uint32_t CGame::GetBonusType(const char* name) {
       {"BonusInvisibility", BONUS_INVISIBILITY},
       {"BonusSpeed", BONUS_SPEED},
   };
+  return kBonuses;
+}
+
+uint32_t CGame::GetBonusType(const char* name) {
   if (name == nullptr) return 0;
-  for (const auto& b : kBonuses)
+  for (const BonusTypeName& b : BonusTypeNames())
     if (std::strcmp(name, b.name) == 0) return b.type;
-  if (std::strncmp(name, "BonusScore", 10) == 0) return BONUS_SCORE;
+  if (std::strncmp(name, kBonusScorePrefix, std::strlen(kBonusScorePrefix)) == 0) return BONUS_SCORE;
   return 0;
 }
 

@@ -1,7 +1,8 @@
 // The keys of a classes.def section: one row per key with the class-record field
 // it sets and the kind of value it takes. The reader of classes.def and the copy
-// of a class record walk this one table, so a key is read, inherited and listed
-// from one row. Rows stand in the order a class record is copied.
+// of a class record walk this one table, so a key is read, inherited, checked and
+// documented (kelvaran-data doc classes) from one row. Rows stand in the order a
+// class record is copied.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,8 @@ struct ClassKey {
   const char* name;     // the key word, matched exactly
   ClassKeyField field;  // what it sets
   ClassKeyKind kind;    // how its value is read and copied
+  const char* unit;     // of a number, for the authors' document; "" when it has none
+  const char* meaning;  // what the key does, in the authors' words
 };
 
 // Every key of classes.def, in copy order.
