@@ -14,7 +14,7 @@ CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 ARGS     ?=
 
-.PHONY: all deps configure build run test bench contact-sheet clean
+.PHONY: all deps configure build run test bench contact-sheet docs clean
 
 all: build
 
@@ -40,6 +40,10 @@ bench: build
 contact-sheet: build
 	cd data && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
 	  ../$(BUILD)/tools/gen/kelvaran-contact-sheet ../contact-sheet.png
+
+# The data-format documents of docs/, written from the readers' own tables (a test compares them).
+docs: build
+	$(BUILD)/tools/kelvaran-data doc all docs
 
 clean:
 	rm -rf build build-sanitize

@@ -38,6 +38,7 @@ int CheckVerb(int argc, char** argv);
 int DumpMapVerb(int argc, char** argv);
 int DumpMissionVerb(int argc, char** argv);
 int DumpModelVerb(int argc, char** argv);
+int DocVerb(int argc, char** argv);
 
 // The problems of one check run: what the game's readers tell while it listens
 // (foundation/DataProblems.h) and what the checkers find themselves, each with the

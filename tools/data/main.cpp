@@ -20,6 +20,9 @@ const DataVerb kVerbs[] = {
      "message; "
      "exit code 1 when it found an error (or a warning, with --warnings-as-errors)",
      CheckVerb},
+    {"doc", nullptr, "KIND | all DIR",
+     "print the document of one kind of data file as Markdown, or write them all into DIR (make docs)",
+     DocVerb},
 };
 
 void Usage() {
