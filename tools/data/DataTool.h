@@ -1,9 +1,10 @@
-// kelvaran-data: dumps and checks the game's data files with the game's own
-// readers. main.cpp holds the verb table (one line per verb); each verb lives in
-// a file of its own. "check" runs the checkers listed in Check.cpp (one per file
-// kind, each in a Check*.cpp file). The tool writes nothing but standard output
-// and the session log (applog.htm in the current directory; check writes it into
-// the data directory, as the game does).
+// kelvaran-data: dumps, checks and documents the game's data files with the
+// game's own readers. main.cpp holds the verb table (one line per verb); each verb
+// lives in a file of its own. "check" runs the checkers listed in Check.cpp (one
+// per file kind, each in a Check*.cpp file); "doc" the documents of DocWriter.h.
+// The tool writes nothing but standard output, the documents "doc all" is asked
+// for, and the session log (applog.htm in the current directory; check writes it
+// into the data directory, as the game does).
 #pragma once
 
 #include <cstdio>
