@@ -45,8 +45,6 @@ constexpr const char* kMissionKeywords[] = {
     "TextureColor2", "TextureColor3", "TextureColor4", "MusicSet",      "LevelTitle",    "Instruction",
 };
 
-constexpr float kLevelZBase = kLevelOrigin / kLevelScale;  // level units from world 0 to level 0
-
 bool IsBlankLine(const char* line) {
   return line[std::strspn(line, " \t\r\n")] == '\0';
 }
@@ -345,7 +343,7 @@ void CGame::TellPlacement(const MissionPlacement& p, const CVisualObject* cls) {
   if (pLandscape->HasMap() && cls != nullptr) {
     // Level units of the map's edges: world 0 to the world width across, row 0 to the last row along.
     const float right = (g_WorldWidth - kLevelOrigin) / kLevelScale;
-    const float left = -kLevelZBase;
+    const float left = -kLevelOrigin / kLevelScale;
     const float end = (float(pLandscape->Rows()) * 1000.0f / kRowsPerThousand - kLevelOrigin) / kLevelScale;
     if (p.start.x < left || p.start.x > right)
       TellDataProblem(
@@ -358,13 +356,14 @@ void CGame::TellPlacement(const MissionPlacement& p, const CVisualObject* cls) {
                       "'%s' at z %g lies beyond the end of the map (z %g): it is never reached", p.className,
                       p.start.z, end);
   }
-  if (p.start.z < reading_.lastZ && cls != nullptr && !cls->isLaidOn)
+  // A long strip comes into play while either end is in view, wherever it is listed.
+  if (p.start.z < reading_.lastZ && cls != nullptr && !cls->isLong)
     TellDataProblem(
         missionPath, at, DataProblemLevel::Warning,
         "'%s' at z %g comes after a placement at z %g (line %d): objects come into play in file order, "
         "so this one waits for that one",
         p.className, p.start.z, reading_.lastZ, reading_.lastZLine);
-  if (cls != nullptr && !cls->isLaidOn && p.start.z >= reading_.lastZ) {
+  if (cls != nullptr && !cls->isLong && p.start.z >= reading_.lastZ) {
     reading_.lastZ = p.start.z;
     reading_.lastZLine = at;
   }
