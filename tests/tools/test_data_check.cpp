@@ -50,14 +50,27 @@ TEST(DataCheck, TheCleanDataSetPasses) {
   EXPECT_EQ(run.out, data.Path() + ": no problems\n");
 }
 
+// One mistake made in a copy of the clean data set, and the line the checker must list for it.
+struct Mistake {
+  const char* what;
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* expected;  // below the data directory
+};
+
+template <size_t N>
+void ExpectListed(const Mistake (&mistakes)[N]) {
+  for (const Mistake& m : mistakes) {
+    CheckData data;
+    data.Edit(m.file, m.from, m.to);
+    const ShellRun run = data.Check();
+    EXPECT_EQ(run.code, 1) << m.what << "\n" << run.out;
+    EXPECT_NE(run.out.find(data.Path() + "/" + m.expected), std::string::npos) << m.what << "\n" << run.out;
+  }
+}
+
 TEST(DataCheck, EachUsualMistakeIsListedWithItsFileAndLine) {
-  struct Mistake {
-    const char* what;
-    const char* file;
-    const char* from;
-    const char* to;
-    const char* expected;
-  };
   const Mistake mistakes[] = {
       {"a misspelt key", "Levels/classes.def", "MovementSpeed = 35", "MovmentSpeed = 35",
        "Levels/classes.def:18: unknown key 'MovmentSpeed' (did you mean 'MovementSpeed'?); the line is "
@@ -74,13 +87,41 @@ TEST(DataCheck, EachUsualMistakeIsListedWithItsFileAndLine) {
       {"a mission without an end", "Levels/missions.txt", "}\n", "",
        "Levels/missions.txt:2: mission 1 has no closing '}' line, so it has no end"},
   };
-  for (const Mistake& m : mistakes) {
-    CheckData data;
-    data.Edit(m.file, m.from, m.to);
-    const ShellRun run = data.Check();
-    EXPECT_EQ(run.code, 1) << m.what << "\n" << run.out;
-    EXPECT_NE(run.out.find(data.Path() + "/" + m.expected), std::string::npos) << m.what << "\n" << run.out;
-  }
+  ExpectListed(mistakes);
+}
+
+TEST(DataCheck, NamesAcrossFilesAndTheOtherFileKindsAreChecked) {
+  const Mistake mistakes[] = {
+      {"a misspelt mission keyword", "Levels/missions.txt", "MusicSet", "MusikSet",
+       "Levels/missions.txt:4: 'MusikSet' is not understood (did you mean 'MusicSet'?); the line is ignored"},
+      {"a missing terrain texture", "Levels/missions.txt", "grass.png", "gras.png",
+       "Levels/missions.txt:5: LandTexture1: the texture Bitmaps/Game/gras.png is missing"},
+      {"an effect without a CreateProc", "Levels/effects.def", "CreateProc", "CreatProc",
+       "Levels/effects.def:5: warning: the effect 'smoke' has no CreateProc, so it never shows where it is "
+       "used "
+       "(Levels/classes.def line 10 and 1 more)"},
+      {"a sound event that sound.ini lacks", "Levels/effects.def", "SoundFilename = boom",
+       "SoundFilename = bom",
+       "Levels/effects.def:6: SoundFilename: no sound event 'bom' in sound.ini (did you mean 'boom'?)"},
+      {"a missing sound file", "sound.ini", "Sound\\boom.wav", "Sound\\bom.wav",
+       "sound.ini:3: the sound file Sound\\bom.wav is missing"},
+      {"a misspelt sound key", "sound.ini", "volume", "volum",
+       "sound.ini:4: unknown key 'volum' (did you mean 'volume'?); the line is ignored"},
+      {"a letter the font lacks", "language.ini", "menu.start=START", "menu.start=ST\xC4RT",
+       "language.ini:8: the text of 'menu.start' uses character 0xC4, which SymbolList lacks; drawn as a "
+       "gap"},
+      {"a language without a key of ENGLISH", "language.ini", "menu.start=START\n",
+       "menu.start=START\n[DEUTSCH]\nSymbolList=ABC\nLine01_Width=8,8,8\n",
+       "language.ini:9: [DEUTSCH] has no 'menu.start' (ENGLISH, line 8); the key itself is shown"},
+      {"a misspelt menu attribute", "Menu/menu-main.xml", "outImg=", "outImage=",
+       "Menu/menu-main.xml:5: Button has no attribute 'outImage' (did you mean 'outImg'?); it is ignored"},
+      {"a missing menu image", "Menu/menu-main.xml", "button.png", "buton.png",
+       "Menu/menu-main.xml:5: Button outImg: the file Bitmaps\\Menu\\buton.png is missing"},
+      {"a menu text without a translation", "Menu/menu-main.xml", "menu.start", "menu.begin",
+       "Menu/menu-main.xml:4: the text 'menu.begin' has no translation in [ENGLISH]; the key itself is "
+       "shown"},
+  };
+  ExpectListed(mistakes);
 }
 
 TEST(DataCheck, AMapOfTheWrongDepthOrSizeIsToldAtItsLandscapeLine) {
