@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 8
 SOAK_MINUTES ?= 30
 
-.PHONY: all deps configure build run test bench contact-sheet fuzz soak clean
+.PHONY: all deps configure build run test bench contact-sheet docs fuzz soak clean
 
 all: build
 
@@ -46,6 +46,10 @@ bench: build
 contact-sheet: build
 	cd data && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
 	  ../$(BUILD)/tools/gen/kelvaran-contact-sheet ../contact-sheet.png
+
+# The data-format documents of docs/, written from the readers' own tables (a test compares them).
+docs: build
+	$(BUILD)/tools/kelvaran-data doc all docs
 
 # Fuzz targets build in their own directory with clang, ASan, UBSan and libFuzzer.
 fuzz:

@@ -204,3 +204,27 @@ int IniSectionNames(const char* path, char* out, size_t outSize) {
   out[used] = '\0';
   return count;
 }
+
+bool IniWalk(const char* path, const std::function<void(const IniLine&)>& visit) {
+  bool exists = false;
+  const std::vector<std::string> lines = ReadLines(path, &exists);
+  std::string_view section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    IniLine line;
+    line.number = static_cast<int>(i + 1);
+    std::string_view name;
+    if (ParseSection(lines[i], &name)) {
+      section = name;
+      line.kind = IniLine::Kind::Section;
+    } else if (ParseEntry(lines[i], &line.key, &line.value)) {
+      line.kind = IniLine::Kind::Entry;
+    } else {
+      const std::string_view t = Trim(lines[i]);
+      const bool skip = t.empty() || t.front() == ';' || t.front() == '#';
+      line.kind = skip ? IniLine::Kind::Skip : IniLine::Kind::Other;
+    }
+    line.section = section;
+    visit(line);
+  }
+  return exists;
+}

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string_view>
 
 // Copies the value into out (at most outSize-1 chars) and returns its length; 0 when absent.
 size_t IniReadString(const char* path, const char* section, const char* key, char* out, size_t outSize);
@@ -14,3 +16,15 @@ bool IniWriteString(const char* path, const char* section, const char* key, cons
 // Lists the section names of a file in order, separated by '\0', ending with an extra '\0'; returns the
 // count. Names that are empty or hold a '\0' cannot be listed so and are left out.
 int IniSectionNames(const char* path, char* out, size_t outSize);
+
+// One line of an INI file as the reader above sees it.
+struct IniLine {
+  enum class Kind { Section, Entry, Skip, Other };  // Skip: blank or comment; Other: not understood
+  Kind kind = Kind::Skip;
+  int number = 0;            // 1-based
+  std::string_view section;  // the section this line is in (its name, for a header)
+  std::string_view key;      // entries only
+  std::string_view value;    // entries only, as IniReadString returns it
+};
+// Calls visit for every line of the file in order (for the data checker); false when the file is missing.
+bool IniWalk(const char* path, const std::function<void(const IniLine&)>& visit);
