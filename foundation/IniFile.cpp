@@ -216,6 +216,8 @@ int IniDocument::SectionNames(char* out, size_t outSize) const {
   for (const std::string& line : lines_) {
     std::string_view name;
     if (!ParseSection(line, &name)) continue;
+    // The list is '\0'-separated: a name that is empty or holds a '\0' would end or split it.
+    if (name.empty() || name.find('\0') != std::string_view::npos) continue;
     if (used + name.size() + 2 > outSize) break;
     memcpy(out + used, name.data(), name.size());
     used += name.size();
@@ -257,4 +259,28 @@ int IniRemoveStaleTemporaries(const char* dir) {
   StaleScan scan{dir ? dir : "", 0};
   EnumerateFiles(scan.dir, "*.ini.tmp*", RemoveIfStale, &scan);
   return scan.removed;
+}
+
+bool IniWalk(const char* path, const std::function<void(const IniLine&)>& visit) {
+  bool exists = false;
+  const std::vector<std::string> lines = ReadLines(path, &exists);
+  std::string_view section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    IniLine line;
+    line.number = static_cast<int>(i + 1);
+    std::string_view name;
+    if (ParseSection(lines[i], &name)) {
+      section = name;
+      line.kind = IniLine::Kind::Section;
+    } else if (ParseEntry(lines[i], &line.key, &line.value)) {
+      line.kind = IniLine::Kind::Entry;
+    } else {
+      const std::string_view t = Trim(lines[i]);
+      const bool skip = t.empty() || t.front() == ';' || t.front() == '#';
+      line.kind = skip ? IniLine::Kind::Skip : IniLine::Kind::Other;
+    }
+    line.section = section;
+    visit(line);
+  }
+  return exists;
 }

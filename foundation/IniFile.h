@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IniDocument {
@@ -34,8 +36,20 @@ size_t IniReadString(const char* path, const char* section, const char* key, cha
 // Sets section/key to value, creating file, section or key; true on success.
 bool IniWriteString(const char* path, const char* section, const char* key, const char* value);
 // Lists the section names of a file in order, separated by '\0', ending with an extra '\0'; returns the
-// count.
+// count. Names that are empty or hold a '\0' cannot be listed so and are left out.
 int IniSectionNames(const char* path, char* out, size_t outSize);
 // Removes the temporaries "<name>.ini.tmp<pid>" that a writer killed between writing and renaming
 // left in dir (those of running processes stay); returns how many went.
 int IniRemoveStaleTemporaries(const char* dir);
+
+// One line of an INI file as the reader above sees it.
+struct IniLine {
+  enum class Kind { Section, Entry, Skip, Other };  // Skip: blank or comment; Other: not understood
+  Kind kind = Kind::Skip;
+  int number = 0;            // 1-based
+  std::string_view section;  // the section this line is in (its name, for a header)
+  std::string_view key;      // entries only
+  std::string_view value;    // entries only, as IniReadString returns it
+};
+// Calls visit for every line of the file in order (for the data checker); false when the file is missing.
+bool IniWalk(const char* path, const std::function<void(const IniLine&)>& visit);

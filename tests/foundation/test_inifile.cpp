@@ -122,3 +122,14 @@ TEST(IniFile, AFifoInAFilesPlaceIsNeitherReadNorWaitedFor) {
   EXPECT_FALSE(doc.Load(path.c_str()));
   EXPECT_FALSE(doc.Load("/dev/zero"));
 }
+
+TEST(IniFile, SectionNamesLeaveOutNamesThatCannotBeAskedFor) {
+  // An empty name would end the list early, and one holding a NUL would split in two.
+  TempDir dir;
+  dir.Write("s.ini", std::string("[one]\n[]\n[a") + '\0' + "b]\n[ ]\n[two]\n");
+  char names[64];
+  EXPECT_EQ(IniSectionNames((dir.path() + "/s.ini").c_str(), names, sizeof names), 2);
+  EXPECT_STREQ(names, "one");
+  EXPECT_STREQ(names + 4, "two");
+  EXPECT_EQ(names[8], '\0');
+}
