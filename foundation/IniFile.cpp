@@ -262,8 +262,12 @@ int IniRemoveStaleTemporaries(const char* dir) {
 }
 
 bool IniWalk(const char* path, const std::function<void(const IniLine&)>& visit) {
-  bool exists = false;
-  const std::vector<std::string> lines = ReadLines(path, &exists);
+  size_t size = 0;
+  char* data = path ? ReadWholeFile(path, &size) : nullptr;
+  const bool exists = data != nullptr;
+  std::vector<std::string> lines;
+  if (data) lines = SplitLines(data, size);
+  delete[] data;
   std::string_view section;
   for (size_t i = 0; i < lines.size(); ++i) {
     IniLine line;
