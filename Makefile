@@ -1,7 +1,10 @@
 # Kelvaran: the two commands a new machine needs.
-#   make run   installs what is missing, builds, starts the game in the data directory
+#   make run   installs what is missing, builds, starts the game on the source tree's data
 #   make test  installs what is missing, builds, runs every test headless
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Long checks, in neither make test nor CI:
+#   make fuzz FUZZ_SECONDS=N   every reader's libFuzzer target for N seconds (clang, build-fuzz)
+#   make soak SOAK_MINUTES=N   the sanitizer build plays the campaign in a loop for N minutes
 
 JOBS     ?= $(shell nproc)
 SANITIZE ?= 0
@@ -13,8 +16,12 @@ BUILD    ?= build
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 ARGS     ?=
+PREFIX   ?= /usr/local
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 8
+SOAK_MINUTES ?= 30
 
-.PHONY: all deps configure build run test bench contact-sheet clean
+.PHONY: all deps configure build run test bench contact-sheet install docs fuzz soak clean
 
 all: build
 
@@ -27,8 +34,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The game finds data/ beside its build tree; settings, saves and the log go to the XDG directories.
 run: build
-	cd data && ../$(BUILD)/kelvaran $(ARGS)
+	./$(BUILD)/kelvaran $(ARGS)
 
 test: build
 	@bash scripts/run-tests $(BUILD) $(JOBS)
@@ -41,5 +49,25 @@ contact-sheet: build
 	cd data && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
 	  ../$(BUILD)/tools/gen/kelvaran-contact-sheet ../contact-sheet.png
 
+# The game, its data, desktop entry, icons, AppStream data and manual under PREFIX.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The data-format documents of docs/, written from the readers' own tables (a test compares them).
+docs: build
+	$(BUILD)/tools/kelvaran-data doc all docs
+
+# Fuzz targets build in their own directory with clang, ASan, UBSan and libFuzzer.
+fuzz:
+	@bash scripts/install-deps --fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELVARAN_FUZZ=ON \
+	  -DKELVARAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
+	@bash scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+soak:
+	@$(MAKE) --no-print-directory build SANITIZE=1
+	@bash scripts/run-soak build-sanitize $(SOAK_MINUTES)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

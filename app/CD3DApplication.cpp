@@ -69,6 +69,10 @@ void CD3DApplication::SetRunOptions(const RunOptions& options, std::vector<Scrip
   nextScriptMessage_ = 0;
 }
 
+void CD3DApplication::SetDisplayChoice(bool windowedRun, bool fullscreenRun) {
+  displayChoice_ = windowedRun ? 1 : fullscreenRun ? 2 : 0;
+}
+
 void CD3DApplication::RequestClose() {
   if (window_ && window_->IsCreated()) window_->RequestClose();
 }
@@ -241,11 +245,34 @@ HRESULT CD3DApplication::ChooseVideoMode(bool showDialog) {
   if (showDialog) {
     char configured[kSettingTextSize] = {};
     ReadSetting("VIDEO", "Mode", configured);
+    // The desktop's mode is the line to start from when none was chosen.
+    char desktop[kModeTextSize] = {};
+    const D3DDeviceInfo* dev = CurrentDevice();
+    const int chosen = dev ? dev->currentMode : -1;
+    if (SelectDesktopMode() && dev) snprintf(desktop, sizeof desktop, "%s", modeTexts[dev->currentMode]);
+    if (dev && chosen >= 0) CurrentDevice()->currentMode = chosen;
     CVideoSetupDialog dialog(modeTexts, modeTextCount);
-    dialog.Run(configured);
+    dialog.Run(configured, desktop);
   }
   if (ownDisplay) DisplayClose();
   return S_OK;
+}
+
+bool CD3DApplication::SelectDesktopMode() {
+  D3DAdapterInfo* adapter = CurrentAdapter();
+  D3DDeviceInfo* dev = CurrentDevice();
+  if (!adapter || !dev) return false;
+  const ModeInfo& desktop = adapter->desktopMode;
+  int best = -1;
+  for (int i = 0; i < dev->modeCount; ++i) {
+    const DeviceMode& m = dev->modes[i];
+    if (m.width != desktop.width || m.height != desktop.height) continue;
+    // The desktop's own colour depth first, then the deepest.
+    if (best < 0 || FormatColourDepth(m.format) == FormatColourDepth(desktop.format)) best = i;
+  }
+  if (best < 0) return false;
+  dev->currentMode = best;
+  return true;
 }
 
 HRESULT CD3DApplication::Create(void*) {
@@ -271,12 +298,21 @@ HRESULT CD3DApplication::Create(void*) {
     ReleaseDisplay();
     return ShowDisplayError(hr, MSGERR_APPMUSTEXIT);
   }
-  // Our addition for players and tests: --windowed keeps the window.
-  if (runOptions_.windowed) windowed = true;
+  // Our additions for players and tests: --windowed and --fullscreen, else the last choice.
+  if (runOptions_.windowed) displayChoice_ = 1;
+  if (displayChoice_ != 0) {
+    windowed = displayChoice_ == 1;
+  } else {
+    char fullscreen[kSettingTextSize] = {};
+    windowed = ReadSetting("VIDEO", "Fullscreen", fullscreen) && atoi(fullscreen) == 0;
+  }
 
   ChooseVideoMode(false);
-  // A VIDEO/Mode that names no mode keeps the device's starting mode, full
-  // screen as every other start (unless the run asked for a window).
+  // Without a chosen mode (or one this display lacks) the game takes the desktop's, so the first
+  // start needs no dialog and full screen is the desktop itself, not a mode switch.
+  char configured[kSettingTextSize] = {};
+  ReadSetting("VIDEO", "Mode", configured);
+  if (FindConfiguredMode(modeTexts, modeTextCount, configured) < 0) SelectDesktopMode();
   if (D3DDeviceInfo* dev = CurrentDevice()) dev->windowed = windowed;
 
   hr = InitDisplay();
@@ -302,6 +338,8 @@ bool CD3DApplication::CreateAppWindow() {
     return false;
   }
   window_->GetClientSize(&clientWidth_, &clientHeight_);
+  if (!window_->SetIcon(kWindowIconFile))
+    LogMessagef(0, "Window icon '%s' WARNING: not loaded", kWindowIconFile);
   return true;
 }
 
@@ -326,7 +364,8 @@ HRESULT CD3DApplication::InitDisplay() {
   }
   pp.enableAutoDepthStencil = useDepthBuffer;
   if (useDepthBuffer) pp.autoDepthStencilFormat = static_cast<SurfaceFormat>(mode.depthStencilFormat);
-  pp.waitForRetrace = !windowed && waitForRetrace;
+  // Vsync holds in a window too: the frame cap or the display paces every frame.
+  pp.waitForRetrace = waitForRetrace;
 
   // The reference device is Mesa's software rasteriser.
   if (dev->deviceType == kDeviceReference) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -365,58 +404,43 @@ HRESULT CD3DApplication::InitDisplay() {
 }
 
 void CD3DApplication::DisplayErrorText(HRESULT code, int kind, char* out, size_t outSize) {
+  // The design's codes, in the words of what this program needs on this system.
   const char* msg;
   switch (static_cast<uint32_t>(code)) {
     case 0x82000001u:
       msg =
-          "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is "
-          "correctly "
-          "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
-          "match\nthe installed DirectX DLLs.";
+          "Kelvaran could not open a display.\nIt needs a graphical desktop (X11 or Wayland):\n"
+          "check that DISPLAY or WAYLAND_DISPLAY is set.";
+      break;
+    case 0x82000002u:
+      msg = "Kelvaran could not open its window on this display.";
       break;
     case 0x82000003u:
-      msg = "Could not find any compatible Direct3D\ndevices.";
+      msg = "No display offers a video mode Kelvaran can use\n(at least 640 x 400, 16 or 32 bit).";
       break;
     case 0x82000004u:
-      msg =
-          "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change "
-          "your "
-          "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
+      msg = "Kelvaran cannot draw into a window with the\ndesktop's current colour format.";
       break;
     case 0x82000005u:
-      msg = "No hardware-accelerated Direct3D devices\nwere found.";
-      break;
     case 0x82000006u:
-      msg =
-          "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
-      break;
     case 0x82000007u:
-      msg =
-          "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is "
-          "running to "
-          "see a\nlist of available devices and modes.";
-      break;
     case 0x82000008u:
-      msg =
-          "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
-          "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
-      break;
     case 0x82000009u:
-      msg =
-          "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator "
-          "with "
-          "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of "
-          "available "
-          "devices and modes.";
+      msg = "The graphics driver could not draw the game\nwith OpenGL 3.3 in hardware.";
       break;
     case 0x8200000Au:
-      msg = "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up).";
+      msg = "Graphics objects were still in use at the end\n(they were not properly cleaned up).";
       break;
     case 0x8200000Bu:
       msg = "Could not load required media.";
       break;
     case 0x8200000Cu:
-      msg = "Could not reset the Direct3D device.";
+      msg = "Could not resize the game's picture to the window.";
+      break;
+    case 0x8876086Au:  // no OpenGL 3.3 core context
+      msg =
+          "Kelvaran needs OpenGL 3.3 (core profile), which this\nsystem's graphics driver does not offer."
+          "\nUpdating the driver (Mesa 10.0 or later) helps.";
       break;
     case 0x8007000Eu:
       msg = "Not enough memory.";
@@ -425,14 +449,13 @@ void CD3DApplication::DisplayErrorText(HRESULT code, int kind, char* out, size_t
       msg = "Not enough video memory.";
       break;
     default:
-      msg = "Generic application error. Enable\ndebug output for detailed information.";
+      msg = "The graphics device failed. The session log\n(applog.htm) says more.";
       break;
   }
   const char* tail =
-      kind == MSGERR_APPMUSTEXIT ? "\n\nThis sample will now exit."
+      kind == MSGERR_APPMUSTEXIT ? "\n\nKelvaran will now exit."
       : kind == MSGWARN_SWITCHEDTOREF
-          ? "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
-            "Direct3D feature set, but runs very slowly."
+          ? "\n\nSwitching to Mesa's software renderer, which draws\nthe whole game, but slowly."
           : "";
   snprintf(out, outSize, "%s%s", msg, tail);
 }
@@ -445,8 +468,31 @@ HRESULT CD3DApplication::ShowDisplayError(HRESULT code, int kind) {
               kind == MSGERR_APPMUSTEXIT ? "FAILED, the program ends" : "WARNING");
   MessageBox(window_ && window_->IsCreated() ? window_.get() : nullptr, text, windowTitle,
              kind == MSGERR_APPMUSTEXIT ? MB_ICONERROR : MB_ICONWARNING);
-  if (kind == MSGERR_APPMUSTEXIT) RequestClose();
+  if (kind == MSGERR_APPMUSTEXIT) {
+    exitCode_ = 1;
+    RequestClose();
+  }
   return code;
+}
+
+bool CD3DApplication::WaitForFrameCap() {
+  // Without vsync nothing else paces the frames; a scripted run on the virtual clock needs no pace.
+  if (waitForRetrace || frameCap_ <= 0 || runOptions_.fixedStep > 0) return false;
+  int64_t now = 0, frequency = 0;
+  if (!ClockQueryCounter(&now) || !ClockQueryFrequency(&frequency) || frequency <= 0) return false;
+  const int64_t interval = frequency / frameCap_;
+  const int64_t due = lastFrameTicks_ + interval;
+  if (lastFrameTicks_ != 0 && now < due) {
+    // Waiting for a message keeps input at once; the loop comes back to check the time.
+    const int64_t ms = (due - now) * 1000 / frequency;
+    if (ms >= 1) {
+      window_->WaitMessage(static_cast<uint32_t>(ms));
+      return true;
+    }
+  }
+  // Late frames do not pile up a debt: the next one is due an interval after this one.
+  lastFrameTicks_ = (lastFrameTicks_ != 0 && now - due < interval) ? due : now;
+  return false;
 }
 
 bool CD3DApplication::BeforeFrame() {
@@ -530,6 +576,7 @@ long CD3DApplication::Run() {
       continue;
     }
     if (active && ready) {
+      if (WaitForFrameCap()) continue;
       if (!BeforeFrame()) continue;
       const long before = presentedFrames_;
       if (Failed(RenderFrame())) RequestClose();
@@ -577,7 +624,6 @@ HRESULT CD3DApplication::RenderFrame() {
 }
 
 HRESULT CD3DApplication::ResetDisplay() {
-  InvalidateDeviceObjects();
   PresentParameters pp = device_->GetPresentParameters();
   if (windowed) {
     pp.backBufferWidth = backBufferWidth;
@@ -585,6 +631,39 @@ HRESULT CD3DApplication::ResetDisplay() {
     if (D3DAdapterInfo* adapter = CurrentAdapter())
       pp.backBufferFormat = static_cast<SurfaceFormat>(adapter->desktopMode.format);
   }
+  return ResetDisplayWith(pp);
+}
+
+HRESULT CD3DApplication::SwitchDisplay(bool toWindowed) {
+  D3DAdapterInfo* adapter = CurrentAdapter();
+  D3DDeviceInfo* dev = CurrentDevice();
+  if (!device_ || !adapter || !dev || dev->modeCount == 0) return E_FAIL;
+  PresentParameters pp = device_->GetPresentParameters();
+  pp.windowed = toWindowed;
+  if (toWindowed) {
+    pp.backBufferWidth = creationWidth;
+    pp.backBufferHeight = creationHeight;
+    pp.backBufferFormat = static_cast<SurfaceFormat>(adapter->desktopMode.format);
+  } else {
+    const DeviceMode& mode = dev->modes[dev->currentMode];
+    pp.backBufferWidth = mode.width;
+    pp.backBufferHeight = mode.height;
+    pp.backBufferFormat = static_cast<SurfaceFormat>(mode.format);
+  }
+  const bool wasWindowed = windowed;
+  windowed = toWindowed;
+  HRESULT hr = ResetDisplayWith(pp);
+  if (Failed(hr)) {
+    windowed = wasWindowed;
+    return hr;
+  }
+  dev->windowed = toWindowed;
+  if (window_) window_->GetClientSize(&clientWidth_, &clientHeight_);
+  return S_OK;
+}
+
+HRESULT CD3DApplication::ResetDisplayWith(const PresentParameters& pp) {
+  InvalidateDeviceObjects();
   HRESULT hr = device_->Reset(pp);
   if (Failed(hr)) return hr;
   SurfaceDesc desc;
@@ -615,6 +694,9 @@ HRESULT CD3DApplication::Pause(bool on) {
 }
 
 void CD3DApplication::CleanupDisplay() {
+  // The system may ask twice (the window's close and the session's quit); the clean-up runs once.
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   active = false;
   ready = false;
   if (device_) {
@@ -643,7 +725,7 @@ intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t w
       CleanupDisplay();
       if (w) {
         w->Destroy();
-        w->PostQuitMessage(0);
+        w->PostQuitMessage(exitCode_);
       }
       return 0;
     case WM_SETCURSOR:

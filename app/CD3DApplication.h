@@ -35,6 +35,9 @@ constexpr HRESULT D3DAPPERR_NONZEROREFCOUNT = static_cast<HRESULT>(0x8200000Au);
 constexpr HRESULT D3DAPPERR_MEDIANOTFOUND = static_cast<HRESULT>(0x8200000Bu);
 constexpr HRESULT D3DAPPERR_RESIZEFAILED = static_cast<HRESULT>(0x8200000Cu);
 
+// The window's icon, in the data directory (the desktop's own icons are installed beside it).
+constexpr const char* kWindowIconFile = "Icons\\kelvaran-64.png";
+
 // Kinds of ShowDisplayError.
 constexpr int MSGERR_APPMUSTEXIT = 1;
 constexpr int MSGWARN_SWITCHEDTOREF = 2;
@@ -109,6 +112,10 @@ class CD3DApplication {
   HRESULT RenderFrame();
   // Invalidates, resets the device and restores.
   HRESULT ResetDisplay();
+  // The same with other presentation parameters (a switch between full screen and a window, vsync).
+  HRESULT ResetDisplayWith(const PresentParameters& pp);
+  // Switches between full screen (the current mode) and a window of the creation size.
+  HRESULT SwitchDisplay(bool toWindowed);
   // Releases the device and runs FinalCleanup.
   void CleanupDisplay();
   // Builds the device list from the display and picks the current device.
@@ -119,6 +126,8 @@ class CD3DApplication {
   HRESULT ChooseVideoMode(bool showDialog);
   // Builds the mode texts of the current device and selects the VIDEO/Mode one.
   void SelectConfiguredMode();
+  // Makes the mode of the desktop's size the current one; false when the device has none.
+  bool SelectDesktopMode();
   // Creates the window (its create message starts the mouse); false on failure.
   bool CreateAppWindow();
   // Creates the device for the current adapter, device and mode.
@@ -135,9 +144,16 @@ class CD3DApplication {
   D3DAdapterInfo* CurrentAdapter() { return adapterCount_ ? &adapters_[currentAdapter_] : nullptr; }
   D3DDeviceInfo* CurrentDevice();
   int PauseCount() const { return pauseCount; }
+  // The process's exit code: 1 once a fatal display error was shown, else 0.
+  int ExitCode() const { return exitCode_; }
 
   // Scripted runs: options and the script's messages (before Create).
   void SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> script);
+  // The command line's display choice (before Create): a window, full screen, or neither
+  // (then VIDEO/Fullscreen decides, full screen when absent).
+  void SetDisplayChoice(bool windowedRun, bool fullscreenRun);
+  // Frames a second at most while vsync is off (0: no cap).
+  void SetFrameCap(int framesPerSecond) { frameCap_ = framesPerSecond; }
   // Frames presented by RenderFrame so far.
   long PresentedFrames() const { return presentedFrames_; }
 
@@ -173,6 +189,7 @@ class CD3DApplication {
 
  private:
   void ReleaseDisplay();
+  bool WaitForFrameCap();  // true while the next frame is not due yet (after waiting a little)
   bool BeforeFrame();
   void AfterFrame();
 
@@ -181,5 +198,10 @@ class CD3DApplication {
   size_t nextScriptMessage_ = 0;
   long presentedFrames_ = 0;
   bool closeRequested_ = false;
+  int exitCode_ = 0;
+  bool cleanedUp_ = false;
+  int displayChoice_ = 0;  // 0 configured, 1 a window, 2 full screen
+  int frameCap_ = 0;
+  int64_t lastFrameTicks_ = 0;
   int lastCursorX_ = 0, lastCursorY_ = 0;
 };

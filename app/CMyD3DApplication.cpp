@@ -11,16 +11,19 @@
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "foundation/AppTimer.h"
+#include "foundation/FilePlaces.h"
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "foundation/Shortcut.h"
+#include "foundation/Text.h"
 #include "game/CGame.h"
 #include "media/CModelCollection.h"
 #include "media/COggManager.h"
 #include "media/CSpriteManager.h"
 #include "media/CSystemFont.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 
 CMyD3DApplication* gp_App = nullptr;
@@ -83,7 +86,12 @@ HRESULT CMyD3DApplication::CheckDevice(const DeviceChoiceCaps&, uint32_t behavio
 
 HRESULT CMyD3DApplication::InitOnce() {
   windowed = false;
-  waitForRetrace = false;
+  // Vsync is on unless the player switched it off; then the frame cap paces the loop.
+  int vsync = 1, cap = kDefaultFrameCap;
+  ReadSettingInt("VIDEO", "Vsync", &vsync);
+  ReadSettingInt("VIDEO", "FrameCap", &cap);
+  waitForRetrace = vsync != 0;
+  SetFrameCap(cap > 0 ? cap : 0);
   SeedRandom(ClockMilliseconds());
 
   char language[kSettingTextSize] = {};
@@ -201,6 +209,12 @@ HRESULT CMyD3DApplication::DrawFrame() {
     snprintf(line, sizeof line, "%s: %d", label, static_cast<int>(g_fps));
     if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
+  if (notice_[0] && AppTimer(TIME_ABSOLUTE) < noticeUntil_ && gp_SystemFont) {
+    // On the bottom line, below the front end's buttons; a dark copy under it keeps it readable.
+    const float y = static_cast<float>(backBufferHeight) * (1.0f - 1.7f * kSystemFontHeight);
+    gp_SystemFont->DrawText(9.0f, y + 1.0f, 0xFF000000, notice_, 0);
+    gp_SystemFont->DrawText(8.0f, y, 0xFFFFFF80, notice_, 0);
+  }
   DrawScreenCursor();
   (void)device_->EndScene();
   return S_OK;
@@ -217,9 +231,77 @@ HRESULT CMyD3DApplication::FinalCleanup() {
   return S_OK;
 }
 
+void CMyD3DApplication::ShowNotice(const char* text) {
+  CopyText(notice_, text);
+  // One line: the notice's own line breaks would run off the bottom of the screen.
+  for (char* p = notice_; *p; ++p)
+    if (*p == '\n') *p = ' ';
+  noticeUntil_ = AppTimer(TIME_ABSOLUTE) + kNoticeSeconds;
+}
+
+HRESULT CMyD3DApplication::ToggleFullscreen() {
+  const HRESULT hr = SwitchDisplay(!windowed);
+  if (Failed(hr)) {
+    LogMessage("Switching between full screen and a window FAILED");
+    return hr;
+  }
+  WriteSetting("VIDEO", "Fullscreen", windowed ? "0" : "1");
+  LogMessage(windowed ? "Display: a window" : "Display: full screen");
+  return S_OK;
+}
+
+void CMyD3DApplication::SetVsync(bool on) {
+  waitForRetrace = on;
+  WriteSetting("VIDEO", "Vsync", on ? "1" : "0");
+  if (!device_) return;
+  PresentParameters pp = device_->GetPresentParameters();
+  pp.waitForRetrace = on;
+  if (Failed(ResetDisplayWith(pp))) LogMessage("Vsync change FAILED");
+}
+
+bool CMyD3DApplication::SaveScreenshotNow(char* pathOut, size_t pathOutSize) {
+  char folder[kMaxFullPath], path[kMaxFullPath] = "";
+  bool ok = FilePlacePath(FilePlace::Saves, kScreenshotFolder, folder, sizeof folder) &&
+            MakeDirectories(folder, 0700);
+  if (ok) {
+    const LocalTime t = ClockLocalTime();
+    char name[96];
+    ok = false;
+    // A second shot in the same second gets a number instead of replacing the first.
+    for (int n = 1; n < 100 && !ok; ++n) {
+      snprintf(name, sizeof name, "kelvaran-%04d%02d%02d-%02d%02d%02d%s%.0d.png", t.year, t.month, t.day,
+               t.hour, t.minute, t.second, n > 1 ? "-" : "", n > 1 ? n : 0);
+      ok = JoinPath(folder, name, path, sizeof path) && !FileExists(path);
+    }
+  }
+  ok = ok && device_ && Succeeded(device_->SaveScreenshot(path));
+  char line[kMaxFullPath + 64];
+  if (ok) {
+    snprintf(line, sizeof line, "Screenshot saved: %s", path);
+  } else {
+    snprintf(line, sizeof line, "Screenshot FAILED: %s cannot be written", folder);
+  }
+  LogMessage(line);
+  ShowNotice(line);
+  if (pathOut && pathOutSize) snprintf(pathOut, pathOutSize, "%s", ok ? path : "");
+  return ok;
+}
+
 intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   // The player's actions follow every key, also while no screen takes input.
   InputMessage(message, wParam, lParam);
+  // The window's own keys work in every screen and never reach the screens.
+  if (message == WM_KEYDOWN && active && ready && device_) {
+    const bool altEnter = wParam == static_cast<uintptr_t>(VK_RETURN) && w && w->IsKeyDown(VK_MENU);
+    if (altEnter || wParam == static_cast<uintptr_t>(VK_F11)) {
+      (void)ToggleFullscreen();
+      return 0;
+    }
+    if (wParam == static_cast<uintptr_t>(VK_F12)) {
+      (void)SaveScreenshotNow();
+      return 0;
+    }
+  }
   switch (message) {
     case WM_CREATE:
       if (Failed(StartMouse(w))) {
@@ -234,6 +316,10 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
       break;
     case WM_SETFOCUS:
       LogMessage("WM_SETFOCUS command");
+      break;
+    case WM_KILLFOCUS:
+      // Another window took the keys: a running mission pauses, in a window as in full screen.
+      ScreenResized();
       break;
     case WM_ACTIVATE:
       return 0;

@@ -27,8 +27,21 @@ class CMyD3DApplication : public CD3DApplication {
   // Null until the first RestoreDeviceObjects has run, then the window.
   Window* FirstRestoreMarker() const { return firstRestoreMarker_; }
 
+  // A line of text shown at the bottom of every screen for a few seconds (the last one wins).
+  void ShowNotice(const char* text);
+  const char* Notice() const { return notice_; }
+  // Full screen or a window (Alt+Enter, F11), remembered as VIDEO/Fullscreen.
+  HRESULT ToggleFullscreen();
+  // Saves the last presented frame as a PNG into the user's screenshots folder and says so on
+  // screen; false (said too) when it cannot. path, when given, receives the file's path.
+  bool SaveScreenshotNow(char* path = nullptr, size_t pathSize = 0);
+  // Vsync on or off (VIDEO/Vsync); off, frames are capped at VIDEO/FrameCap a second.
+  void SetVsync(bool on);
+
  private:
   Window* firstRestoreMarker_ = nullptr;
+  char notice_[512] = {};
+  double noticeUntil_ = 0;  // seconds of the frame clock
 };
 
 extern CMyD3DApplication* gp_App;
@@ -41,3 +54,6 @@ extern bool g_cheatKeysEnabled;  // set by the constructor, never changed
 constexpr const char* kFontImage = "Bitmaps\\Common\\font01.png";
 constexpr const char* kMainMenuFile = "menu-main.xml";
 constexpr float kSystemFontHeight = 0.016f;  // of the client-area height
+constexpr int kDefaultFrameCap = 300;        // frames a second with vsync off
+constexpr double kNoticeSeconds = 4.0;
+constexpr const char* kScreenshotFolder = "screenshots";  // in the saves place

@@ -80,11 +80,11 @@ CVideoSetupDialog::~CVideoSetupDialog() {
   if (face_) TrueTypeCloseFace(face_);
 }
 
-void CVideoSetupDialog::Open(const char* configuredMode) {
+void CVideoSetupDialog::Open(const char* configuredMode, const char* desktopMode) {
   result_ = kResultOpen;
   topRow_ = 0;
   selection_ = -1;
-  Select(DialogDefaultSelection(texts_, count_, configuredMode));
+  Select(DialogDefaultSelection(texts_, count_, configuredMode, desktopMode));
 }
 
 void CVideoSetupDialog::Select(int index) {
@@ -198,8 +198,8 @@ void CVideoSetupDialog::Draw(uint32_t* pixels) {
   c.Text(face_, "OK", kOkX + (kOkW - okWidth) / 2, kOkY + 6, kOkX + kOkW - 2, kText);
 }
 
-int CVideoSetupDialog::Run(const char* configuredMode) {
-  Open(configuredMode);
+int CVideoSetupDialog::Run(const char* configuredMode, const char* desktopMode) {
+  Open(configuredMode, desktopMode);
   if (!DisplayIsInteractive()) {
     LogMessage("Video Setup: no interactive display, the dialog is skipped");
     result_ = kResultCancel;

@@ -23,8 +23,8 @@ class CVideoSetupDialog {
   CVideoSetupDialog(const ModeText* texts, int count);
   ~CVideoSetupDialog();
 
-  // Fills the list and selects the configured mode or the first fallback text found.
-  void Open(const char* configuredMode);
+  // Fills the list and selects the configured mode, else the desktop's, else a fallback text.
+  void Open(const char* configuredMode, const char* desktopMode = "");
   // Handles one window message; returns the result (kResultOpen while it stays open).
   int HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Draws the dialog into kWidth x kHeight pixels of 0xAARRGGBB.
@@ -35,7 +35,7 @@ class CVideoSetupDialog {
 
   // Shows the dialog modally in a window of its own; returns its result
   // (kResultCancel when no window can be opened or nobody can answer it).
-  int Run(const char* configuredMode);
+  int Run(const char* configuredMode, const char* desktopMode = "");
 
  private:
   void Select(int index);

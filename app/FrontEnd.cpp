@@ -62,6 +62,7 @@ void LayOutWidgets() {
   o[OPT_CONTROLS].InitItem(0.5f, 0.73f, 0.4f, 0.04f, "Change controls", 0);
   o[OPT_BACK].InitItem(0.32f, 0.9325f, 0.3f, 0.04f, "Back", 0);
   o[OPT_RESET].InitItem(0.68f, 0.9325f, 0.3f, 0.04f, "Reset", 0);
+  o[OPT_VSYNC].InitItem(0.5f, 0.80f, 0.3f, 0.04f, "Vsync On", 0);
 
   g_continueButtons[0].InitItem(0.5f, 0.50f, 0.3f, 0.04f, "CONTINUE GAME", 0);
   g_continueButtons[1].InitItem(0.5f, 0.55f, 0.3f, 0.04f, "START NEW GAME", 0);

@@ -56,9 +56,10 @@ enum OptionsChild : int {
   OPT_CONTROLS_LABEL = 9,
   OPT_MOUSE_LABEL = 10,
   OPT_CONTROLS = 11,  // opens the Controls screen
-  OPT_BACK = 12,
-  OPT_RESET = 13,
-  OPT_COUNT = 14,
+  OPT_VSYNC = 12,     // "Vsync On" / "Vsync Off": pressing it switches
+  OPT_BACK = 13,
+  OPT_RESET = 14,
+  OPT_COUNT = 15,
 };
 constexpr float kOptionsSliderKeyStep = 0.05f;  // Left or Right on a slider
 constexpr int kPauseItems = 2;

@@ -2,6 +2,7 @@
 // options and the continue prompt.
 #include <cstdio>
 
+#include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
 #include "app/InputActions.h"
 #include "app/KeyBindings.h"
@@ -163,8 +164,14 @@ void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 // --- Options ---
 
+// The vsync item says what is in force.
+static void ShowVsyncState() {
+  g_optionsChildren[OPT_VSYNC].SetText(gp_App && !gp_App->waitForRetrace ? "Vsync Off" : "Vsync On");
+}
+
 void PrepareOptions() {
   SetOptionSliders();
+  ShowVsyncState();
   for (int i = OPT_GAMMA; i <= OPT_MOUSE; ++i) g_optionsChildren[i].SetText("");
   if (g_optionsList.childCount == 0) {
     for (CWidget& child : g_optionsChildren) AttachChild(&g_optionsList, &child);
@@ -215,6 +222,9 @@ void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     SwitchScreen(SCREEN_CONTROLS);
     PrepareControls();
     return;
+  } else if (g_optionsList.selected == OPT_VSYNC) {
+    if (gp_App) gp_App->SetVsync(!gp_App->waitForRetrace);
+    ShowVsyncState();
   } else if (o[OPT_GAMMA].highlighted) {
     g_SpriteManager.SetBrightness(o[OPT_GAMMA].value);
     SaveBrightness();

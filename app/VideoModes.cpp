@@ -67,7 +67,7 @@ int FindConfiguredMode(const ModeText* texts, int count, const char* configured)
   return found;
 }
 
-int DialogDefaultSelection(const ModeText* texts, int count, const char* configured) {
+int DialogDefaultSelection(const ModeText* texts, int count, const char* configured, const char* desktop) {
   static constexpr const char* kFallbacks[] = {"800 x 600 - 16 bit", "1024 x 768 - 16 bit",
                                                "800 x 600 - 32 bit", "1024 x 768 - 32 bit"};
   auto first = [&](const char* text) {
@@ -76,9 +76,10 @@ int DialogDefaultSelection(const ModeText* texts, int count, const char* configu
     return -1;
   };
   int sel = configured[0] ? first(configured) : -1;
+  if (sel < 0 && desktop && desktop[0]) sel = first(desktop);
   for (const char* fallback : kFallbacks) {
     if (sel >= 0) break;
     sel = first(fallback);
   }
-  return sel;
+  return sel < 0 && count > 0 ? 0 : sel;
 }

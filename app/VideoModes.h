@@ -58,5 +58,7 @@ int ChooseDepthStencilFormat(uint32_t minDepthBits, uint32_t minStencilBits, int
 // of several equal texts wins), or -1.
 int FindConfiguredMode(const ModeText* texts, int count, const char* configured);
 // The line the Video Setup dialog selects on opening: the first text equal to
-// configured, else the first of the fallback texts found; -1 when none matches.
-int DialogDefaultSelection(const ModeText* texts, int count, const char* configured);
+// configured, else the desktop's mode, else the first of the fallback texts
+// found, else the first line (so OK works at once); -1 only for an empty list.
+int DialogDefaultSelection(const ModeText* texts, int count, const char* configured,
+                           const char* desktop = "");

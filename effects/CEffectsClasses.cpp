@@ -5,16 +5,53 @@
 
 #include "effects/EffectKeys.h"
 #include "effects/EffectProcTables.h"
+#include "foundation/DataProblems.h"
 #include "foundation/Log.h"
 
 namespace {
 
 constexpr const char* kEffectsFile = "effects.def";
 
-// The value of an effects.def key line: everything from two characters after the
-// '=' to the end of the line, less the line break (CR LF counts as one break, as
-// the file reads on the system it was written for).
-void ValueText(const char* start, char* out, size_t outSize) {
+bool IsTrue(const char* text) {
+  return text[0] == 't' || text[0] == '1';
+}
+
+void TellUnknownKey(CDefReader& reader, const char* key) {
+  if (!DataProblemsHeard()) return;
+  NearestName nearest(key);
+  for (const EffectKey& row : EffectKeys()) nearest.Offer(row.name);
+  if (nearest.Best())
+    reader.Tell(DataProblemLevel::Error, "unknown key '%s' (did you mean '%s'?); the line is ignored", key,
+                nearest.Best());
+  else
+    reader.Tell(DataProblemLevel::Error, "unknown key '%s'; the line is ignored", key);
+}
+
+// The whole rest of the line is the value here, so a comment or a blank after a
+// right word makes it unknown; the hint says so.
+void TellUnknownWord(CDefReader& reader, const EffectKey& row, const char* text) {
+  if (!DataProblemsHeard()) return;
+  char words[512];
+  EffectKeyWords(row, words, sizeof words);
+  char first[kDefLineSize];
+  CopyWord(text, first, sizeof first);
+  char listed[sizeof words + 4];
+  snprintf(listed, sizeof listed, ", %s,", words);
+  char wanted[kDefLineSize + 4];
+  snprintf(wanted, sizeof wanted, ", %s,", first);
+  if (first[0] && strcmp(first, text) != 0 && strstr(listed, wanted))
+    reader.Tell(DataProblemLevel::Error,
+                "%s '%s': in effects.def the value is the whole rest of the line; leave nothing after '%s'",
+                row.name, text, first);
+  else
+    reader.Tell(DataProblemLevel::Error, "%s '%s' is not one of: %s; the value is ignored", row.name, text,
+                words);
+}
+
+}  // namespace
+
+void EffectValueText(const char* start, char* out, size_t outSize) {
+  // CR LF counts as one break, as the file reads on the system it was written for.
   CopyCut(start, out, outSize);
   size_t n = strlen(out);
   if (n > 0 && out[n - 1] == '\n') {
@@ -22,12 +59,6 @@ void ValueText(const char* start, char* out, size_t outSize) {
     if (n > 0 && out[n - 1] == '\r') out[--n] = '\0';
   }
 }
-
-bool IsTrue(const char* text) {
-  return text[0] == 't' || text[0] == '1';
-}
-
-}  // namespace
 
 void CEffectsClasses::Load(const char* dir) {
   for (auto& c : classes_) c.reset();
@@ -40,10 +71,18 @@ void CEffectsClasses::Load(const char* dir) {
         char name[kDefLineSize];
         if (reader_.SectionName(name, sizeof name) >= static_cast<size_t>(kEffectNameSize)) {
           reader_.Problem("WARNING: effect class name too long '%s' at line %d", name, reader_.LineNumber());
+          reader_.Tell(
+              DataProblemLevel::Error,
+              "the effect name '%s' is longer than %d characters; the file is not read beyond this line",
+              name, kEffectNameSize - 1);
           reader_.Stop();
           return;
         }
         CopyCut(name, names_[count_], sizeof names_[count_]);
+        for (int i = 0; i < count_ && DataProblemsHeard(); ++i)
+          if (strcmp(names_[i], names_[count_]) == 0)
+            reader_.Tell(DataProblemLevel::Warning,
+                         "an effect named '%s' is defined above already; references find that one", name);
         classes_[count_] = std::make_unique<CEffectClass>();
         if (count_ > 0) CopyEffectAttrs(classes_[count_].get(), classes_[0].get());
         ++count_;
@@ -59,15 +98,19 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
   char key[kDefLineSize];
   reader_.KeyWord(key, sizeof key);
   char text[kDefLineSize];
-  ValueText(start, text, sizeof text);
+  EffectValueText(start, text, sizeof text);
   const EffectKey* row = FindEffectKey(key);
   if (!row) {
     reader_.Problem("%s", key);
+    TellUnknownKey(reader_, key);
     return;
   }
 
   auto number = [&](float* out) {
-    if (!ParseNumber(start, out)) reader_.Problem("WARNING: '%s' is not a number, #%d", text, line);
+    if (!ParseNumber(start, out)) {
+      reader_.Problem("WARNING: '%s' is not a number, #%d", text, line);
+      reader_.Tell(DataProblemLevel::Error, "%s needs a number, not '%s'; the value is ignored", key, text);
+    }
   };
   // A whole number, truncated; a value that is no number leaves the field as it was.
   auto integer = [&](auto* out) {
@@ -85,6 +128,10 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
         if (strcmp(names_[i], text) == 0) found = i;
       if (found < 0) {
         reader_.Problem("voclasses: can't find class '%s', #%d", text, line);
+        reader_.Tell(DataProblemLevel::Error,
+                     "parent '%s': no effect of that name is defined above this line; the file is not read "
+                     "beyond this line",
+                     text);
         reader_.Stop();
         return;
       }
@@ -93,8 +140,11 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
     }
     case EffectKeyKind::FileName: {
       char(&name)[kEffectNameSize] = cls->*EffectKeyMember<char[kEffectNameSize]>(*row);
-      if (!CopyCut(text, name, sizeof name))
+      if (!CopyCut(text, name, sizeof name)) {
         reader_.Problem("WARNING: %s value too long, cut - %s", key, text);
+        reader_.Tell(DataProblemLevel::Error, "%s '%s' is longer than %d characters and is cut", key, text,
+                     kEffectNameSize - 1);
+      }
       break;
     }
     case EffectKeyKind::Number:
@@ -102,8 +152,11 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
       number(&(cls->*EffectKeyMember<float>(*row)));
       break;
     case EffectKeyKind::Hex:
-      if (!ParseHex(start, &(cls->*EffectKeyMember<uint32_t>(*row))))
+      if (!ParseHex(start, &(cls->*EffectKeyMember<uint32_t>(*row)))) {
         reader_.Problem("WARNING: '%s' is not a hexadecimal number, #%d", text, line);
+        reader_.Tell(DataProblemLevel::Error, "%s needs a hexadecimal ARGB number (FF8040C0), not '%s'", key,
+                     text);
+      }
       break;
     case EffectKeyKind::UInt8:
       integer(&(cls->*EffectKeyMember<uint8_t>(*row)));
@@ -111,16 +164,12 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
     case EffectKeyKind::UInt16:
       integer(&(cls->*EffectKeyMember<uint16_t>(*row)));
       break;
-    case EffectKeyKind::Orientation: {
-      uint8_t& orientation = cls->*EffectKeyMember<uint8_t>(*row);
-      if (strcmp(text, "horizontal") == 0)
-        orientation = kOrientHorizontal;
-      else if (strcmp(text, "camera") == 0)
-        orientation = kOrientCamera;
-      else if (strcmp(text, "surface") == 0)
-        orientation = kOrientSurface;
+    case EffectKeyKind::Orientation:
+      if (const WordValue* e = FindWordValue(kEffectOrientationWords, text))
+        cls->*EffectKeyMember<uint8_t>(*row) = static_cast<uint8_t>(e->value);
+      else
+        TellUnknownWord(reader_, *row, text);
       break;
-    }
     case EffectKeyKind::Flag:
       cls->*EffectKeyMember<int32_t>(*row) = IsTrue(text);
       break;
@@ -128,8 +177,10 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
       EffectAlphaFn fn = FindProc(kEffectAlphaProcs, text);
       if (fn)
         cls->*EffectKeyMember<EffectAlphaFn>(*row) = fn;
-      else
+      else {
         reader_.Problem("Unrecognized AlphaProc = '%s'", text);
+        TellUnknownWord(reader_, *row, text);
+      }
       break;
     }
     case EffectKeyKind::AnimationSpeed: {
@@ -142,6 +193,7 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
           // MovementSpeed / 0 has no meaning; 0 keeps blink and the animation still.
           speed = 0.0f;
           reader_.Problem("WARNING: AnimationSpeed 0 stored as 0, #%d", line);
+          reader_.Tell(DataProblemLevel::Warning, "AnimationSpeed 0 would divide by zero; it is stored as 0");
         }
       } else {
         number(&v);
@@ -152,16 +204,20 @@ void CEffectsClasses::KeyLine(CEffectClass* cls) {
       EffectCreateFn fn = FindProc(kEffectCreateProcs, text);
       if (fn)
         cls->*EffectKeyMember<EffectCreateFn>(*row) = fn;
-      else
+      else {
         reader_.Problem("Unrecognized effect CreateFunc = '%s'", text);
+        TellUnknownWord(reader_, *row, text);
+      }
       break;
     }
     case EffectKeyKind::MoveProc: {
       EffectMoveFn fn = FindProc(kEffectMoveProcs, text);
       if (fn)
         cls->*EffectKeyMember<EffectMoveFn>(*row) = fn;
-      else
+      else {
         reader_.Problem("Unrecognized effect MoveProc = '%s'", text);
+        TellUnknownWord(reader_, *row, text);
+      }
       break;
     }
     case EffectKeyKind::ChildEffects:
@@ -199,13 +255,21 @@ void CEffectsClasses::ParseChildEffectList(EffectSlot* slots, const char* list) 
     if (!cls) {
       reader_.Problem("CEffectsClasses::getClass error (class not found '%s')", name);
       reader_.Problem("@effects.def(%d)", reader_.LineNumber());
+      reader_.Tell(
+          DataProblemLevel::Error,
+          "ChildEffect '%s': no effect of that name is defined above this line; this slot stays empty "
+          "and the rest of the list is ignored",
+          name);
       slots[i].Clear();
       return;
     }
-    if (count_ > 0 && cls == classes_[count_ - 1].get() && slots == classes_[count_ - 1]->ChildEffect)
+    if (count_ > 0 && cls == classes_[count_ - 1].get() && slots == classes_[count_ - 1]->ChildEffect) {
       reader_.Problem(
           "WARNING: effect class '%s' is its own child effect; copies stop after a few levels, #%d", name,
           reader_.LineNumber());
+      reader_.Tell(DataProblemLevel::Warning,
+                   "the effect '%s' is its own child effect; its copies stop after a few levels", name);
+    }
     slots[i].Refer(cls);
     if (!comma) break;
     p = comma + 1;

@@ -12,6 +12,10 @@
 
 constexpr int kMaxEffectClasses = 128;
 
+// The value of an effects.def key line from its start (CDefReader::ValueStart): the rest of
+// the line less its line break, cut to outSize-1.
+void EffectValueText(const char* start, char* out, size_t outSize);
+
 class CEffectsClasses {
  public:
   CEffectsClasses() = default;

@@ -1,7 +1,8 @@
 // The keys of an effects.def section: one row per key with the attribute-block
 // field it sets and the kind of value it takes. The reader of effects.def and the
-// copy of an attribute block walk this one table, so a key is read, inherited and
-// listed from one row. Rows stand in the order a block is copied.
+// copy of an attribute block walk this one table, so a key is read, inherited,
+// checked and documented (kelvaran-data doc effects) from one row. Rows stand in
+// the order a block is copied.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <variant>
 
 #include "effects/CEffectClass.h"
+#include "foundation/ProcTable.h"
 
 enum class EffectKeyKind : uint8_t {
   Parent,          // copies the named earlier class at this line; a missing one stops reading
@@ -39,12 +41,19 @@ struct EffectKey {
   const char* name;      // the key word, matched exactly
   EffectKeyField field;  // what it sets
   EffectKeyKind kind;    // how its value is read and copied
+  const char* unit;      // of a number, for the authors' document; "" when it has none
+  const char* meaning;   // what the key does, in the authors' words
 };
 
 // Every key of effects.def, in copy order.
 [[nodiscard]] std::span<const EffectKey> EffectKeys();
 // The row of the key word name, or nullptr for a word that is no key.
 [[nodiscard]] const EffectKey* FindEffectKey(const char* name);
+
+// The words of the Orientation key and what they store.
+extern const WordValue kEffectOrientationWords[3];
+// The words a row accepts (procedure or word kinds) joined with ", " into out; "" for other kinds.
+void EffectKeyWords(const EffectKey& row, char* out, size_t size);
 
 // The field of row as a member of type T; T must be the type the row holds.
 template <class T>

@@ -128,6 +128,8 @@ const char* CDefReader::ValueStart() const {
 bool CDefReader::SectionsFull(int count, int max, const char* what) {
   if (count < max) return false;
   Problem("too many %s at line %d", what, lineNumber_);
+  Tell(DataProblemLevel::Error, "more than %d %s: this section and everything after it is not read", max,
+       what);
   Stop();
   return true;
 }
@@ -136,14 +138,39 @@ const char* CDefReader::KeyValue(bool inSection, const char* what) {
   const char* start = ValueStart();
   if (!start) {
     Problem("wrong classes description format #%d", lineNumber_);
+    char key[kDefLineSize];
+    KeyWord(key, sizeof key);
+    Tell(DataProblemLevel::Error,
+         "'%s' is not a key line: write the key, a blank, '=', a blank and the value (Strength = 100); "
+         "the file is not read beyond this line",
+         key);
     Stop();
     return nullptr;
   }
   if (!inSection) {
     Problem("WARNING: key line before the first %s ignored, #%d", what, lineNumber_);
+    Tell(DataProblemLevel::Warning, "this key line comes before the first [section] and is ignored");
     return nullptr;
   }
+  // The character after '=' is skipped whatever it is, so "Strength =100" reads "00".
+  if (start[-1] != '=' && !IsDefBlank(start[-1]) && DataProblemsHeard()) {
+    char key[kDefLineSize];
+    KeyWord(key, sizeof key);
+    Tell(DataProblemLevel::Error,
+         "%s: put a blank after '=': the character right after it is skipped, so the value reads '%.*s'", key,
+         static_cast<int>(strcspn(start, "\r\n")), start);
+  }
   return start;
+}
+
+void CDefReader::Tell(DataProblemLevel level, const char* format, ...) {
+  if (!DataProblemsHeard()) return;
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  TellDataProblem(path_, lineNumber_, level, "%s", text);
 }
 
 void CDefReader::Problem(const char* format, ...) {

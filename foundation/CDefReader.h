@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/DataProblems.h"
+
 constexpr int kDefLineSize = 255;  // 254 characters and the terminator
 constexpr int kMaxKeptProblems = 256;
 constexpr int kProblemTextSize = 256;
@@ -58,6 +60,9 @@ class CDefReader {
 
   // Logs the message (printf style) and keeps it with the current line number.
   void Problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Tells a listening data checker a problem of the current line in an author's words
+  // (DataProblems.h); nothing is logged or kept.
+  void Tell(DataProblemLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Marks that reading stopped before the end of the file.
   void Stop() { stopped_ = true; }
 
@@ -84,6 +89,7 @@ template <class OnSection, class OnKey>
 void CDefReader::ReadAll(const char* dir, const char* name, OnSection onSection, OnKey onKey) {
   if (!Open(dir, name)) {
     Problem("file not found '%s'", name);
+    Tell(DataProblemLevel::Error, "the file is missing");
     Stop();
     return;
   }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -56,15 +57,13 @@ bool ParseEntry(std::string_view line, std::string_view* key, std::string_view* 
   // Like the private-profile reader: a value wholly in double quotes loses them.
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
   *value = v;
-  return !key->empty();
+  // "=value" is an entry with an empty key: read and written like any other, so a write
+  // replaces it instead of adding another.
+  return true;
 }
 
-std::vector<std::string> ReadLines(const char* path, bool* exists) {
+std::vector<std::string> SplitLines(const char* data, size_t size) {
   std::vector<std::string> lines;
-  size_t size = 0;
-  char* data = ReadWholeFile(path, &size);
-  *exists = data != nullptr;
-  if (!data) return lines;
   std::string_view all(data, size);
   size_t start = 0;
   while (start < all.size()) {
@@ -75,16 +74,15 @@ std::vector<std::string> ReadLines(const char* path, bool* exists) {
     lines.emplace_back(line);
     start = nl + 1;
   }
-  delete[] data;
   return lines;
 }
 
 bool WriteAtomically(const char* path, const std::vector<std::string>& lines) {
-  char native[4096];
-  ToNativePath(path, native, sizeof native);
+  char native[kMaxFullPath];
+  if (!ToNativePath(path, native, sizeof native)) return false;
   std::string target = native;
   std::string temp = target + ".tmp" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
   std::string text;
   for (const std::string& l : lines) {
@@ -114,19 +112,48 @@ bool WriteAtomically(const char* path, const std::vector<std::string>& lines) {
     unlink(temp.c_str());
     return false;
   }
+  // The rename itself reaches the disk only with its directory.
+  const size_t slash = target.rfind('/');
+  (void)SyncDirectory(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash).c_str());
   return true;
+}
+
+struct StaleScan {
+  const char* dir;
+  int removed;
+};
+
+void RemoveIfStale(const char* name, void* userData) {
+  StaleScan* scan = static_cast<StaleScan*>(userData);
+  const char* tail = strstr(name, ".ini.tmp");
+  if (!tail) return;
+  const char* digits = tail + strlen(".ini.tmp");
+  if (!*digits || strspn(digits, "0123456789") != strlen(digits) || strlen(digits) > 9) return;
+  const long pid = atol(digits);
+  // At start no temporary of ours can be in flight; one of a running process may be.
+  if (pid != static_cast<long>(getpid()) && ProcessExists(pid)) return;
+  char path[kMaxFullPath];
+  if (JoinPath(scan->dir, name, path, sizeof path) && RemoveFile(path)) ++scan->removed;
 }
 
 }  // namespace
 
-size_t IniReadString(const char* path, const char* section, const char* key, char* out, size_t outSize) {
+bool IniDocument::Load(const char* path) {
+  lines_.clear();
+  size_t size = 0;
+  char* data = ReadWholeFile(path, &size);
+  if (!data) return false;
+  lines_ = SplitLines(data, size);
+  delete[] data;
+  return true;
+}
+
+size_t IniDocument::Get(const char* section, const char* key, char* out, size_t outSize) const {
   if (!out || outSize == 0) return 0;
   out[0] = '\0';
-  if (!path || !section || !key) return 0;
-  bool exists = false;
-  std::vector<std::string> lines = ReadLines(path, &exists);
+  if (!section || !key) return 0;
   bool inSection = false;
-  for (const std::string& line : lines) {
+  for (const std::string& line : lines_) {
     std::string_view name, k, v;
     if (ParseSection(line, &name)) {
       if (inSection) break;  // the first matching section is the one read
@@ -143,10 +170,8 @@ size_t IniReadString(const char* path, const char* section, const char* key, cha
   return 0;
 }
 
-bool IniWriteString(const char* path, const char* section, const char* key, const char* value) {
-  if (!path || !section || !key || !value) return false;
-  bool exists = false;
-  std::vector<std::string> lines = ReadLines(path, &exists);
+bool IniDocument::Set(const char* section, const char* key, const char* value) {
+  if (!section || !key || !value) return false;
   std::string entry = std::string(key) + "=" + value;
   // Line breaks in a value would forge further lines; they end the value.
   size_t cut = entry.find_first_of("\r\n");
@@ -154,9 +179,9 @@ bool IniWriteString(const char* path, const char* section, const char* key, cons
 
   long sectionLine = -1;
   long lastEntryLine = -1;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
     std::string_view name, k, v;
-    if (ParseSection(lines[i], &name)) {
+    if (ParseSection(lines_[i], &name)) {
       if (sectionLine >= 0) break;
       if (EqualNoCase(name, section)) {
         sectionLine = static_cast<long>(i);
@@ -165,34 +190,34 @@ bool IniWriteString(const char* path, const char* section, const char* key, cons
       continue;
     }
     if (sectionLine < 0) continue;
-    if (ParseEntry(lines[i], &k, &v)) {
+    if (ParseEntry(lines_[i], &k, &v)) {
       if (EqualNoCase(k, key)) {
-        lines[i] = entry;
-        return WriteAtomically(path, lines);
+        lines_[i] = entry;
+        return true;
       }
       lastEntryLine = static_cast<long>(i);  // a new key goes after the section's last entry
     }
   }
   if (sectionLine >= 0) {
-    lines.insert(lines.begin() + lastEntryLine + 1, entry);
+    lines_.insert(lines_.begin() + lastEntryLine + 1, entry);
   } else {
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back("");
-    lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(entry);
+    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back("");
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(entry);
   }
-  return WriteAtomically(path, lines);
+  return true;
 }
 
-int IniSectionNames(const char* path, char* out, size_t outSize) {
+int IniDocument::SectionNames(char* out, size_t outSize) const {
   if (!out || outSize < 2) return 0;
   out[0] = out[1] = '\0';
-  bool exists = false;
-  std::vector<std::string> lines = ReadLines(path, &exists);
   size_t used = 0;
   int count = 0;
-  for (const std::string& line : lines) {
+  for (const std::string& line : lines_) {
     std::string_view name;
     if (!ParseSection(line, &name)) continue;
+    // The list is '\0'-separated: a name that is empty or holds a '\0' would end or split it.
+    if (name.empty() || name.find('\0') != std::string_view::npos) continue;
     if (used + name.size() + 2 > outSize) break;
     memcpy(out + used, name.data(), name.size());
     used += name.size();
@@ -201,4 +226,65 @@ int IniSectionNames(const char* path, char* out, size_t outSize) {
   }
   out[used] = '\0';
   return count;
+}
+
+bool IniDocument::Save(const char* path) const {
+  return path && WriteAtomically(path, lines_);
+}
+
+size_t IniReadString(const char* path, const char* section, const char* key, char* out, size_t outSize) {
+  if (!out || outSize == 0) return 0;
+  out[0] = '\0';
+  if (!path) return 0;
+  IniDocument doc;
+  doc.Load(path);
+  return doc.Get(section, key, out, outSize);
+}
+
+bool IniWriteString(const char* path, const char* section, const char* key, const char* value) {
+  if (!path) return false;
+  IniDocument doc;
+  // A file that is there but cannot be read is never replaced by the one entry.
+  if (!doc.Load(path) && FileExists(path)) return false;
+  return doc.Set(section, key, value) && doc.Save(path);
+}
+
+int IniSectionNames(const char* path, char* out, size_t outSize) {
+  IniDocument doc;
+  if (path) doc.Load(path);
+  return doc.SectionNames(out, outSize);
+}
+
+int IniRemoveStaleTemporaries(const char* dir) {
+  StaleScan scan{dir ? dir : "", 0};
+  EnumerateFiles(scan.dir, "*.ini.tmp*", RemoveIfStale, &scan);
+  return scan.removed;
+}
+
+bool IniWalk(const char* path, const std::function<void(const IniLine&)>& visit) {
+  size_t size = 0;
+  char* data = path ? ReadWholeFile(path, &size) : nullptr;
+  const bool exists = data != nullptr;
+  std::vector<std::string> lines;
+  if (data) lines = SplitLines(data, size);
+  delete[] data;
+  std::string_view section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    IniLine line;
+    line.number = static_cast<int>(i + 1);
+    std::string_view name;
+    if (ParseSection(lines[i], &name)) {
+      section = name;
+      line.kind = IniLine::Kind::Section;
+    } else if (ParseEntry(lines[i], &line.key, &line.value)) {
+      line.kind = IniLine::Kind::Entry;
+    } else {
+      const std::string_view t = Trim(lines[i]);
+      const bool skip = t.empty() || t.front() == ';' || t.front() == '#';
+      line.kind = skip ? IniLine::Kind::Skip : IniLine::Kind::Other;
+    }
+    line.section = section;
+    visit(line);
+  }
+  return exists;
 }

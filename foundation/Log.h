@@ -1,6 +1,8 @@
-// Session log: applog.htm in the current directory, an append-only HTML text
-// without line breaks. Every entry is on disk before LogMessage returns; the
-// log never reports its own failures.
+// Session log: applog.htm in the log place (the user's state directory), an
+// HTML text without line breaks. The file is opened fresh by the session-start
+// entry and held open for the session; every entry is flushed to the system
+// before LogMessage returns. Message texts are escaped, so a name read from a
+// data file cannot add markup. The log never reports its own failures.
 #pragma once
 
 constexpr unsigned LOG_NEWFILE = 1;  // truncate the file first (session start only)
@@ -15,3 +17,5 @@ void LogMessagef(unsigned flags, const char* format, ...) __attribute__((format(
 
 // From now on the platform's own messages are entries of this log too (programs call it at start).
 void ConnectPlatformLog();
+// Closes the held log file (the next entry opens it again, appending).
+void CloseLog();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/FilePlaces.h"
 #include "foundation/IniFile.h"
 #include "foundation/Log.h"
 #include "platform/Files.h"
@@ -20,24 +21,65 @@ constexpr const char* kLanguageFile = "language.ini";
 char s_result[kSettingTextSize];  // the shared result buffer
 const char kEmpty[] = "";
 
+// One file held in memory, with the path it was read from: a move of its place
+// (or of the current directory, where no place is set) reads the new file.
+struct HeldFile {
+  HeldFile(FilePlace aPlace, const char* aName) : place(aPlace), name(aName) {}
+  FilePlace place;
+  const char* name;
+  char path[kMaxFullPath] = "";
+  IniDocument doc;
+  bool writeFailed = false;
+
+  // The document of the file's current path; nullptr when the path cannot be built (logged).
+  IniDocument* Get() {
+    char now[kMaxFullPath];
+    if (!FilePlacePath(place, name, now, sizeof now)) {
+      LogMessagef(0, "Settings: the path of '%s' is too long; FAILED", name);
+      return nullptr;
+    }
+    if (strcmp(now, path) != 0) {
+      doc.Load(now);
+      memcpy(path, now, sizeof path);
+      writeFailed = false;
+    }
+    return &doc;
+  }
+};
+
+HeldFile s_config{FilePlace::Config, kConfigFile};
+HeldFile s_language{FilePlace::Data, kLanguageFile};
+
 }  // namespace
 
-void BuildDataPath(const char* file, char* out, size_t outSize) {
-  char dir[kMaxPath * 4];
-  if (!GetCurrentDir(dir, sizeof dir)) dir[0] = '\0';
-  snprintf(out, outSize, "%s%s%s", dir, "\\", file ? file : "");
+void HoldDefaultSettings(const char* defaultsPath) {
+  IniDocument* doc = s_config.Get();
+  if (doc && !FileExists(s_config.path)) doc->Load(defaultsPath);
+}
+
+void ReloadSettingFiles() {
+  for (HeldFile* f : {&s_config, &s_language}) {
+    f->path[0] = '\0';
+    f->doc.Clear();
+  }
 }
 
 bool ReadSetting(const char* section, const char* key, char* out) {
-  char path[kMaxPath * 4];
-  BuildDataPath(kConfigFile, path, sizeof path);
-  return IniReadString(path, section, key, out, kSettingTextSize) != 0;
+  IniDocument* doc = s_config.Get();
+  if (!doc) {
+    if (out) out[0] = '\0';
+    return false;
+  }
+  return doc->Get(section, key, out, kSettingTextSize) != 0;
 }
 
 bool WriteSetting(const char* section, const char* key, const char* value) {
-  char path[kMaxPath * 4];
-  BuildDataPath(kConfigFile, path, sizeof path);
-  return IniWriteString(path, section, key, value);
+  IniDocument* doc = s_config.Get();
+  if (!doc || !doc->Set(section, key, value)) return false;
+  if (doc->Save(s_config.path)) return true;
+  if (!s_config.writeFailed) LogMessagef(0, "Settings: writing '%s' FAILED", s_config.path);
+  s_config.writeFailed = true;
+  return false;
 }
 
 const char* GetSettingText(const char* section, const char* key) {
@@ -71,8 +113,8 @@ bool ReadSettingInt(const char* section, const char* key, int* out) {
 
 bool ReadRecord(const char* section, const char* key, void* data, size_t size, const char* file) {
   if (!data || !file) return false;
-  char path[kMaxPath * 4];
-  BuildDataPath(file, path, sizeof path);
+  char path[kMaxFullPath];
+  if (!FilePlacePath(FilePlace::Saves, file, path, sizeof path)) return false;
   const size_t expected = size * 2 + 2;
   // One character more than expected, so a value that is too long is seen as such.
   char* text = new char[expected + 2];
@@ -124,17 +166,16 @@ bool WriteRecord(const char* section, const char* key, const void* data, size_t 
   text[size * 2] = kHex[(sum >> 4) & 15];
   text[size * 2 + 1] = kHex[sum & 15];
   text[size * 2 + 2] = '\0';
-  char path[kMaxPath * 4];
-  BuildDataPath(file, path, sizeof path);
-  bool ok = IniWriteString(path, section, key, text);
+  char path[kMaxFullPath];
+  bool ok =
+      FilePlacePath(FilePlace::Saves, file, path, sizeof path) && IniWriteString(path, section, key, text);
   delete[] text;
   return ok;
 }
 
 const char* GetLanguageText(const char* key) {
-  char path[kMaxPath * 4];
-  BuildDataPath(kLanguageFile, path, sizeof path);
   if (g_LanguageName[0] == '\0') LogMessage("Warning: language not defined in 'config.ini'", 0);
-  IniReadString(path, g_LanguageName, key, s_result, kSettingTextSize);
+  s_result[0] = '\0';
+  if (IniDocument* doc = s_language.Get()) doc->Get(g_LanguageName, key, s_result, kSettingTextSize);
   return s_result;
 }

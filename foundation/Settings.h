@@ -1,8 +1,12 @@
 // Typed access to config.ini, checksummed binary records in the state files,
 // and the translation of user-visible texts through language.ini.
-// Nothing is cached: every call opens the file by a path rebuilt from the
-// current directory. GetSettingText, GetSettingFloat and GetLanguageText all
-// return the one shared 255-character result buffer; copy before the next call.
+// config.ini (in the user's configuration directory) and language.ini (in the
+// data directory) are read once and held in memory; a setting written goes
+// into memory and through to the file at once. The records (saved.ini,
+// scores.ini, in the user's data directory) are read and written at the
+// moments their callers choose. GetSettingText, GetSettingFloat and
+// GetLanguageText all return the one shared 255-character result buffer; copy
+// before the next call.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +18,8 @@ extern char g_LanguageName[256];
 
 // True when the key exists with a non-empty value; out (>= 255 chars) holds it, or "".
 bool ReadSetting(const char* section, const char* key, char* out);
-// Writes value as text, creating the file, section or key as needed.
+// Writes value as text, creating the file, section or key as needed. The value is kept in
+// memory even when the file cannot be written (false then; the first failure is logged).
 bool WriteSetting(const char* section, const char* key, const char* value);
 // The value in the result buffer, or a pointer to an empty constant text when absent.
 const char* GetSettingText(const char* section, const char* key);
@@ -25,7 +30,7 @@ bool ReadSettingFloat(const char* section, const char* key, float* out);
 // True and out set (float text truncated toward zero) when present.
 bool ReadSettingInt(const char* section, const char* key, int* out);
 
-// Reads a record of exactly size bytes with a valid checksum from file.
+// Reads a record of exactly size bytes with a valid checksum from file (in the saves place).
 bool ReadRecord(const char* section, const char* key, void* data, size_t size, const char* file);
 // Stores size bytes as 2*size upper-case hex digits plus a two-digit checksum.
 bool WriteRecord(const char* section, const char* key, const void* data, size_t size, const char* file);
@@ -33,5 +38,9 @@ bool WriteRecord(const char* section, const char* key, const void* data, size_t 
 // The translation of key in the g_LanguageName section, in the result buffer; "" when missing.
 const char* GetLanguageText(const char* key);
 
-// Builds "<current directory>\<file>" as the settings services address files.
-void BuildDataPath(const char* file, char* out, size_t outSize);
+// Holds the shipped defaults as the settings when config.ini cannot be read (a user directory
+// that cannot be written): play goes on with them; writes still try the real file.
+void HoldDefaultSettings(const char* defaultsPath);
+// Drops the held config.ini and language.ini: the next access reads the files again (for a
+// program that changed them behind the store's back).
+void ReloadSettingFiles();

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include "game/GameClock.h"
 #include "game/GameHost.h"
@@ -56,6 +57,8 @@ constexpr float kLevelScale = 5.0f;     // world units per level unit
 constexpr float kLevelOrigin = 500.0f;  // world x and z of level (0, 0)
 constexpr const char* kMissionPath = "Levels\\missions.txt";
 constexpr const char* kLevelDirectory = "Levels\\";
+constexpr const char* kModelDirectory = "Models\\";
+constexpr float kMapEndRows = 5.0f;  // the mission is won once fewer map rows than this are left ahead
 
 // Bonus type codes of the mission objects (TypeCode).
 constexpr uint32_t BONUS_FREEZE = 203;
@@ -163,6 +166,24 @@ struct MissionPlacement {
   Vec3 end;           // second point; 0 for a one-point line
   float heading = 0;  // yaw in radians; 0 when absent or not a number
   bool twoPoints = false;
+};
+
+// A bonus class name and the type code its placements and drops get.
+struct BonusTypeName {
+  const char* name;
+  uint32_t type;
+};
+// The bonus names matched whole; any name starting with kBonusScorePrefix is BONUS_SCORE.
+[[nodiscard]] std::span<const BonusTypeName> BonusTypeNames();
+constexpr const char* kBonusScorePrefix = "BonusScore";
+
+// Where the mission reader is, for the problems it tells a listening data checker.
+struct MissionReadPosition {
+  int line = 0;                // line of the mission file being handled
+  int headerLine = 0;          // line of the section's LEVEL header
+  bool landscapeSeen = false;  // the section's Landscape line has been read
+  float lastZ = -1e30f;        // level z of the placement before
+  int lastZLine = 0;           // and its line
 };
 
 // What the results panel shows; fade is the results fade (0 to 1).
@@ -484,6 +505,10 @@ class CGame : public ObjectWorld {
   void ReadMissionSection(int mission);
   void HandleMissionLine(const char* line, bool* sectionEnd);
   void PlaceObject(const MissionPlacement& placement);
+  // The checks of a placement that only a listening data checker hears (DataProblems.h).
+  void TellPlacement(const MissionPlacement& placement, const CVisualObject* cls);
+  // After a Landscape line: what was wrong with its map, for a listening data checker.
+  void TellMapFile(int width, int height, const char* name) const;
   [[nodiscard]] float PlacementHeight(const char* className, uint32_t type, const CVisualObject* cls, float x,
                                       float z) const;
   [[nodiscard]] bool InLevelTable(const CVisualObject* object) const;
@@ -497,6 +522,7 @@ class CGame : public ObjectWorld {
   std::unique_ptr<CModelCollection> pModelCollection;
   std::unique_ptr<CEffectScene> pEffectScene;  // also reachable through gp_EffectScene
   std::unique_ptr<CVisualObject> pHeroRecord;
+  MissionReadPosition reading_;
 };
 
 extern CGame* gp_Game;

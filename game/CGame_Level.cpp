@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "effects/CEffectScene.h"
+#include "foundation/DataProblems.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
 #include "media/CModelCollection.h"
@@ -280,15 +281,32 @@ int CGame::buildLevel(int mission) {
   if (!pLandscape->HasMap()) {
     // Without its map a mission would end at once: the end of the map is already behind the hero.
     LogMessagef(0, "Error in buildLevel: mission %d has no map, the level is not started", mission);
+    if (reading_.headerLine > 0)
+      TellDataProblem(
+          missionPath, reading_.headerLine, DataProblemLevel::Error,
+          "mission %d has no map (a Landscape line whose map loads), so it has no end; the game does "
+          "not start it",
+          mission);
     DestroyLevel();
     return 0;
   }
   if (hero == nullptr) {
     // A level never runs without its hero: everything placed is thrown away again.
     LogMessagef(0, "Error in buildLevel: mission %d has no hero, the level is not started", mission);
+    if (reading_.headerLine > 0)
+      TellDataProblem(
+          missionPath, reading_.headerLine, DataProblemLevel::Error,
+          "mission %d has no Hero placement (Hero (0.0, 0, -50.0) 1.5707964); the game does not start "
+          "it",
+          mission);
     DestroyLevel();
     return 0;
   }
+  if (pLandscape->RowsLeft(hero->Position.z) < kMapEndRows)
+    TellDataProblem(
+        missionPath, reading_.headerLine, DataProblemLevel::Error,
+        "mission %d: the Hero starts within %g rows of the end of its map, so the mission ends at once",
+        mission, double(kMapEndRows));
   pHeroRecord = std::make_unique<CVisualObject>();
   pHeroRecord->SetMeshFilename(hero->MeshFilename);
   pHeroRecord->pMesh = hero->pMesh;

@@ -18,7 +18,6 @@ constexpr const char* kLoadingTitle = "Bitmaps\\Menu\\QL_Title02.png";
 constexpr const char* kLoadingBackground = "Bitmaps\\Menu\\QL_Options.jpg";
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
-constexpr const char* kModelDirectory = "Models\\";
 constexpr const char* kGameBitmapDirectory = "Bitmaps\\Game\\";
 constexpr float kFieldOfView = kPi / 3.0f;  // 60 degrees vertically
 constexpr float kProjectionAspect = 1.3333334f;

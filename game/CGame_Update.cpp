@@ -23,7 +23,6 @@ constexpr float kWindowShare = 0.25f;  // of the scene depth ahead of the window
 constexpr int kMinForwardInput = 10;
 constexpr float kGunCutoff = 10.0f;  // behind near z by this, a gun never fires again
 constexpr float kDeactivateBehind = 40.0f;
-constexpr float kMapEndRows = 5.0f;
 constexpr float kTeleporterSteer = 5.0f;  // lateral input per world unit to the teleporter
 
 float Distance3(const Vec3& a, const Vec3& b) {

@@ -49,6 +49,48 @@ uint8_t ClampByte(float v) {
 
 }  // namespace
 
+bool DescribeMapFile(const MapFileInfo& info, int width, int height, const char* name, char* out,
+                     size_t size) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  char need[96];
+  std::snprintf(need, sizeof need, "it must be an 8-bit palettised BMP of %d x %d pixels", width, height);
+  switch (info.result) {
+    case MapFileInfo::Result::Loaded:
+      if (info.pixelOffset == kMapPixelOffset) return false;
+      std::snprintf(
+          out, size,
+          "%s keeps its pixels at byte %u, but the game reads them from byte %u, after a full palette of "
+          "256 colours: save it with a 256-colour palette",
+          name, unsigned(info.pixelOffset), unsigned(kMapPixelOffset));
+      break;
+    case MapFileInfo::Result::Missing:
+      std::snprintf(out, size, "the map %s is missing; %s", name, need);
+      break;
+    case MapFileInfo::Result::NotBitmap:
+      std::snprintf(out, size, "%s is not a Windows BMP file; %s", name, need);
+      break;
+    case MapFileInfo::Result::WrongFormat:
+      if (info.bitsPerPixel != 8 || info.compression != 0)
+        std::snprintf(out, size, "%s is a %d-bit%s BMP of %d x %d pixels; %s", name, info.bitsPerPixel,
+                      info.compression != 0 ? " compressed" : "", info.width, info.height, need);
+      else if (info.width != width || info.height != height)
+        std::snprintf(out, size, "%s is %d x %d pixels, not the %d x %d the line states; %s", name,
+                      info.width, info.height, width, height, need);
+      else
+        std::snprintf(out, size, "%s: a map has at least 2 columns and 2 rows and at most 65535 columns",
+                      name);
+      break;
+    case MapFileInfo::Result::TooLong:
+      std::snprintf(out, size, "%s has %d rows; a map has at most %d", name, height, kMaxMapRows);
+      break;
+    case MapFileInfo::Result::Short:
+      std::snprintf(out, size, "the pixel data of %s ends before its last row; %s", name, need);
+      break;
+  }
+  return true;
+}
+
 CLandscape::CLandscape() {
   g_NearZ = 0.0f;
   g_FarZ = 1000.0f;
@@ -153,6 +195,8 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
   Release();
   g_NearZ = 0.0f;
   g_FarZ = 1000.0f;
+  lastMapFile_ = MapFileInfo{};
+  MapFileInfo& info = lastMapFile_;
 
   char path[kMaxPath];
   std::snprintf(path, sizeof path, "%s%s", directory ? directory : "", name ? name : "");
@@ -165,8 +209,11 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
   uint8_t header[kFileHeaderSize + kInfoHeaderSize] = {};
   const size_t got = std::fread(header, 1, sizeof header, file);
   const uint32_t infoSize = got >= kFileHeaderSize + 4 ? ReadU32(header + kFileHeaderSize) : 0;
+  info.result = MapFileInfo::Result::NotBitmap;
   if (got < sizeof header || infoSize != uint32_t(kInfoHeaderSize)) {
-    LogMessagef(0, "CLandscape:error:pos = %d", int(infoSize) + kFileHeaderSize + kPaletteSize);
+    // Any 32-bit header size is reported as it is, without overflowing.
+    LogMessagef(0, "CLandscape:error:pos = %llu",
+                static_cast<unsigned long long>(infoSize) + kFileHeaderSize + kPaletteSize);
     std::fclose(file);
     return 0;
   }
@@ -174,6 +221,7 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
   const int bmpHeight = int(ReadU32(header + 22));
   const int bpp = ReadU16(header + 28);
   const uint32_t compression = ReadU32(header + 30);
+  info = {MapFileInfo::Result::WrongFormat, bmpWidth, bmpHeight, bpp, compression, ReadU32(header + 10)};
   // A grid needs at least one cell; columns and rows are 16-bit.
   if (bmpWidth != width || bmpHeight != height || bpp != 8 || compression != 0 || width < 2 || height < 2 ||
       width > 0xFFFF) {
@@ -182,6 +230,7 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
     return 0;
   }
   if (height > kMaxMapRows) {
+    info.result = MapFileInfo::Result::TooLong;
     LogMessagef(0, "CLandscape:error:map too long: %d against %d maximum", height, kMaxMapRows);
     std::fclose(file);
     return 0;
@@ -200,6 +249,7 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
       std::memcpy(&bytes[size_t(i) * width], row.data(), size_t(width));
   }
   std::fclose(file);
+  info.result = complete ? MapFileInfo::Result::Loaded : MapFileInfo::Result::Short;
   if (!complete) {
     LogMessagef(0, "CLandscape:error:map data too short '%s'", path);
     return 0;

@@ -44,6 +44,33 @@ struct TerrainVertex {
 };
 static_assert(sizeof(TerrainVertex) == 44, "terrain vertex layout");
 
+// What the last LoadMap found in its file, so that a data checker can say in plain
+// words what was wrong with a map.
+struct MapFileInfo {
+  enum class Result : uint8_t {
+    Loaded,
+    Missing,      // the file cannot be opened
+    NotBitmap,    // too short for the headers, or no 40-byte information header
+    WrongFormat,  // not an uncompressed 8-bit bitmap of the stated size
+    TooLong,      // more rows than kMaxMapRows
+    Short,        // the pixel data ends early
+  };
+  Result result = Result::Missing;
+  int width = 0, height = 0;  // as the bitmap's header gives them
+  int bitsPerPixel = 0;
+  uint32_t compression = 0;
+  uint32_t pixelOffset =
+      0;  // where the header says the pixels begin; the reader takes them at kMapPixelOffset
+};
+
+constexpr uint32_t kMapPixelOffset = 1078;  // 14 + 40 header bytes and a 256-entry palette
+
+// What is wrong with a map file that was loaded as width x height columns and rows, in an
+// author's words, into out: what the file is and what the game needs. False (out empty)
+// when the map is as it should be.
+bool DescribeMapFile(const MapFileInfo& info, int width, int height, const char* name, char* out,
+                     size_t size);
+
 class CLandscape {
  public:
   CLandscape();
@@ -79,6 +106,8 @@ class CLandscape {
   [[nodiscard]] int Rows() const { return rows_; }
   [[nodiscard]] int Columns() const { return columns_; }
   [[nodiscard]] bool HasMap() const { return rows_ != 0; }
+  // What the last LoadMap found in its file.
+  [[nodiscard]] const MapFileInfo& LastMapFile() const { return lastMapFile_; }
   // Ground height through a plain function, for the laid-on grids (context: the landscape).
   static float GroundHeightOf(const void* context, float x, float z);
   // Grid vertex of row i, column j (no bounds check beyond an assertion).
@@ -119,4 +148,5 @@ class CLandscape {
   std::unique_ptr<VertexBuffer> vertexBuffer_;  // the drawn triangles on the device
   int rowStride_ = 0;                           // bytes per stored map row
   TextureLayer layers_[kTextureLayers];
+  MapFileInfo lastMapFile_;
 };

@@ -28,15 +28,14 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
     return;
   }
 
-  char previous[kMaxPath];
-  char modelDir[kMaxPath];
-  char path[kMaxPath];
-  const bool haveCurrent = GetCurrentDir(previous, sizeof previous);
-  // A path that does not fit is refused rather than cut, so no other file is opened by mistake.
-  const bool fits = haveCurrent &&
-                    snprintf(modelDir, sizeof modelDir, "%s\\%s", previous, directory) <
-                        static_cast<int>(sizeof modelDir) &&
-                    snprintf(path, sizeof path, "%s\\%s", modelDir, file) < kMaxModelPath;
+  // The model directory's full path comes from the current one, which is never rewritten; a
+  // path that does not fit is refused rather than cut, so no other file is opened by mistake.
+  char previous[kMaxFullPath];
+  char modelDir[kMaxFullPath];
+  char path[kMaxFullPath];
+  const bool fits = GetCurrentDir(previous, sizeof previous) &&
+                    JoinPath(previous, directory, modelDir, sizeof modelDir) &&
+                    JoinPath(modelDir, file, path, sizeof path) && strlen(path) < kMaxModelPath;
 
   auto model = std::make_unique<CSkinnedMesh>(device);
   HRESULT hr = E_FAIL;
@@ -47,7 +46,6 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
     if (switched) SetCurrentDir(previous);
   }
 
-  // Logged back in the data directory, where the session log lives.
   if (Failed(hr)) {
     CSkinnedMesh::LogLoadFailure(fits ? path : file);
     LogMessagef(0, "X-model loading: %s ... FAILED", file);

@@ -48,7 +48,8 @@ void LoadDirectoryFile(const char* name, void* userData) {
 int COggManager::InitSound() {
   // SDL_mixer is linked in, so unlike a library loaded at run time it cannot be
   // missing; without a device the game goes on silent.
-  if (!AudioOpen(kSoundFrequency)) LogMessage("BASS: Can't initialize device");
+  if (!AudioOpen(kSoundFrequency))
+    LogMessage("Sound: WARNING: the audio device could not start; the game plays silent");
   musicVolume = kDefaultMusicVolume;
   sfxVolume = kDefaultSfxVolume;
   soundCount = 0;
@@ -61,9 +62,13 @@ int COggManager::InitSound() {
 void COggManager::LoadSoundEvents(const char* file) {
   eventCount = 0;
   char path[kMaxPath];
-  ToNativePath(file, path, sizeof path);
+  if (!ToNativePath(file, path, sizeof path)) return;
+  // The file is read once; its events' samples are loaded now, so no sound file is opened while
+  // the game plays.
+  IniDocument script;
+  script.Load(path);
   char block[kSectionBlockSize];
-  IniSectionNames(path, block, sizeof block);
+  script.SectionNames(block, sizeof block);
   block[kSectionBlockSize - 2] = block[kSectionBlockSize - 1] = '\0';
 
   char value[kIniValueSize];
@@ -73,16 +78,18 @@ void COggManager::LoadSoundEvents(const char* file) {
     event = SoundEvent{};
     CopyName(event.name, section);
     // Keys are read under the full section name; only the stored copy is cut.
-    if (IniReadString(path, section, "volume", value, sizeof value) > 0) {
+    if (script.Get(section, "volume", value, sizeof value) > 0) {
       event.volume = static_cast<float>(atof(value));
     }
     for (int j = 0; j < kMaxEventFiles; ++j) {
       char key[16];
       snprintf(key, sizeof key, "file%d", j);
-      if (IniReadString(path, section, key, value, sizeof value) == 0) break;
+      if (script.Get(section, key, value, sizeof value) == 0) break;
       CopyName(event.files[event.fileCount++], value);
     }
   }
+  for (unsigned e = 0; e < eventCount; ++e)
+    for (int f = 0; f < events[e].fileCount; ++f) (void)GetSample(events[e].files[f]);
   LogMessagef(0, "Loading sound events script: %d events parsed", static_cast<int>(eventCount));
 }
 
@@ -92,6 +99,8 @@ int COggManager::LoadMusicFile(const char* path, int kind) {
     LogMessage("WARNING: COggManager::LoadMusicFile(): too many sound files");
     return 0;
   }
+  // Without a device no file can load; the start said so once, each file need not.
+  if (!AudioIsOpen()) return 0;
   SoundRecord record;
   if (kind == SOUND_SAMPLE) {
     record.sample = AudioSampleLoad(path);

@@ -122,10 +122,10 @@ void CSpriteManager::LoadTexture(const char* dir, const char* file) {
   const char* tag = full ? "32 bit" : "16 bit";
 
   char path[kMaxPath * 2];
-  ToNativePath(name, path, sizeof(path));
   Image image;
   std::unique_ptr<Texture> texture;
-  if (!image.Load(path) || Failed(device->CreateTextureFromImage(image, format, &texture)) || !texture) {
+  if (!ToNativePath(name, path, sizeof(path)) || !image.Load(path) ||
+      Failed(device->CreateTextureFromImage(image, format, &texture)) || !texture) {
     LogMessagef(0, "Loading image: '%s' ... FAILED", name);
     return;
   }

@@ -8,67 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/DataProblems.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
+#include "foundation/Text.h"
 #include "menus/BoundedCopy.h"
+#include "menus/MenuFields.h"
 #include "platform/Files.h"
 
 namespace {
 
 constexpr const char* kOptionsSection = "OPTIONS";
-
-// One attribute of an element: where its value goes in the record and how it is read.
-struct MenuField {
-  const char* attribute;
-  size_t offset;
-  size_t size;  // text fields: the buffer size; 0 for a decimal
-};
-
-#define MENU_TEXT_FIELD(Record, field) \
-  { #field, offsetof(Record, field), sizeof(Record::field) }
-#define MENU_NUMBER_FIELD(Record, field) \
-  { #field, offsetof(Record, field), 0 }
-
-// Each table lists the attributes in the order they are read.
-constexpr MenuField kButtonFields[] = {
-    MENU_TEXT_FIELD(MenuButton, name),           MENU_TEXT_FIELD(MenuButton, radioGroup),
-    MENU_TEXT_FIELD(MenuButton, text),           MENU_TEXT_FIELD(MenuButton, align),
-    MENU_TEXT_FIELD(MenuButton, stretch),        MENU_NUMBER_FIELD(MenuButton, xc),
-    MENU_NUMBER_FIELD(MenuButton, yc),           MENU_NUMBER_FIELD(MenuButton, width),
-    MENU_NUMBER_FIELD(MenuButton, height),       MENU_TEXT_FIELD(MenuButton, outImg),
-    MENU_TEXT_FIELD(MenuButton, overImg),        MENU_TEXT_FIELD(MenuButton, outImgChecked),
-    MENU_TEXT_FIELD(MenuButton, overImgChecked), MENU_TEXT_FIELD(MenuButton, action),
-};
-
-constexpr MenuField kSliderFields[] = {
-    MENU_TEXT_FIELD(MenuSlider, name),          MENU_NUMBER_FIELD(MenuSlider, xc),
-    MENU_NUMBER_FIELD(MenuSlider, yc),          MENU_TEXT_FIELD(MenuSlider, outSliderImg),
-    MENU_TEXT_FIELD(MenuSlider, overSliderImg), MENU_TEXT_FIELD(MenuSlider, outThumbImg),
-    MENU_TEXT_FIELD(MenuSlider, overThumbImg),  MENU_TEXT_FIELD(MenuSlider, action),
-};
-
-constexpr MenuField kEditFields[] = {
-    MENU_TEXT_FIELD(MenuEdit, name),         MENU_TEXT_FIELD(MenuEdit, text),
-    MENU_TEXT_FIELD(MenuEdit, align),        MENU_TEXT_FIELD(MenuEdit, stretch),
-    MENU_TEXT_FIELD(MenuEdit, blockedchars), MENU_NUMBER_FIELD(MenuEdit, xc),
-    MENU_NUMBER_FIELD(MenuEdit, yc),         MENU_NUMBER_FIELD(MenuEdit, size),
-    MENU_NUMBER_FIELD(MenuEdit, maxlen),
-};
-
-constexpr MenuField kImageFields[] = {
-    MENU_TEXT_FIELD(MenuImage, stretch),  MENU_NUMBER_FIELD(MenuImage, xc),
-    MENU_NUMBER_FIELD(MenuImage, yc),     MENU_NUMBER_FIELD(MenuImage, width),
-    MENU_NUMBER_FIELD(MenuImage, height), MENU_TEXT_FIELD(MenuImage, img),
-};
-
-constexpr MenuField kTextFields[] = {
-    MENU_TEXT_FIELD(MenuText, stretch), MENU_TEXT_FIELD(MenuText, name), MENU_TEXT_FIELD(MenuText, text),
-    MENU_TEXT_FIELD(MenuText, align),   MENU_NUMBER_FIELD(MenuText, xc), MENU_NUMBER_FIELD(MenuText, yc),
-    MENU_NUMBER_FIELD(MenuText, size),  MENU_TEXT_FIELD(MenuText, font),
-};
-
-#undef MENU_TEXT_FIELD
-#undef MENU_NUMBER_FIELD
 
 // A decimal attribute: the leading number of the text, 0 when there is none.
 float ParseDecimal(const char* text) {
@@ -86,17 +36,20 @@ void ReadAttribute(const tinyxml2::XMLElement* element, const char* attribute, v
   }
 }
 
-template <size_t N>
-void ReadFields(const tinyxml2::XMLElement* element, void* record, const MenuField (&fields)[N]) {
+void ReadFields(const tinyxml2::XMLElement* element, void* record, std::span<const MenuField> fields) {
   for (const MenuField& f : fields)
     ReadAttribute(element, f.attribute, static_cast<char*>(record) + f.offset, f.size);
 }
 
-// Reads the children of screen called name into table (at most limit), each from a fresh record;
-// logs the overflow warning once the limit is reached. Returns the number read.
-template <typename Record, size_t N>
-int ReadElements(const tinyxml2::XMLElement* screen, const char* name, Record* table, int limit,
-                 const MenuField (&fields)[N], const char* warning) {
+// Reads the children of screen called name into table (at most the kind's limit), each from a
+// fresh record; logs the overflow warning once the limit is reached. Returns the number read.
+template <typename Record>
+int ReadElements(const tinyxml2::XMLElement* screen, const char* name, Record* table, const char* warning) {
+  const MenuElement* kind = nullptr;
+  for (const MenuElement& e : MenuElements())
+    if (strcmp(e.name, name) == 0) kind = &e;
+  const int limit = kind->limit;
+  const std::span<const MenuField> fields = kind->fields;
   int count = 0;
   for (const tinyxml2::XMLElement* e = screen->FirstChildElement(name); e != nullptr;
        e = e->NextSiblingElement(name)) {
@@ -122,11 +75,19 @@ int CMenu::LoadMenu(const char* path) {
   char* content = ReadWholeFile(path, &size);
   tinyxml2::XMLDocument document;
   const bool parsed = content != nullptr && document.Parse(content, size) == tinyxml2::XML_SUCCESS;
-  delete[] content;
   if (!parsed) {
     LogMessagef(0, "Loading XML menu:  '%s' ... FAILED", path);
+    const bool missing = content == nullptr;
+    delete[] content;
+    if (missing)
+      TellDataProblem(path, 0, DataProblemLevel::Error, "the menu file is missing");
+    else
+      TellDataProblem(path, document.ErrorLineNum(), DataProblemLevel::Error,
+                      "the file is not well-formed XML (%s); the menu stays empty", document.ErrorName());
     return 0;
   }
+  delete[] content;
+  TellMenuFile(document, path);
 
   buttonCount = sliderCount = editCount = imageCount = textCount = 0;
   const tinyxml2::XMLElement* screen = document.FirstChildElement("Screen");
@@ -134,26 +95,33 @@ int CMenu::LoadMenu(const char* path) {
     // A well-formed file without a Screen element is an empty menu.
     LogMessagef(0, "WARNING: No Screen element in menu - %s", path);
   } else {
-    ReadAttribute(screen, "xc", &xc, 0);
-    ReadAttribute(screen, "yc", &yc, 0);
-    ReadAttribute(screen, "width", &width, 0);
-    ReadAttribute(screen, "height", &height, 0);
-    ReadAttribute(screen, "bgImage", bgImage, sizeof bgImage);
-    ReadAttribute(screen, "clickSound", clickSound, sizeof clickSound);
-    ReadAttribute(screen, "overSound", overSound, sizeof overSound);
-    ReadAttribute(screen, "buttonFont", buttonFont, sizeof buttonFont);
-    ReadAttribute(screen, "buttonOverFont", buttonOverFont, sizeof buttonOverFont);
+    // Absent attributes keep the menu's values.
+    MenuScreen record;
+    record.xc = xc;
+    record.yc = yc;
+    record.width = width;
+    record.height = height;
+    CopyText(record.bgImage, bgImage);
+    CopyText(record.clickSound, clickSound);
+    CopyText(record.overSound, overSound);
+    CopyText(record.buttonFont, buttonFont);
+    CopyText(record.buttonOverFont, buttonOverFont);
+    ReadFields(screen, &record, MenuScreenFields());
+    xc = record.xc;
+    yc = record.yc;
+    width = record.width;
+    height = record.height;
+    CopyText(bgImage, record.bgImage);
+    CopyText(clickSound, record.clickSound);
+    CopyText(overSound, record.overSound);
+    CopyText(buttonFont, record.buttonFont);
+    CopyText(buttonOverFont, record.buttonOverFont);
 
-    buttonCount = ReadElements(screen, "Button", buttons, kMaxMenuButtons, kButtonFields,
-                               "WARNING: Too many buttons in menu - ");
-    sliderCount = ReadElements(screen, "Slider", sliders, kMaxMenuSliders, kSliderFields,
-                               "WARNING: Too many sliders in menu - ");
-    editCount = ReadElements(screen, "Edit", edits, kMaxMenuEdits, kEditFields,
-                             "WARNING: Too many edit boxes in menu - ");
-    imageCount = ReadElements(screen, "Image", images, kMaxMenuImages, kImageFields,
-                              "WARNING: Too many images in menu - ");
-    textCount = ReadElements(screen, "Text", texts, kMaxMenuTexts, kTextFields,
-                             "WARNING: Too many text strings in menu - ");
+    buttonCount = ReadElements(screen, "Button", buttons, "WARNING: Too many buttons in menu - ");
+    sliderCount = ReadElements(screen, "Slider", sliders, "WARNING: Too many sliders in menu - ");
+    editCount = ReadElements(screen, "Edit", edits, "WARNING: Too many edit boxes in menu - ");
+    imageCount = ReadElements(screen, "Image", images, "WARNING: Too many images in menu - ");
+    textCount = ReadElements(screen, "Text", texts, "WARNING: Too many text strings in menu - ");
   }
   document.Clear();
   LogMessagef(0, "Loading XML menu:  '%s' ... OK", path);

@@ -18,8 +18,7 @@ constexpr float kFlatLift = 6.0f;     // height of other laid-on objects
 constexpr float kMirrorRatio = 1.1f;  // longer grids repeat their image as squares
 constexpr int kMinSide = 2;           // fewest vertices along a side that still make a cell
 constexpr int kMaxVertices = 65536;   // 16-bit indices
-constexpr const char* kGameBitmaps = "Bitmaps\\Game\\";
-constexpr uint32_t kDepthBias = 3;  // laid-on grids draw under objects at the same depth
+constexpr uint32_t kDepthBias = 3;    // laid-on grids draw under objects at the same depth
 
 int Floor16(float v) {
   if (!(v > 0.0f)) return 0;
@@ -106,11 +105,11 @@ void CLaidOnGrid::Rebuild(GroundHeightFn ground, const void* context) {
     }
   }
 
-  if (strncmp(owner_->MeshFilename, kGameBitmaps, strlen(kGameBitmaps)) != 0) {
+  if (strncmp(owner_->MeshFilename, kLaidOnImageDir, strlen(kLaidOnImageDir)) != 0) {
     // The name is cut to the field, never written past it.
     char name[kMeshFilenameSize];
-    const size_t prefix = strlen(kGameBitmaps);
-    memcpy(name, kGameBitmaps, prefix);
+    const size_t prefix = strlen(kLaidOnImageDir);
+    memcpy(name, kLaidOnImageDir, prefix);
     CopyCut(owner_->MeshFilename, name + prefix, sizeof name - prefix);
     memcpy(owner_->MeshFilename, name, sizeof name);
   }

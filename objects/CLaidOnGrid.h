@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+// Where the image of a laid-on object is found (a name without this prefix gets it).
+constexpr const char* kLaidOnImageDir = "Bitmaps\\Game\\";
+
 class CLandscape;
 class CVisualObject;
 class RenderDevice;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/DataProblems.h"
 #include "foundation/Log.h"
 #include "media/CModelCollection.h"
 #include "objects/CLaidOnGrid.h"
@@ -35,7 +36,7 @@ void CopyAttrs(CVisualObject* t, const CVisualObject* s, int depth);
 
 // Fills the slots of list from the comma-separated names of word, in order; a name
 // too long for its slot leaves that slot as it was, and slots past the names keep theirs.
-void ReadBonusList(char (&list)[kBonusSlots][kBonusNameSize], const char* word) {
+void ReadBonusList(char (&list)[kBonusSlots][kBonusNameSize], const char* word, CDefReader& reader) {
   const char* p = word;
   for (int i = 0; i < kBonusSlots; ++i) {
     const char* comma = strchr(p, ',');
@@ -43,10 +44,37 @@ void ReadBonusList(char (&list)[kBonusSlots][kBonusNameSize], const char* word) 
     if (len < static_cast<size_t>(kBonusNameSize)) {
       memcpy(list[i], p, len);
       list[i][len] = '\0';
+    } else {
+      reader.Tell(DataProblemLevel::Error,
+                  "BonusList: the name '%.*s' is longer than %d characters and is ignored",
+                  static_cast<int>(len), p, kBonusNameSize - 1);
     }
-    if (!comma) break;
+    if (!comma) return;
     p = comma + 1;
   }
+  reader.Tell(DataProblemLevel::Error, "BonusList holds at most %d names; '%s' and what follows are ignored",
+              kBonusSlots, p);
+}
+
+// "unknown key 'MovmentSpeed' (did you mean 'MovementSpeed'?)" for a word that is no key.
+void TellUnknownKey(CDefReader& reader, const char* key) {
+  if (!DataProblemsHeard()) return;
+  NearestName nearest(key);
+  for (const ClassKey& row : ClassKeys()) nearest.Offer(row.name);
+  if (nearest.Best())
+    reader.Tell(DataProblemLevel::Error, "unknown key '%s' (did you mean '%s'?); the line is ignored", key,
+                nearest.Best());
+  else
+    reader.Tell(DataProblemLevel::Error, "unknown key '%s'; the line is ignored", key);
+}
+
+// A word that the row's kind does not know: the known words and the nearest one.
+void TellUnknownWord(CDefReader& reader, const ClassKey& row, const char* word) {
+  if (!DataProblemsHeard()) return;
+  char words[512];
+  ClassKeyWords(row, words, sizeof words);
+  reader.Tell(DataProblemLevel::Error, "%s '%s' is not one of: %s; the value is ignored", row.name, word,
+              words);
 }
 
 void CopyWeapon(std::unique_ptr<CVisualObject>& target, const std::unique_ptr<CVisualObject>& source,
@@ -178,11 +206,19 @@ void CVOClasses::Load(const char* dir) {
       [this] {
         if (reader_.SectionsFull(count_, kMaxClasses, "classes")) return;
         char name[kDefLineSize];
-        if (reader_.SectionName(name, sizeof name) >= static_cast<size_t>(kClassNameSize))
+        if (reader_.SectionName(name, sizeof name) >= static_cast<size_t>(kClassNameSize)) {
           reader_.Problem("WARNING: class name too long, cut to %d characters - %s", kClassNameSize - 1,
                           name);
+          reader_.Tell(DataProblemLevel::Warning,
+                       "the class name '%s' is longer than %d characters and is cut", name,
+                       kClassNameSize - 1);
+        }
         const int index = count_;
         CopyCut(name, names_[index], sizeof names_[index]);
+        if (DataProblemsHeard() && FindClass(names_[index]) >= 0)
+          reader_.Tell(DataProblemLevel::Warning,
+                       "a class named '%s' is defined above already; placements and references find that one",
+                       names_[index]);
         classes_[index] = std::make_unique<CVisualObject>();
         CVisualObject* cls = classes_[index].get();
         if (strcmp(names_[index], kHeroClass) == 0) cls->TypeCode = HERO_TYPE;
@@ -220,17 +256,22 @@ bool CVOClasses::KeyLine(int index) {
   char key[kDefLineSize];
   reader_.KeyWord(key, sizeof key);
   const ClassKey* row = FindClassKey(key);
-  if (!row) return true;  // a word that is no key is passed over
+  if (!row) {  // a word that is no key is passed over
+    TellUnknownKey(reader_, key);
+    return true;
+  }
   char word[kDefLineSize];
   CopyWord(start, word, sizeof word);
 
   float v = 0.0f;
   const bool isNumber = ParseNumber(start, &v);
   auto number = [&](float* out) {
-    if (isNumber)
+    if (isNumber) {
       *out = v;
-    else
+    } else {
       reader_.Problem("WARNING: '%s' is not a number, #%d", word, line);
+      reader_.Tell(DataProblemLevel::Error, "%s needs a number, not '%s'; the value is ignored", key, word);
+    }
     return isNumber;
   };
   auto integer = [&](auto* out) {
@@ -243,6 +284,10 @@ bool CVOClasses::KeyLine(int index) {
       const int id = LookupWhileReading(word);
       if (id < 0) {
         reader_.Problem("voclasses: can't find class '%s', #%d", word, line);
+        reader_.Tell(DataProblemLevel::Error,
+                     "parent '%s': no class of that name is defined above this line; the file is not read "
+                     "beyond this line",
+                     word);
         reader_.Stop();
         return false;
       }
@@ -251,7 +296,11 @@ bool CVOClasses::KeyLine(int index) {
     }
     case ClassKeyKind::MeshFile: {
       char(&name)[kMeshFilenameSize] = cls->*ClassKeyMember<char[kMeshFilenameSize]>(*row);
-      if (strlen(word) >= sizeof name) reader_.Problem("%s%s", "Warning: Meshfile name is too long - ", word);
+      if (strlen(word) >= sizeof name) {
+        reader_.Problem("%s%s", "Warning: Meshfile name is too long - ", word);
+        reader_.Tell(DataProblemLevel::Error, "%s '%s' is longer than %d characters and is cut", key, word,
+                     kMeshFilenameSize - 1);
+      }
       CopyCut(word, name, sizeof name);
       break;
     }
@@ -291,6 +340,7 @@ bool CVOClasses::KeyLine(int index) {
           // MovementSpeed / 0 has no meaning; 0 means the class does not animate.
           speed = 0.0f;
           reader_.Problem("WARNING: AnimationSpeed 0 stored as 0, #%d", line);
+          reader_.Tell(DataProblemLevel::Warning, "AnimationSpeed 0 would divide by zero; it is stored as 0");
         }
       }
       break;
@@ -308,50 +358,56 @@ bool CVOClasses::KeyLine(int index) {
       MovementProcFn fn = FindProc(kMovementProcs, word);
       if (fn)
         cls->*ClassKeyMember<MovementProcFn>(*row) = fn;
-      else
+      else {
         reader_.Problem("Unknown MovementProc='%s' at line %d", word, line);
+        TellUnknownWord(reader_, *row, word);
+      }
       break;
     }
     case ClassKeyKind::BulletsCreateProc: {
       BulletsCreateFn fn = FindProc(kBulletsCreateProcs, word);
-      if (fn) cls->*ClassKeyMember<BulletsCreateFn>(*row) = fn;
+      if (fn)
+        cls->*ClassKeyMember<BulletsCreateFn>(*row) = fn;
+      else
+        TellUnknownWord(reader_, *row, word);
       break;
     }
     case ClassKeyKind::BulletMoveProc: {
       BulletMoveFn fn = FindProc(kBulletMoveProcs, word);
-      if (fn) cls->*ClassKeyMember<BulletMoveFn>(*row) = fn;
+      if (fn)
+        cls->*ClassKeyMember<BulletMoveFn>(*row) = fn;
+      else
+        TellUnknownWord(reader_, *row, word);
       break;
     }
     case ClassKeyKind::ClassIndex: {
       const int id = LookupWhileReading(word);
-      if (id < 0) reader_.Problem("%s error", row->name);
+      if (id < 0) {
+        reader_.Problem("%s error", row->name);
+        reader_.Tell(DataProblemLevel::Error, "%s '%s': no class of that name is defined above this line",
+                     row->name, word);
+      }
       cls->*ClassKeyMember<int16_t>(*row) = static_cast<int16_t>(id);
       break;
     }
     case ClassKeyKind::Effects:
-      ParseEffectList(cls->*ClassKeyMember<EffectSlot[kEffectSlots]>(*row), word);
+      ParseEffectList(cls->*ClassKeyMember<EffectSlot[kEffectSlots]>(*row), word, row->name);
       break;
     case ClassKeyKind::BonusList:
-      ReadBonusList(cls->*ClassKeyMember<char[kBonusSlots][kBonusNameSize]>(*row), word);
+      ReadBonusList(cls->*ClassKeyMember<char[kBonusSlots][kBonusNameSize]>(*row), word, reader_);
       break;
-    case ClassKeyKind::BonusCreation: {
-      int32_t& creation = cls->*ClassKeyMember<int32_t>(*row);
-      if (strcmp(word, "static") == 0)
-        creation = 0;
-      else if (strcmp(word, "dynamic") == 0)
-        creation = 1;
+    case ClassKeyKind::BonusCreation:
+      if (const WordValue* e = FindWordValue(kBonusCreationWords, word))
+        cls->*ClassKeyMember<int32_t>(*row) = e->value;
+      else
+        TellUnknownWord(reader_, *row, word);
       break;
-    }
-    case ClassKeyKind::Orientation: {
-      int16_t& orientation = cls->*ClassKeyMember<int16_t>(*row);
-      if (strcmp(word, "horizontal") == 0)
-        orientation = ORIENT_HORIZONTAL;
-      else if (strcmp(word, "camera") == 0)
-        orientation = ORIENT_CAMERA;
-      else if (strcmp(word, "surface") == 0)
-        orientation = ORIENT_SURFACE;
+    case ClassKeyKind::Orientation:
+      if (const WordValue* e = FindWordValue(kOrientationWords, word))
+        cls->*ClassKeyMember<int16_t>(*row) = static_cast<int16_t>(e->value);
+      else
+        TellUnknownWord(reader_, *row, word);
       break;
-    }
     case ClassKeyKind::HotKey: {
       char& hotKey = cls->*ClassKeyMember<char>(*row);
       if (word[0] == '\'')
@@ -377,6 +433,9 @@ void CVOClasses::SetWeapon(const ClassKey& row, const char* name) {
   const int id = LookupWhileReading(name);
   if (id < 0) {
     reader_.Problem("%s not found!", row.name);
+    reader_.Tell(DataProblemLevel::Error,
+                 "%s '%s': no class of that name is defined above this line; the weapon stays empty",
+                 row.name, name);
   } else {
     CopyDistinctAttrs(weapon.get(), classes_[id].get());
     weapon->ClassID = static_cast<int16_t>(id);
@@ -385,7 +444,7 @@ void CVOClasses::SetWeapon(const ClassKey& row, const char* name) {
   slot = std::move(weapon);
 }
 
-void CVOClasses::ParseEffectList(EffectSlot* slots, const char* list) {
+void CVOClasses::ParseEffectList(EffectSlot* slots, const char* list, const char* key) {
   const char* p = list;
   for (int i = 0; i < kEffectSlots && *p; ++i) {
     const char* comma = strchr(p, ',');
@@ -400,6 +459,11 @@ void CVOClasses::ParseEffectList(EffectSlot* slots, const char* list) {
     if (!effect) {
       reader_.Problem("CEffectsClasses::getClass error (class not found '%s')", name);
       reader_.Problem("@classes.def(%d)", reader_.LineNumber());
+      reader_.Tell(
+          DataProblemLevel::Error,
+          "%s '%s': no effect of that name in effects.def; this slot stays empty and the rest of the "
+          "list is ignored",
+          key, name);
       slots[i].Clear();
       return;
     }

@@ -53,7 +53,7 @@ class CVOClasses {
   void Load(const char* dir);
   int LookupWhileReading(const char* name);
   bool KeyLine(int index);
-  void ParseEffectList(EffectSlot* slots, const char* list);
+  void ParseEffectList(EffectSlot* slots, const char* list, const char* key);
   // The weapon record of a Gun or Weapon key of the class being read: a copy of class name.
   void SetWeapon(const ClassKey& row, const char* name);
 

@@ -1,7 +1,8 @@
 // The keys of a classes.def section: one row per key with the class-record field
 // it sets and the kind of value it takes. The reader of classes.def and the copy
-// of a class record walk this one table, so a key is read, inherited and listed
-// from one row. Rows stand in the order a class record is copied.
+// of a class record walk this one table, so a key is read, inherited, checked and
+// documented (kelvaran-data doc classes) from one row. Rows stand in the order a
+// class record is copied.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <span>
 #include <variant>
 
+#include "foundation/ProcTable.h"
 #include "objects/CVisualObject.h"
 
 enum class ClassKeyKind : uint8_t {
@@ -48,12 +50,20 @@ struct ClassKey {
   const char* name;     // the key word, matched exactly
   ClassKeyField field;  // what it sets
   ClassKeyKind kind;    // how its value is read and copied
+  const char* unit;     // of a number, for the authors' document; "" when it has none
+  const char* meaning;  // what the key does, in the authors' words
 };
 
 // Every key of classes.def, in copy order.
 [[nodiscard]] std::span<const ClassKey> ClassKeys();
 // The row of the key word name, or nullptr for a word that is no key.
 [[nodiscard]] const ClassKey* FindClassKey(const char* name);
+
+// The words of the Orientation and BonusCreation keys and what they store.
+extern const WordValue kOrientationWords[3];
+extern const WordValue kBonusCreationWords[2];
+// The words a row accepts (procedure or word kinds) joined with ", " into out; "" for other kinds.
+void ClassKeyWords(const ClassKey& row, char* out, size_t size);
 
 // The field of row as a member of type T; T must be the type the row holds.
 template <class T>

@@ -152,8 +152,9 @@ bool AudioIsOpen() {
 
 AudioSample AudioSampleLoad(const char* path) {
   if (!s_isOpen || !path || s_samples.size() >= kMaxSampleHandle) return 0;
-  char native[kMaxPath];
-  ToNativePath(path, native, sizeof native);
+  char native[kMaxFullPath];
+  // Only a regular file: SDL would wait forever on a FIFO.
+  if (!ToNativePath(path, native, sizeof native) || !FileExists(native)) return 0;
   SDL_RWops* file = SDL_RWFromFile(native, "rb");
   if (!file) return 0;
   // We close the file ourselves: SDL_mixer 2.6 leaks it on some short files when asked to.
@@ -194,8 +195,8 @@ void AudioSampleFree(AudioSample sample) {
 
 AudioStream AudioStreamCreateFile(const char* path) {
   if (!s_isOpen || !path || s_streams.size() >= kStreamTag - 1) return 0;
-  char native[kMaxPath];
-  ToNativePath(path, native, sizeof native);
+  char native[kMaxFullPath];
+  if (!ToNativePath(path, native, sizeof native) || !FileExists(native)) return 0;
   Mix_Music* music = Mix_LoadMUS(native);
   if (!music) return 0;
   s_streams.push_back(StreamEntry{});

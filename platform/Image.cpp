@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/Files.h"
+
 namespace {
 
 void SetError(std::string* error, const char* what) {
@@ -70,6 +72,11 @@ bool Image::Load(const char* path, std::string* error) {
   InitImageLibrary();
   if (!path || !*path) {
     if (error) *error = "no file name";
+    return false;
+  }
+  // Only a regular file: SDL would wait forever on a FIFO.
+  if (!FileExists(path)) {
+    if (error) *error = "not a regular file";
     return false;
   }
   return TakeSurface(IMG_Load(path), &width_, &height_, &pixels_, error);

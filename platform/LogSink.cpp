@@ -13,6 +13,10 @@ void SetPlatformLogSink(PlatformLogSink sink) {
   g_sink = sink;
 }
 
+bool PlatformLogHasSink() {
+  return g_sink != nullptr;
+}
+
 void PlatformLog(const char* text) {
   if (!text) text = "";
   if (g_sink)

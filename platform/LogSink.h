@@ -9,6 +9,8 @@ using PlatformLogSink = void (*)(const char* text);
 
 // Installs the sink; nullptr returns to standard error.
 void SetPlatformLogSink(PlatformLogSink sink);
+// True while a sink is installed (the messages do not go to standard error).
+bool PlatformLogHasSink();
 // Hands one message to the sink.
 void PlatformLog(const char* text);
 // printf-style; the message is cut at 1023 characters.

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/Files.h"
 #include "platform/Gamepads.h"
+#include "platform/Image.h"
 #include "platform/LogSink.h"
 #include "platform/Mouse.h"
 #include "platform/SdlVideo.h"
@@ -196,6 +198,15 @@ bool HeadlessDriver() {
   return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// A desktop a message box can appear on, judged without starting SDL's video.
+bool DesktopSession() {
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
 }  // namespace
 
 struct Window::Impl final : PadInputSink {
@@ -214,6 +225,19 @@ struct Window::Impl final : PadInputSink {
   bool ownsSdlVideo = false;
   int clientWidth = 0, clientHeight = 0;  // last size seen, so a resize is reported once
   Gamepads pads;
+  // HiDPI: the drawable's pixels per window point (1 on most desktops). Client sizes and mouse
+  // positions are pixels, so the game draws and hit-tests in the same unit.
+  double scale = 1.0;
+
+  void UpdateScale() {
+    int pw = 0, ph = 0, w = 0, h = 0;
+    if (!window) return;
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    SDL_GetWindowSize(window, &w, &h);
+    scale = (w > 0 && pw > 0) ? static_cast<double>(pw) / w : 1.0;
+  }
+  int Pixels(int points) const { return static_cast<int>(points * scale + (points >= 0 ? 0.5 : -0.5)); }
+  int Points(int pixels) const { return static_cast<int>(pixels / scale + (pixels >= 0 ? 0.5 : -0.5)); }
 
   void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     queue.push_back({message, wParam, lParam});
@@ -288,13 +312,17 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   if (clientWidth <= 0) clientWidth = 640;
   if (clientHeight <= 0) clientHeight = 480;
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   impl_->window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    clientWidth, clientHeight, flags);
   if (!impl_->window) {
     PlatformLogf("Window: creation FAILED: %s", SDL_GetError());
     return false;
   }
+  impl_->UpdateScale();
+  // The size asked for is in pixels; on a scaled desktop the window is that many pixels, not points.
+  if (impl_->scale != 1.0)
+    SDL_SetWindowSize(impl_->window, impl_->Points(clientWidth), impl_->Points(clientHeight));
   impl_->clientWidth = clientWidth;
   impl_->clientHeight = clientHeight;
   impl_->quitPosted = false;
@@ -326,7 +354,7 @@ bool Window::SetWindowed(int clientWidth, int clientHeight) {
   if (!impl_->window) return false;
   if (impl_->fullscreen && SDL_SetWindowFullscreen(impl_->window, 0) != 0) return false;
   impl_->fullscreen = false;
-  SDL_SetWindowSize(impl_->window, clientWidth, clientHeight);
+  SDL_SetWindowSize(impl_->window, impl_->Points(clientWidth), impl_->Points(clientHeight));
   SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   impl_->clientWidth = clientWidth;
   impl_->clientHeight = clientHeight;
@@ -341,13 +369,21 @@ bool Window::SetFullscreen(int width, int height) {
   SDL_DisplayMode mode = {};
   int display = SDL_GetWindowDisplayIndex(impl_->window);
   if (display < 0) display = 0;
-  if (SDL_GetClosestDisplayMode(display, &want, &mode)) {
+  // The desktop's own size is the desktop itself, full screen: no mode switch, nothing to restore.
+  SDL_DisplayMode desktop = {};
+  const bool atDesktop =
+      SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == width && desktop.h == height;
+  if (atDesktop) {
+    SDL_SetWindowSize(impl_->window, width, height);
+  } else if (SDL_GetClosestDisplayMode(display, &want, &mode)) {
     SDL_SetWindowDisplayMode(impl_->window, &mode);
   } else {
     // No mode list (headless drivers): the window simply takes the size.
     SDL_SetWindowSize(impl_->window, width, height);
   }
-  if (SDL_SetWindowFullscreen(impl_->window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+  if (SDL_SetWindowFullscreen(impl_->window,
+                              atDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0)
+    return false;
   impl_->fullscreen = true;
   GetClientSize(&impl_->clientWidth, &impl_->clientHeight);
   return true;
@@ -368,13 +404,26 @@ void Window::Restore() {
   if (impl_->window) SDL_RestoreWindow(impl_->window);
 }
 
+bool Window::SetIcon(const char* imagePath) {
+  Image image;
+  char native[kMaxFullPath];
+  if (!impl_->window || !ToNativePath(imagePath, native, sizeof native) || !image.Load(native)) return false;
+  // The image holds 8-bit RGBA bytes in memory order.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(image.Pixels(), image.Width(), image.Height(), 32,
+                                                         image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return false;
+  SDL_SetWindowIcon(impl_->window, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 void Window::SetCaption(const char* caption) {
   if (impl_->window) SDL_SetWindowTitle(impl_->window, caption ? caption : "");
 }
 
 void Window::GetClientSize(int* width, int* height) const {
   int w = 0, h = 0;
-  if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+  if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
 }
@@ -406,7 +455,8 @@ void Window::PumpEvents() {
             impl_->Post(WM_PAINT, 0, 0);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int w = e.window.data1, h = e.window.data2;
+            impl_->UpdateScale();
+            int w = impl_->Pixels(e.window.data1), h = impl_->Pixels(e.window.data2);
             if (w == impl_->clientWidth && h == impl_->clientHeight && !impl_->minimised) break;
             impl_->clientWidth = w;
             impl_->clientHeight = h;
@@ -475,10 +525,13 @@ void Window::PumpEvents() {
       }
       case SDL_MOUSEMOTION:
         if (impl_->captured) {
-          if (impl_->mouse) impl_->mouse->AddMotion(e.motion.xrel, e.motion.yrel, e.motion.timestamp);
+          if (impl_->mouse)
+            impl_->mouse->AddMotion(impl_->Pixels(e.motion.xrel), impl_->Pixels(e.motion.yrel),
+                                    e.motion.timestamp);
         } else {
-          impl_->cursorClient = {e.motion.x, e.motion.y};
-          impl_->Post(WM_MOUSEMOVE, impl_->MouseKeyFlags(), MakeMouseLParam(e.motion.x, e.motion.y));
+          const int x = impl_->Pixels(e.motion.x), y = impl_->Pixels(e.motion.y);
+          impl_->cursorClient = {x, y};
+          impl_->Post(WM_MOUSEMOVE, impl_->MouseKeyFlags(), MakeMouseLParam(x, y));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -513,9 +566,9 @@ void Window::PumpEvents() {
         if (impl_->captured) {
           if (impl_->mouse) impl_->mouse->AddButton(index, down, e.button.timestamp);
         } else {
-          impl_->cursorClient = {e.button.x, e.button.y};
-          impl_->Post(down ? downMsg : upMsg, impl_->MouseKeyFlags(),
-                      MakeMouseLParam(e.button.x, e.button.y));
+          const int x = impl_->Pixels(e.button.x), y = impl_->Pixels(e.button.y);
+          impl_->cursorClient = {x, y};
+          impl_->Post(down ? downMsg : upMsg, impl_->MouseKeyFlags(), MakeMouseLParam(x, y));
         }
         break;
       }
@@ -607,7 +660,7 @@ void Window::SetCursorPos(int screenX, int screenY) {
   impl_->cursorClient = c;
   if (impl_->window && !HeadlessDriver() && !impl_->captured) {
     // The warp's own motion event is dropped below so that the move is reported exactly once.
-    SDL_WarpMouseInWindow(impl_->window, c.x, c.y);
+    SDL_WarpMouseInWindow(impl_->window, impl_->Points(c.x), impl_->Points(c.y));
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
   }
@@ -674,8 +727,10 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t fl
                      : (flags & 0xF0) == MB_ICONWARNING ? "WARNING"
                                                         : "INFO";
   bool shown = false;
-  // A headless or scripted run must never wait for a click that cannot come.
-  if (SdlVideoReady() && !HeadlessDriver() && !SDL_getenv("KELVARAN_NO_DIALOGS")) {
+  // A headless or scripted run must never wait for a click that cannot come. Before video is
+  // started (a failed start) SDL can still show the box on a desktop session.
+  const bool display = SdlVideoReady() ? !HeadlessDriver() : DesktopSession();
+  if (display && !SDL_getenv("KELVARAN_NO_DIALOGS")) {
     Uint32 sdlFlags = (flags & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                       : (flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                          : SDL_MESSAGEBOX_INFORMATION;
@@ -683,7 +738,7 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t fl
     shown = SDL_ShowSimpleMessageBox(sdlFlags, caption, text, parent) == 0;
   }
   if (!shown) {
-    PlatformLogf("Message box %s (%s): %s", kind, caption, text);
+    if (PlatformLogHasSink()) PlatformLogf("Message box %s (%s): %s", kind, caption, text);
     std::fprintf(stderr, "%s: %s: %s\n", caption, kind, text);
   }
   return IDOK;

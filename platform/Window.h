@@ -113,6 +113,7 @@ constexpr int VK_SUBTRACT = 0x6D;
 constexpr int VK_DECIMAL = 0x6E;
 constexpr int VK_DIVIDE = 0x6F;
 constexpr int VK_F1 = 0x70;  // .. VK_F12 = 0x7B
+constexpr int VK_F11 = 0x7A;
 constexpr int VK_F12 = 0x7B;
 constexpr int VK_NUMLOCK = 0x90;
 constexpr int VK_SCROLL = 0x91;
@@ -229,6 +230,8 @@ class Window {
   void Minimise();
   void Restore();
   void SetCaption(const char* caption);
+  // The window's icon from an image file (PNG); false when it cannot be read.
+  bool SetIcon(const char* imagePath);
   // Client area size in pixels.
   void GetClientSize(int* width, int* height) const;
   // Client rectangle: (0, 0) to the client size, as the Win32 call gives it.

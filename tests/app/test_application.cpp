@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "app/AppGameHost.h"
 #include "app/CMyD3DApplication.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
@@ -11,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -201,12 +203,33 @@ TEST_F(ApplicationTest, ConfiguredModeSelectionAndItsMisses) {
   for (const Case& c : cases) {
     ASSERT_EQ(app.EnumerateDevicesFrom(&a, 1), S_OK);
     WriteTextFile("config.ini", std::string("[VIDEO]\nMode=") + c.mode + "\n");
+    ReloadSettingFiles();  // written behind the held settings' back
     app.windowed = false;
     app.SelectConfiguredMode();
     EXPECT_EQ(app.CurrentDevice()->currentMode, c.current) << c.mode;
     // A match takes the application's windowed choice (full screen).
     EXPECT_EQ(app.CurrentDevice()->windowed, c.current == 2) << c.mode;
   }
+}
+
+TEST_F(ApplicationTest, TheDesktopsModeIsFoundAtItsOwnDepth) {
+  AdapterSource a = MakeAdapter({{640, 480, FMT_R5G6B5},
+                                 {1280, 1024, FMT_R5G6B5},
+                                 {1280, 1024, FMT_X8R8G8B8},
+                                 {1920, 1080, FMT_X8R8G8B8}},
+                                {1280, 1024, FMT_X8R8G8B8});
+  ASSERT_EQ(app.EnumerateDevicesFrom(&a, 1), S_OK);
+  app.SelectConfiguredMode();
+  ASSERT_TRUE(app.SelectDesktopMode());
+  const DeviceMode& m = app.CurrentDevice()->modes[app.CurrentDevice()->currentMode];
+  EXPECT_EQ(m.width, 1280u);
+  EXPECT_EQ(m.height, 1024u);
+  EXPECT_EQ(FormatColourDepth(m.format), 32);
+  // A desktop no mode matches leaves the choice alone.
+  AdapterSource odd = MakeAdapter({{800, 600, FMT_X8R8G8B8}}, {1366, 768, FMT_X8R8G8B8});
+  ASSERT_EQ(app.EnumerateDevicesFrom(&odd, 1), S_OK);
+  EXPECT_FALSE(app.SelectDesktopMode());
+  EXPECT_EQ(app.CurrentDevice()->currentMode, 0);
 }
 
 TEST_F(ApplicationTest, EnumerationFailures) {
@@ -225,26 +248,69 @@ TEST_F(ApplicationTest, EnumerationFailures) {
   ASSERT_EQ(app.EnumerateDevicesFrom(&refOnly, 1), S_OK);
   EXPECT_EQ(app.CurrentDevice()->deviceType, kDeviceReference);
   std::string log = ReadTextFile("applog.htm");
-  EXPECT_NE(log.find("cannot\nrender into a window."), std::string::npos);
-  EXPECT_NE(log.find("Switching to the reference rasterizer"), std::string::npos);
+  EXPECT_NE(log.find("could not draw the game with OpenGL 3.3 in hardware."), std::string::npos);
+  EXPECT_NE(log.find("Switching to Mesa's software renderer"), std::string::npos);
 }
 
-TEST(DisplayErrors, TextsOfTheTableAndTheirKinds) {
+TEST(DisplayErrors, TextsNameWhatThisProgramNeedsAndNoOtherSystem) {
+  const struct {
+    HRESULT code;
+    int kind;
+    const char* expected;
+  } cases[] = {
+      {D3DAPPERR_NODIRECT3D, MSGERR_APPMUSTEXIT,
+       "Kelvaran could not open a display.\nIt needs a graphical desktop (X11 or Wayland):\n"
+       "check that DISPLAY or WAYLAND_DISPLAY is set.\n\nKelvaran will now exit."},
+      {DEVERR_NOTAVAILABLE, MSGERR_APPMUSTEXIT,
+       "Kelvaran needs OpenGL 3.3 (core profile), which this\nsystem's graphics driver does not offer.\n"
+       "Updating the driver (Mesa 10.0 or later) helps.\n\nKelvaran will now exit."},
+      {E_OUTOFMEMORY, 0, "Not enough memory."},
+      {DEVERR_OUTOFVIDEOMEMORY, 0, "Not enough video memory."},
+      {E_FAIL, MSGWARN_SWITCHEDTOREF,
+       "The graphics device failed. The session log\n(applog.htm) says more.\n\nSwitching to Mesa's "
+       "software renderer, which draws\nthe whole game, but slowly."},
+  };
   char text[1024];
-  CD3DApplication::DisplayErrorText(D3DAPPERR_NOCOMPATIBLEDEVICES, MSGERR_APPMUSTEXIT, text, sizeof text);
-  EXPECT_STREQ(text, "Could not find any compatible Direct3D\ndevices.\n\nThis sample will now exit.");
-  CD3DApplication::DisplayErrorText(D3DAPPERR_RESIZEFAILED, 0, text, sizeof text);
-  EXPECT_STREQ(text, "Could not reset the Direct3D device.");
-  CD3DApplication::DisplayErrorText(E_OUTOFMEMORY, 0, text, sizeof text);
-  EXPECT_STREQ(text, "Not enough memory.");
-  CD3DApplication::DisplayErrorText(DEVERR_OUTOFVIDEOMEMORY, 0, text, sizeof text);
-  EXPECT_STREQ(text, "Not enough video memory.");
-  CD3DApplication::DisplayErrorText(E_FAIL, MSGWARN_SWITCHEDTOREF, text, sizeof text);
-  EXPECT_STREQ(
-      text,
-      "Generic application error. Enable\ndebug output for detailed information.\n\nSwitching to the "
-      "reference rasterizer,\na software device that implements the entire\nDirect3D feature set, but "
-      "runs very slowly.");
+  for (const auto& c : cases) {
+    CD3DApplication::DisplayErrorText(c.code, c.kind, text, sizeof text);
+    EXPECT_STREQ(text, c.expected);
+  }
+  // No text of the table speaks of another platform's libraries.
+  for (uint32_t code = 0x82000001u; code <= 0x8200000Cu; ++code) {
+    CD3DApplication::DisplayErrorText(static_cast<HRESULT>(code), MSGERR_APPMUSTEXIT, text, sizeof text);
+    for (const char* word : {"Direct3D", "DirectX", "D3D", "sample", "DLL"})
+      EXPECT_EQ(strstr(text, word), nullptr) << word << " in " << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplicationTest, LosingTheFocusPausesARunningMissionInAWindowToo) {
+  ASSERT_TRUE(app.CreateAppWindow());
+  TestGame game(&g_AppGameHost);
+  app.windowed = true;
+  app.active = app.ready = true;
+  g_screenState = SCREEN_GAME;
+  game.gameMode = GM_RUNNING;
+  app.HandleMessage(app.GetWindow(), WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(g_screenState, SCREEN_PAUSE);
+  // Outside a running mission the focus changes nothing.
+  g_screenState = SCREEN_MAIN_MENU;
+  app.HandleMessage(app.GetWindow(), WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+}
+
+TEST_F(ApplicationTest, ASecondCloseRunsNoSecondCleanUp) {
+  ASSERT_TRUE(app.CreateAppWindow());
+  // The window's close and the session's quit both arrive as close messages.
+  app.HandleMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  app.HandleMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  const std::string log = ReadTextFile("applog.htm");
+  const size_t first = log.find("*** Session finished ***");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("*** Session finished ***", first + 1), std::string::npos);
 }
 
 }  // namespace

@@ -11,15 +11,7 @@
 
 namespace {
 
-const std::string kGame = KELVARAN_BINARY_DIR "/kelvaran";
 const std::string kBanner = std::string(74, '*') + "<BR>";
-
-int RunGame(const std::filesystem::path& dir, const std::string& args) {
-  std::string command =
-      "cd '" + dir.string() + "' && timeout 120 '" + kGame + "' " + args + " >stdout.txt 2>stderr.txt";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -29,11 +21,10 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST(ExecutableFrames, EachRunLeavesALogOfItsOwnSessionOnly) {
   ScopedDataDir dir;
-  WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
+  const GameHome home{dir.Path()};
   for (int run = 0; run < 2; ++run) {
-    ASSERT_EQ(RunGame(dir.Path(), "--windowed --frames 30 --fixed-step 0.02"), 0)
-        << ReadTextFile("stderr.txt");
-    const std::string log = ReadTextFile("applog.htm");
+    ASSERT_EQ(home.Run("--windowed --frames 30 --fixed-step 0.02"), 0) << home.Stderr();
+    const std::string log = home.LogText();
     // Starts with the session-start entry framed by asterisk rows...
     const std::string start = kBanner + "12:00:00 : *** SESSION STARTED ***<BR>" + kBanner;
     EXPECT_EQ(log.compare(0, start.size(), start), 0) << log.substr(0, 300);
@@ -61,7 +52,7 @@ int LitPixels(const Image& image, int x0, int y0, int w, int h) {
 
 TEST(ExecutableFrames, TheSameScriptGivesTheSameScreenshots) {
   ScopedDataDir dir;
-  WriteTextFile("config.ini", "[VIDEO]\nMode=1024 x 768 - 32 bit\n");
+  const GameHome home{dir.Path()};
   // F1 at frame 6 switches the frame-rate line on: white text at the top left.
   WriteTextFile(
       "input.txt",
@@ -69,7 +60,7 @@ TEST(ExecutableFrames, TheSameScriptGivesTheSameScreenshots) {
   for (const char* name : {"a", "b"}) {
     const std::string args = std::string("--windowed --frames 16 --fixed-step 0.05 --script input.txt ") +
                              "--screenshot 4:" + name + "4.png --screenshot 16:" + name + "16.png";
-    ASSERT_EQ(RunGame(dir.Path(), args), 0) << ReadTextFile("stderr.txt");
+    ASSERT_EQ(home.Run(args), 0) << home.Stderr();
   }
   for (const char* frame : {"4", "16"}) {
     Image a, b;

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CMyD3DApplication.h"
+#include "app/FrontEnd.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "foundation/AppTimer.h"
@@ -146,6 +147,68 @@ TEST_F(FrameLoopTest, MainMenuClicksRunTheirActions) {
   bool sawClose = false;
   while (w->PeekMessage(&m)) sawClose = sawClose || m.message == WM_CLOSE;
   EXPECT_TRUE(sawClose);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameLoopTest, AltEnterAndF11SwitchTheDisplayAndTheChoiceIsKept) {
+  Window* w = app->GetWindow();
+  // Alt held, then Enter: full screen at the mode (here 1024 x 768), never passed to the screens.
+  PushKeyEvent(VK_MENU, true);
+  w->PumpEvents();
+  ASSERT_TRUE(w->IsKeyDown(VK_MENU));
+  EXPECT_EQ(app->HandleMessage(w, WM_KEYDOWN, VK_RETURN, 0), 0);
+  EXPECT_FALSE(app->windowed);
+  EXPECT_TRUE(w->IsFullscreen());
+  EXPECT_NE(ReadTextFile("config.ini").find("Fullscreen=1"), std::string::npos);
+  PushKeyEvent(VK_MENU, false);
+  w->PumpEvents();
+  app->HandleMessage(w, WM_KEYDOWN, VK_F11, 0);
+  EXPECT_TRUE(app->windowed);
+  EXPECT_FALSE(w->IsFullscreen());
+  EXPECT_EQ(app->backBufferWidth, 1024u);
+  EXPECT_NE(ReadTextFile("config.ini").find("Fullscreen=0"), std::string::npos);
+  EXPECT_EQ(app->RenderFrame(), S_OK);  // the device draws on after both switches
+}
+
+TEST_F(FrameLoopTest, F12SavesTheLastFrameIntoTheScreenshotsFolderAndSaysSo) {
+  ClockAdvance(0.02);
+  ASSERT_EQ(app->RenderFrame(), S_OK);
+  app->HandleMessage(app->GetWindow(), WM_KEYDOWN, VK_F12, 0);
+  ASSERT_TRUE(std::filesystem::exists("screenshots"));
+  int shots = 0;
+  std::string name;
+  for (const auto& e : std::filesystem::directory_iterator("screenshots")) {
+    ++shots;
+    name = e.path().filename().string();
+  }
+  EXPECT_EQ(shots, 1);
+  EXPECT_EQ(name.rfind("kelvaran-", 0), 0u) << name;
+  EXPECT_NE(std::string(app->Notice()).find("Screenshot saved: "), std::string::npos);
+  EXPECT_NE(std::string(app->Notice()).find(name), std::string::npos);
+  // A second in the same second gets its own name.
+  app->HandleMessage(app->GetWindow(), WM_KEYDOWN, VK_F12, 0);
+  shots = 0;
+  for (const auto& e : std::filesystem::directory_iterator("screenshots")) shots += e.is_regular_file();
+  EXPECT_EQ(shots, 2);
+}
+
+TEST_F(FrameLoopTest, TheOptionsVsyncItemSwitchesVsyncAndKeepsIt) {
+  app->waitForRetrace = true;
+  g_screenState = SCREEN_OPTIONS;
+  PrepareOptions();
+  EXPECT_STREQ(g_optionsChildren[OPT_VSYNC].text, "Vsync On");
+  g_optionsList.selected = OPT_VSYNC;
+  OptionsInput(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(app->waitForRetrace);
+  EXPECT_FALSE(app->GetDevice()->GetPresentParameters().waitForRetrace);
+  EXPECT_STREQ(g_optionsChildren[OPT_VSYNC].text, "Vsync Off");
+  EXPECT_NE(ReadTextFile("config.ini").find("Vsync=0"), std::string::npos);
+  OptionsInput(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(app->waitForRetrace);
+  EXPECT_NE(ReadTextFile("config.ini").find("Vsync=1"), std::string::npos);
 }
 
 }  // namespace

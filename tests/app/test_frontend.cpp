@@ -359,9 +359,9 @@ TEST_F(FrontEndTest, OptionsResetRestoresDefaultsAndStays) {
 TEST_F(FrontEndTest, OptionsBackSavesTheKeyTableOnly) {
   SwitchScreen(SCREEN_OPTIONS);
   PrepareOptions();
-  // The keyboard reaches Back too: Up from Back moves to the Controls item, Down returns.
+  // The keyboard reaches Back too: Up from Back moves to the vsync item, Down returns.
   Key(VK_UP);
-  EXPECT_EQ(g_optionsList.selected, OPT_CONTROLS);
+  EXPECT_EQ(g_optionsList.selected, OPT_VSYNC);
   Key(VK_DOWN);
   EXPECT_EQ(g_optionsList.selected, OPT_BACK);
   const int sounds = ConfirmSounds();
@@ -505,7 +505,9 @@ class ControlsScreenTest : public FrontEndTest {
 TEST_F(ControlsScreenTest, OptionsLeadToItAndAKeyPressRebinds) {
   SwitchScreen(SCREEN_OPTIONS);
   PrepareOptions();
-  Key(VK_UP);  // from Back to the Controls item
+  Key(VK_UP);  // from Back past the vsync item to the Controls item
+  Key(VK_UP);
+  ASSERT_EQ(g_optionsList.selected, OPT_CONTROLS);
   Key(VK_RETURN);
   ASSERT_EQ(g_screenState, SCREEN_CONTROLS);
   EXPECT_EQ(ControlsSelectedRow(), 0);
@@ -605,7 +607,8 @@ TEST_F(ControlsScreenTest, OptionsSlidersMoveByKeysAndBackAndResetSitSideBySide)
   PrepareOptions();
   g_SpriteManager.SetBrightness(0.5f);
   PrepareOptions();
-  for (int i = 0; i < 5; ++i) Key(VK_UP);  // Controls, then the mouse, music, effects and gamma sliders
+  for (int i = 0; i < 6; ++i)
+    Key(VK_UP);  // vsync, Controls, then the mouse, music, effects and gamma sliders
   ASSERT_EQ(g_optionsList.selected, OPT_GAMMA);
   Key(VK_RIGHT);
   EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 0.55f);

@@ -135,6 +135,7 @@ TEST_F(FrontEndDraw, LogoAtItsConfiguredPlaceAndAnEmptyPathSkipped) {
   dir.Write("config.ini",
             "[LOGO]\nlogo_vendor.name=vendor.png\nlogo_vendor.xc=0.25\nlogo_vendor.yc=0.5\n"
             "logo_vendor.width=0.2\nlogo_vendor.height=0.2\nlogo_distributor.name=\n");
+  ReloadSettingFiles();  // written behind the held settings' back
   ClockUseVirtual(0);
   g_screenState = SCREEN_LOGO;
   Image frame = Draw([] { DrawLogoScreen(); });

@@ -41,6 +41,7 @@ class BindingsTest : public testing::Test {
                   "Secondary=Secondary\nBomb=Bomb\nZoom in=Zoom in\nZoom out=Zoom out\n"
                   "Camera left=Camera left\nCamera right=Camera right\nPause game=Pause\n");
     snprintf(g_LanguageName, sizeof g_LanguageName, "%s", "TEST");
+    ReloadSettingFiles();
     ResetKeyBindings();
   }
   void TearDown() override {
@@ -90,6 +91,7 @@ TEST_F(BindingsTest, ResetUsesTranslationsAndSaveWritesEverySlotInOrder) {
                 "[TEST]\nLeft=Links\nRight=Rechts\nForward=Vor\nBackward=Zurueck\nPrimary=Feuer\n"
                 "Secondary=Rakete\nZoom in=Naeher\nZoom out=Weiter\nCamera left=KL\nCamera right=KR\n"
                 "Pause game=Halt\n");
+  ReloadSettingFiles();
   ResetKeyBindings();
   const char* labels[] = {"Links", "Rechts", "Vor",    "Zurueck", "Feuer", "Rakete",
                           "",      "Naeher", "Weiter", "KL",      "KR",    "Halt"};
@@ -118,6 +120,7 @@ TEST_F(BindingsTest, LoadReadsTheTableBackAndKeepsDefaultsForWhatIsNoCode) {
                 "Left (2)=74\nZoom in=65\n"
                 // no number, a code out of range, a key in a pad slot, a pad button in a key slot
                 "Bomb=abc\nSecondary=300\nBomb (pad)=65\nRight=195\n");
+  ReloadSettingFiles();
   LoadKeyBindings();
   EXPECT_EQ(Code(ACTION_PRIMARY, BIND_KEY), 'F');
   EXPECT_EQ(Code(ACTION_PRIMARY, BIND_MOUSE), 0);
@@ -148,6 +151,7 @@ TEST_F(BindingsTest, AnOldOneKeyTableTakesTodaysDefaultsWhereItHeldTheOldOnes) {
                 "[LANGUAGE]\nName=TEST\n[CONTROLS]\nLeft=37\nRight=39\nForward=38\nBackward=40\n"
                 "Primary=70\nSecondary=16\nBomb=32\nZoom in=65\nZoom out=90\nCamera left=88\n"
                 "Camera right=67\n");
+  ReloadSettingFiles();
   LoadKeyBindings();
   EXPECT_EQ(Code(ACTION_ZOOM_IN, BIND_KEY), 'Q') << "A belongs to WASD now";
   EXPECT_EQ(Code(ACTION_LEFT, BIND_KEY2), 'A');

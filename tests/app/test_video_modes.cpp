@@ -101,8 +101,13 @@ TEST(VideoModes, DialogPreselectsTheConfiguredTextThenTheFallbacks) {
   EXPECT_EQ(DialogDefaultSelection(only32, 3, "nothing"), 2);
   const ModeText last[] = {"640 x 480 - 32 bit", "1024 x 768 - 32 bit"};
   EXPECT_EQ(DialogDefaultSelection(last, 2, "nothing"), 1);
+  // Without a chosen mode the desktop's comes before the fallbacks; with nothing at all, the first
+  // line, so OK works at once.
+  EXPECT_EQ(DialogDefaultSelection(all, 6, "", "1024 x 768 - 16 bit"), 3);
+  EXPECT_EQ(DialogDefaultSelection(all, 6, "1024 x 768 - 32 bit", "1024 x 768 - 16 bit"), 5);
   const ModeText none[] = {"640 x 480 - 32 bit", "1280 x 1024 - 32 bit"};
-  EXPECT_EQ(DialogDefaultSelection(none, 2, "nothing"), -1);
+  EXPECT_EQ(DialogDefaultSelection(none, 2, "nothing"), 0);
+  EXPECT_EQ(DialogDefaultSelection(none, 0, "nothing"), -1);
 }
 
 TEST(VideoModes, DepthStencilFormatIsTheFirstAllowedAndSupported) {

@@ -18,9 +18,14 @@ TEST(VideoSetupDialog, OpensOnTheConfiguredModeOrTheFallback) {
   EXPECT_EQ(dialog.Selection(), 5);
   dialog.Open("2048 x 1536 - 32 bit");
   EXPECT_EQ(dialog.Selection(), 1);
+  dialog.Open("", "1024 x 768 - 16 bit");  // nothing chosen yet: the desktop's mode
+  EXPECT_EQ(dialog.Selection(), 2);
   CVideoSetupDialog none(kTexts, 1);
   none.Open("");
-  EXPECT_EQ(none.Selection(), -1);
+  EXPECT_EQ(none.Selection(), 0);  // the only line, so OK works at once
+  CVideoSetupDialog empty(kTexts, 0);
+  empty.Open("");
+  EXPECT_EQ(empty.Selection(), -1);
 }
 
 TEST(VideoSetupDialog, OkWritesTheSelectionEscAndCloseWriteNothing) {
@@ -47,8 +52,8 @@ TEST(VideoSetupDialog, OkWritesTheSelectionEscAndCloseWriteNothing) {
   ASSERT_TRUE(ReadSetting("VIDEO", "Mode", value));
   EXPECT_STREQ(value, "1024 x 768 - 32 bit");
 
-  // With no line selected, OK does nothing and the dialog stays open.
-  CVideoSetupDialog empty(kTexts, 1);
+  // With no line selected (an empty list), OK does nothing and the dialog stays open.
+  CVideoSetupDialog empty(kTexts, 0);
   empty.Open("nothing");
   EXPECT_EQ(empty.HandleMessage(WM_KEYDOWN, VK_RETURN, 0), CVideoSetupDialog::kResultOpen);
   EXPECT_EQ(empty.HandleMessage(WM_LBUTTONDOWN, 0, MakeMouseLParam(130, 225)),

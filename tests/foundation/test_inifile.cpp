@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/IniFile.h"
@@ -83,4 +86,50 @@ TEST(IniFile, SectionNamesInOrder) {
   EXPECT_STREQ(names + 8, "three");
   char tiny[9];  // room for "one", "Two" and the closing terminator
   EXPECT_EQ(IniSectionNames((dir.path() + "/s.ini").c_str(), tiny, sizeof tiny), 2);  // cut, never overrun
+}
+
+TEST(IniFile, AnEmptyKeyIsMatchedAndReplacedNotAddedAgain) {
+  TempDir dir;
+  const std::string path = dir.path() + "/c.ini";
+  for (const char* value : {"1", "2", "3"}) ASSERT_TRUE(IniWriteString(path.c_str(), "CONTROLS", "", value));
+  EXPECT_EQ(dir.Read("c.ini"), "[CONTROLS]\n=3\n");
+  char out[8];
+  EXPECT_EQ(IniReadString(path.c_str(), "CONTROLS", "", out, sizeof out), 1u);
+  EXPECT_STREQ(out, "3");
+}
+
+TEST(IniFile, StaleTemporariesGoAtStartThoseOfRunningProcessesStay) {
+  TempDir dir;
+  dir.Write("config.ini.tmp999999999", "left by a killed writer");
+  dir.Write("saved.ini.tmp" + std::to_string(getpid()), "ours, from a run with the same id");
+  dir.Write("scores.ini.tmp1", "init is running: a live writer");
+  dir.Write("notes.txt.tmp5", "not ours");
+  EXPECT_EQ(IniRemoveStaleTemporaries(dir.path().c_str()), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/config.ini.tmp999999999"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/saved.ini.tmp" + std::to_string(getpid())));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/scores.ini.tmp1"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/notes.txt.tmp5"));
+}
+
+TEST(IniFile, AFifoInAFilesPlaceIsNeitherReadNorWaitedFor) {
+  TempDir dir;
+  const std::string path = dir.path() + "/config.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  char out[8] = "x";
+  EXPECT_EQ(IniReadString(path.c_str(), "A", "B", out, sizeof out), 0u);  // returns at once
+  EXPECT_STREQ(out, "");
+  IniDocument doc;
+  EXPECT_FALSE(doc.Load(path.c_str()));
+  EXPECT_FALSE(doc.Load("/dev/zero"));
+}
+
+TEST(IniFile, SectionNamesLeaveOutNamesThatCannotBeAskedFor) {
+  // An empty name would end the list early, and one holding a NUL would split in two.
+  TempDir dir;
+  dir.Write("s.ini", std::string("[one]\n[]\n[a") + '\0' + "b]\n[ ]\n[two]\n");
+  char names[64];
+  EXPECT_EQ(IniSectionNames((dir.path() + "/s.ini").c_str(), names, sizeof names), 2);
+  EXPECT_STREQ(names, "one");
+  EXPECT_STREQ(names + 4, "two");
+  EXPECT_EQ(names[8], '\0');
 }

@@ -35,14 +35,15 @@ TEST_F(LogTest, EntryFormatByteForByte) {
   LogMessage("Texture 'a.png' FAILED", 0);
   LogMessage("Warning: only the lower-case word failed here", 0);
   LogMessage("WARNING: sound", 0);
-  LogMessage("<i>kept</i>", 0);
+  LogMessage("class '<script>alert(1)</script>' & co", 0);
   const std::string t = Stamp();
   const std::string red = "<B><FONT COLOR=#FF0000>";
   EXPECT_EQ(dir.Read("applog.htm"), kStars + "<BR>" + t + "*** SESSION STARTED ***<BR>" + kStars + "<BR>" +
                                         t + "Loading effects..." + t + "OK<BR>" + red + t +
                                         "Texture 'a.png' FAILED</FONT></B><BR>" + t +
                                         "Warning: only the lower-case word failed here<BR>" + red + t +
-                                        "WARNING: sound</FONT></B><BR>" + t + "<i>kept</i><BR>");
+                                        "WARNING: sound</FONT></B><BR>" + t +
+                                        "class '&lt;script&gt;alert(1)&lt;/script&gt;' &amp; co<BR>");
   EXPECT_EQ(dir.Read("applog.htm").find('\n'), std::string::npos);
 }
 
@@ -72,4 +73,17 @@ TEST(LogUnwritable, LostSilently) {
   ASSERT_EQ(mkdir("applog.htm", 0755), 0);  // a directory where the file should be
   LogMessage("nothing happens", 0);
   SUCCEED();
+}
+
+TEST_F(LogTest, OneSessionLogWhileTheCurrentDirectoryMoves) {
+  dir.Write("Models/x.txt", "");
+  LogMessage("*** SESSION STARTED ***", LOG_NEWFILE | LOG_BANNER);
+  ASSERT_EQ(chdir("Models"), 0);  // as the model loader does while it reads a model
+  LogMessage("Loading image: 'skin.png' ... OK", 0);
+  ASSERT_EQ(chdir(".."), 0);
+  LogMessage("X-model loading: x.x ... OK", 0);
+  const std::string log = dir.Read("applog.htm");
+  EXPECT_NE(log.find("skin.png"), std::string::npos) << log;
+  EXPECT_NE(log.find("x.x ... OK"), std::string::npos);
+  EXPECT_EQ(dir.Read("Models/applog.htm"), "");
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "foundation/FilePlaces.h"
 #include "foundation/IniFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Text.h"
@@ -193,4 +195,97 @@ TEST(Text, CopiesAreCutToTheBuffer) {
   char exact[4];
   EXPECT_EQ(CopyText(exact, "abc"), 3u);
   EXPECT_STREQ(exact, "abc");
+}
+
+// The places of the files: config.ini in the configuration directory, the records in the saves
+// directory, language.ini in the data directory; each held file is read once.
+class PlacedSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("data/language.ini", "[ENGLISH]\nStart=Start game\n");
+    dir.Write("data/config.ini", "[A]\nB=from the data directory\n");
+    std::filesystem::create_directories(dir.path() + "/config");
+    std::filesystem::create_directories(dir.path() + "/saves");
+    ASSERT_TRUE(SetFilePlace(FilePlace::Data, (dir.path() + "/data").c_str()));
+    ASSERT_TRUE(SetFilePlace(FilePlace::Config, (dir.path() + "/config").c_str()));
+    ASSERT_TRUE(SetFilePlace(FilePlace::Saves, (dir.path() + "/saves").c_str()));
+    strcpy(g_LanguageName, "ENGLISH");
+  }
+  void TearDown() override {
+    for (FilePlace p : {FilePlace::Data, FilePlace::Config, FilePlace::Saves}) SetFilePlace(p, "");
+  }
+  TempDir dir;
+};
+
+TEST_F(PlacedSettings, EachFileLivesInItsPlace) {
+  char out[kSettingTextSize];
+  EXPECT_FALSE(ReadSetting("A", "B", out));  // config.ini of the data directory is not the user's
+  ASSERT_TRUE(WriteSetting("A", "B", "mine"));
+  EXPECT_EQ(dir.Read("config/config.ini"), "[A]\nB=mine\n");
+  EXPECT_EQ(dir.Read("data/config.ini"), "[A]\nB=from the data directory\n");
+  const unsigned char record[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(WriteRecord("SAVED GAMES", "Data", record, sizeof record, "saved.ini"));
+  EXPECT_EQ(dir.Read("saves/saved.ini"), "[SAVED GAMES]\nData=010203040A\n");
+  EXPECT_STREQ(GetLanguageText("Start"), "Start game");
+}
+
+TEST_F(PlacedSettings, HeldFilesAreReadOnceAndWrittenThrough) {
+  dir.Write("config/config.ini", "[A]\nB=1\n");
+  EXPECT_STREQ(GetSettingText("A", "B"), "1");
+  EXPECT_STREQ(GetLanguageText("Start"), "Start game");
+  // Changed on disk behind the store's back: the held texts stay until a reload.
+  dir.Write("config/config.ini", "[A]\nB=2\n");
+  dir.Write("data/language.ini", "[ENGLISH]\nStart=Go\n");
+  EXPECT_STREQ(GetSettingText("A", "B"), "1");
+  EXPECT_STREQ(GetLanguageText("Start"), "Start game");
+  // A write changes memory and the file at once.
+  ASSERT_TRUE(WriteSetting("A", "C", "3"));
+  EXPECT_EQ(dir.Read("config/config.ini"), "[A]\nB=1\nC=3\n");
+  ReloadSettingFiles();
+  EXPECT_STREQ(GetLanguageText("Start"), "Go");
+}
+
+TEST_F(PlacedSettings, AnUnwritableDirectoryKeepsTheValueInMemory) {
+  ASSERT_TRUE(SetFilePlace(FilePlace::Config, (dir.path() + "/no/such/dir").c_str()));
+  dir.Write("data/config-default.ini", "[CAMERA]\ncam_range=600\n");
+  HoldDefaultSettings((dir.path() + "/data/config-default.ini").c_str());
+  EXPECT_STREQ(GetSettingText("CAMERA", "cam_range"), "600");  // the shipped defaults, held
+  EXPECT_FALSE(WriteSetting("VIDEO", "Brightness", "0.7"));
+  EXPECT_STREQ(GetSettingText("VIDEO", "Brightness"), "0.7");
+  EXPECT_FALSE(WriteSetting("VIDEO", "Brightness", "0.8"));
+  // The first failure is logged, once.
+  const std::string log = dir.Read("applog.htm");
+  const size_t first = log.find("Settings: writing");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Settings: writing", first + 1), std::string::npos);
+}
+
+TEST_F(PlacedSettings, ABackslashOrALongDirectoryIsUsedAsItIsAndTooLongIsRefused) {
+  // A directory with a backslash in its name and a full path of about 1,100 characters.
+  std::string deep = dir.path() + "/back\\slash";
+  while (deep.size() < 1100) deep += "/" + std::string(60, 'd');
+  std::filesystem::create_directories(deep);
+  ASSERT_TRUE(SetFilePlace(FilePlace::Config, deep.c_str()));
+  ASSERT_TRUE(SetFilePlace(FilePlace::Saves, deep.c_str()));
+  ASSERT_TRUE(WriteSetting("A", "B", "kept"));
+  const unsigned char record[2] = {7, 9};
+  ASSERT_TRUE(WriteRecord("HIGH SCORES", "Data", record, sizeof record, "scores.ini"));
+  EXPECT_TRUE(std::filesystem::exists(deep + "/config.ini"));
+  EXPECT_TRUE(std::filesystem::exists(deep + "/scores.ini"));
+  ReloadSettingFiles();
+  EXPECT_STREQ(GetSettingText("A", "B"), "kept");
+  unsigned char back[2] = {};
+  EXPECT_TRUE(ReadRecord("HIGH SCORES", "Data", back, sizeof back, "scores.ini"));
+  EXPECT_EQ(back[1], 9);
+
+  // A directory whose files' paths cannot fit: refused, and no cut name is written anywhere.
+  const std::string tooLong = dir.path() + "/" + std::string(4090 - dir.path().size(), 'x');
+  ASSERT_TRUE(SetFilePlace(FilePlace::Config, tooLong.c_str()));
+  ASSERT_TRUE(SetFilePlace(FilePlace::Saves, tooLong.c_str()));
+  EXPECT_FALSE(WriteSetting("A", "B", "lost"));
+  EXPECT_FALSE(WriteRecord("HIGH SCORES", "Data", record, sizeof record, "scores.ini"));
+  EXPECT_FALSE(ReadRecord("HIGH SCORES", "Data", back, sizeof back, "scores.ini"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find("xxx"), std::string::npos) << entry.path();
+  EXPECT_NE(dir.Read("applog.htm").find("too long"), std::string::npos);
 }

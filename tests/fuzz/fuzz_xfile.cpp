@@ -2,13 +2,8 @@
 // a model file image; what loads is posed at a few animation positions and its
 // skinned meshes are deformed, so the loader's counts and indices are all used.
 //
-// Build and run (clang with libFuzzer, Debian: clang libclang-rt-14-dev):
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKELVARAN_FUZZ=ON -DKELVARAN_SANITIZE=ON \
-//       -DCMAKE_BUILD_TYPE=RelWithDebInfo
-//   cmake --build build-fuzz --target fuzz_xfile -j8
-//   mkdir -p tests/fuzz/corpus-xfile
-//   build-fuzz/tests/fuzz/fuzz_xfile -max_total_time=600 -max_len=65536 -rss_limit_mb=2048 \
-//       -dict=tests/fuzz/xfile.dict tests/fuzz/corpus-xfile tests/fuzz/seeds tests/fixtures/models
+// `make fuzz` builds and runs it with the others; once build-fuzz is built, one
+// target alone runs with: bash scripts/run-fuzz build-fuzz 600 1 xfile
 #include <cstddef>
 #include <cstdint>
 

@@ -44,11 +44,15 @@ TEST_F(GameTest, DumpMissionPrintsTheLevelTableAndCheckListsProblems) {
   EXPECT_EQ(RunTool("dump mission 3 " + dir.path).code, 1);
 
   const ToolRun check = RunTool("check " + dir.path);
-  EXPECT_EQ(check.code, 0) << check.out;
-  for (const char* part : {"missions.txt:13: mission 3 has no closing }", "mission 2 has no section",
-                           "mission 1: CVOClasses::getClassID error (class not found 'Ghost')",
-                           "mission 3: CLandscape:error:map size 32x128, bpp=8",
-                           "mission 3: Error in buildLevel: mission 3 has no map"})
+  EXPECT_EQ(check.code, 1) << check.out;
+  for (const char* part : {"missions.txt:3: MusicSet: the music file tune.ogg is missing",
+                           "missions.txt:8: no class 'Ghost' in classes.def; the object is not placed",
+                           "missions.txt:10: mission 3 has no closing '}' line, so it has no end",
+                           "missions.txt:10: mission 3 has no map (a Landscape line whose map loads)",
+                           "missions.txt:12: Landscape: Levels/map32.bmp is 32 x 128 pixels, not the 32 x "
+                           "100 the line states; it "
+                           "must be an 8-bit palettised BMP of 32 x 100 pixels",
+                           "missions.txt: there is no mission 2, though missions run up to 3"})
     EXPECT_TRUE(Has(check.out, part)) << part << "\n" << check.out;
 }
 

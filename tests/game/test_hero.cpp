@@ -102,7 +102,7 @@ TEST_F(HeroTest, AFailedMouseReadIsLogged) {
   ASSERT_FALSE(Failed(GetMouseDevice()->GetDeviceData(drained, &n)));
   ASSERT_EQ(n, 1u);
   Frame();
-  EXPECT_TRUE(Logged("Mouse->GetDeviceData failed!!!"));
+  EXPECT_TRUE(Logged("Mouse-&gt;GetDeviceData failed!!!"));  // as the log escapes it
   EXPECT_EQ(game->lateralInput, 0);
 }
 

@@ -250,6 +250,7 @@ TEST(Landscape, BadMapsAreRefusedWithTheirMessage) {
       {"top-down", 16, 16, 16, 16, {8, 40, -16, false}, "CLandscape:error:map size 16x-16, bpp=8"},
       {"513 rows", 4, 513, 4, 513, {}, "CLandscape:error:map too long: 513 against 512 maximum"},
       {"core header", 16, 16, 16, 16, {8, 12, 0, false}, "CLandscape:error:pos = 1050"},
+      {"huge header size", 16, 16, 16, 16, {8, 0x7FFFFFFF, 0, false}, "CLandscape:error:pos = 2147484685"},
       {"truncated", 16, 16, 16, 16, {8, 40, 0, true}, "CLandscape:error:map data too short"},
   };
   for (const Case& c : cases) {

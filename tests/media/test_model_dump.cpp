@@ -81,16 +81,18 @@ TEST(DumpModel, CheckReadsEveryModelAndItsTextures) {
   std::filesystem::copy_file(Fixture("skin2.x"), dir.File("data/Models/skin2.x"));
   WriteText(dir.File("data/Models/bad.x"), "xof 0302txt 0032\nMesh { 2; }\n");
   std::string out;
-  RunDataTool("check " + dir.File("data"), &out);
-  EXPECT_NE(out.find("Models\\bad.x: Mesh '' (line 2): more vertices than data"), std::string::npos) << out;
-  EXPECT_NE(out.find("Models\\crate.x: mesh 'CrateMesh': texture 'skins\\crate.png' not found"),
-            std::string::npos);
+  EXPECT_EQ(RunDataTool("check " + dir.File("data"), &out), 1);
+  EXPECT_NE(out.find("/Models/bad.x:2: the game cannot read this model: Mesh '': more vertices than data"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(
+      out.find("/Models/crate.x: mesh 'CrateMesh' names the texture 'skins\\crate.png', which is not in "
+               "Models/"),
+      std::string::npos);
   EXPECT_EQ(out.find("skin2.x"), std::string::npos);
-  EXPECT_NE(out.find("Models\\*.x: 2 problems, reading stopped early"), std::string::npos);
 
   std::filesystem::remove(dir.File("data/Models/bad.x"));
   std::filesystem::copy_file(Fixture("skins/crate.png"), dir.File("data/Models/skins/crate.png"));
   RunDataTool("check " + dir.File("data"), &out);
-  EXPECT_NE(out.find("Models\\*.x: 0 problems\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find("Models\\crate.x"), std::string::npos);
+  EXPECT_EQ(out.find("Models/crate.x"), std::string::npos) << out;
 }

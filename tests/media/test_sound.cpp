@@ -225,7 +225,7 @@ TEST_F(SoundTest, ThreeFilesAreEachPickedAndOneFileSkipsTheGenerator) {
     picked.insert(Name(index));
   }
   EXPECT_EQ(picked, (std::set<std::string>{"Sound\\a.wav", "Sound\\b.wav", "Sound\\d.ogg"}));
-  EXPECT_EQ(m().soundCount, 3u);
+  EXPECT_EQ(m().soundCount, 4u);  // every event's files were loaded at the start
 
   SeedRandom(99);
   const int expected = NextRandom();
@@ -542,9 +542,9 @@ TEST_F(SoundTest, NoDeviceRunsSilent) {
   EXPECT_EQ(manager.SetMusicVolume(0.2f), 1);
   EXPECT_EQ(manager.FreeMusicManager(), 0);
   const std::string log = Log();
-  EXPECT_EQ(CountOf(log, "BASS: Can't initialize device"), 1);
-  EXPECT_EQ(CountOf(log, "Loading sound: 'Sound\\a.wav' ... FAILED"), 2);  // the event and the directory
-  EXPECT_EQ(CountOf(log, "Loading sound: 'Music\\theme.ogg' ... FAILED"), 1);
+  // The device's failure once, and no line for each file that could not load without it.
+  EXPECT_EQ(CountOf(log, "the audio device could not start"), 1);
+  EXPECT_EQ(CountOf(log, "Loading sound:"), 0);
 }
 
 }  // namespace

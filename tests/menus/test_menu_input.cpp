@@ -9,6 +9,7 @@
 #include "foundation/Settings.h"
 #include "media/CSpriteManager.h"
 #include "menus/CMenu.h"
+#include "platform/Audio.h"
 #include "platform/Window.h"
 #include "tests/menus/MenuTestSupport.h"
 #include "tests/support/HeadlessScreen.h"
@@ -22,7 +23,8 @@ const char* Click(CMenu& m, int x, int y) {
   return m.HandleMenuInput(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
 }
 
-// Every attempt to play the fixture's missing over-sound logs one failed load.
+// Every attempt to play the fixture's missing over-sound logs one failed load (on the dummy
+// audio device, which the fixture opens: without a device no load is tried).
 int OverSoundPlays(const TempDir& dir) {
   return CountOf(dir.Read("applog.htm"), "'Sound\\over.wav' ... FAILED");
 }
@@ -34,8 +36,10 @@ class MenuInput : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(screen.ok());
+    ASSERT_TRUE(AudioOpen(22050));
     ASSERT_EQ(menu.LoadMenu(FixturePath("menu-test.xml").c_str()), 1);
   }
+  void TearDown() override { AudioClose(); }
   TempDir dir;
   HeadlessScreen screen;
   CMenu menu;

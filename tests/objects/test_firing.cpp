@@ -175,7 +175,8 @@ TEST_F(Firing, MissingPartsAreLoggedAndNothingFires) {
       {"no bomb", [](CVisualObject* h) { h->pVOBomb.reset(); },
        [](CVisualObject* h, CGame* g) { DropBomb(h, g, 0); }, "error: pVOBomb undefined"},
       {"bomb without a creation procedure", [](CVisualObject* h) { h->pVOBomb->BulletsCreateFunc = nullptr; },
-       [](CVisualObject* h, CGame* g) { DropBomb(h, g, 0); }, "error: pVOBomb->BulletsCreateFunc undefined"},
+       [](CVisualObject* h, CGame* g) { DropBomb(h, g, 0); },
+       "error: pVOBomb-&gt;BulletsCreateFunc undefined"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

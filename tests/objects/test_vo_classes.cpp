@@ -360,3 +360,17 @@ TEST(VOClasses, ProcedureTablesHoldDistinctProcedures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name read from a data file reaches the session log as text, never as markup.
+TEST(VOClasses, AClassNameWithMarkupIsEscapedInTheLog) {
+  Classes c("[Template]\n[<script>alert(1)</script>]\nparent = <b>nowhere</b>\n");
+  (void)c.table->getClassID("<script>x</script>");
+  const std::string log = c.dir.Read("applog.htm");
+  EXPECT_EQ(log.find("<script>"), std::string::npos) << log;
+  EXPECT_EQ(log.find("<b>nowhere"), std::string::npos) << log;
+  EXPECT_NE(log.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,6 @@ TEST(Files, BackslashPathsAndCaseSensitiveNames) {
   EXPECT_FALSE(FileExists("levels\\missions.txt"));
   EXPECT_FALSE(FileExists("Levels"));
   EXPECT_TRUE(DirectoryExists("Levels"));
-  char out[8];
-  ToNativePath("a\\b\\cdefghij", out, sizeof out);
-  EXPECT_STREQ(out, "a/b/cde");
   size_t size = 0;
   char* text = ReadWholeFile("Levels\\missions.txt", &size);
   ASSERT_NE(text, nullptr);
@@ -25,6 +24,89 @@ TEST(Files, BackslashPathsAndCaseSensitiveNames) {
   EXPECT_STREQ(text, "[1]\n");
   delete[] text;
   EXPECT_EQ(ReadWholeFile("nothing.txt", &size), nullptr);
+}
+
+TEST(Files, OnlyDataRelativeNamesAreConvertedAndNothingIsCut) {
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* joined;  // nullptr: refused
+  } cases[] = {
+      {"", "Levels\\missions.txt", "Levels/missions.txt"},
+      {"/home/a\\b/data", "Levels\\map.bmp", "/home/a\\b/data/Levels/map.bmp"},
+      {"/", "config.ini", "/config.ini"},
+      {"/data/", "x", "/data/x"},
+      {"/a/very/long/directory/name", "config.ini", nullptr},
+  };
+  for (const auto& c : cases) {
+    char out[32] = "junk";
+    const bool ok = JoinPath(c.directory, c.name, out, sizeof out);
+    EXPECT_EQ(ok, c.joined != nullptr) << c.name;
+    EXPECT_STREQ(out, c.joined ? c.joined : "") << c.name;
+  }
+  char out[16];
+  EXPECT_TRUE(ToNativePath("a\\b", out, sizeof out));
+  EXPECT_STREQ(out, "a/b");
+  EXPECT_TRUE(ToNativePath("/x\\y", out, sizeof out));  // absolute: as it is
+  EXPECT_STREQ(out, "/x\\y");
+  EXPECT_FALSE(ToNativePath("0123456789abcdef", out, sizeof out));
+  EXPECT_STREQ(out, "");
+}
+
+TEST(Files, OnlyRegularFilesAreOpened) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("pipe.ini", 0644), 0);
+  dir.Write("plain.txt", "text");
+  size_t size = 7;
+  // A FIFO would wait for a writer forever; a device is no file.
+  EXPECT_EQ(ReadWholeFile("pipe.ini", &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(OpenFile("pipe.ini", "ab"), nullptr);
+  EXPECT_EQ(OpenFile("/dev/zero", "rb"), nullptr);
+  EXPECT_EQ(OpenFile("/dev/null", "wb"), nullptr);
+  EXPECT_EQ(OpenFile(".", "rb"), nullptr);
+  FILE* f = OpenFile("plain.txt", "rb");
+  ASSERT_NE(f, nullptr);
+  char text[8] = {};
+  EXPECT_EQ(fread(text, 1, sizeof text, f), 4u);  // reads block again as usual
+  fclose(f);
+  f = OpenFile("plain.txt", "wb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(dir.Read("plain.txt"), "");
+  f = OpenFile("new.txt", "ab");
+  ASSERT_NE(f, nullptr);
+  fputs("more", f);
+  fclose(f);
+  EXPECT_EQ(dir.Read("new.txt"), "more");
+}
+
+TEST(Files, UserBaseDirectoriesFollowTheXdgRules) {
+  const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "HOME"};
+  std::string saved[4];
+  bool had[4];
+  for (int i = 0; i < 4; ++i) {
+    const char* v = getenv(names[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  setenv("HOME", "/home/player", 1);
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+  unsetenv("XDG_STATE_HOME");
+  char out[64];
+  ASSERT_TRUE(UserBaseDirectory(UserBase::Config, out, sizeof out));
+  EXPECT_STREQ(out, "/cfg");
+  ASSERT_TRUE(UserBaseDirectory(UserBase::Data, out, sizeof out));
+  EXPECT_STREQ(out, "/home/player/.local/share");
+  ASSERT_TRUE(UserBaseDirectory(UserBase::State, out, sizeof out));
+  EXPECT_STREQ(out, "/home/player/.local/state");
+  for (int i = 0; i < 4; ++i) {
+    if (had[i])
+      setenv(names[i], saved[i].c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
 }
 
 TEST(Files, EnumerationIsSortedAndFiltered) {
@@ -49,9 +131,9 @@ TEST(Files, CurrentDirectoryRoundTrip) {
   ASSERT_TRUE(SetCurrentDir("Models"));
   EXPECT_TRUE(FileExists("x.txt"));
   ASSERT_TRUE(SetCurrentDir(before));
-  char tiny[4];
-  ASSERT_TRUE(GetCurrentDir(tiny, sizeof tiny));
-  EXPECT_EQ(std::string(tiny).size(), 3u);
+  char tiny[4] = "x";
+  EXPECT_FALSE(GetCurrentDir(tiny, sizeof tiny));  // refused, not cut
+  EXPECT_STREQ(tiny, "");
 }
 
 TEST(Files, SpawnReportsMissingPrograms) {

@@ -103,29 +103,11 @@ TEST(DataTool, DumpEffects) {
   EXPECT_EQ(spark["ChildEffect"][0]["MeshFilename"], "smoke_4.png");
 }
 
-TEST(DataTool, CheckListsProblemsWithFileAndLine) {
+TEST(DataTool, WrongCommandLinesGiveTheUsage) {
   DefTestDir dir;
-  ToolRun r = RunTool(dir, "check '" + kData + "'");
-  // Other checkers find their files missing here; these two files are read to the end.
-  EXPECT_NE(r.out.find("Levels\\effects.def, Levels\\classes.def: 4 problems\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(
-                "Levels\\effects.def:20: Unrecognized AlphaProc = 'fade ; a comment makes the word unknown'"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("Levels\\classes.def:32: Unknown MovementProc='crawl' at line 32"), std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("Levels\\classes.def:33: ChildObjClass error"), std::string::npos) << r.out;
-
-  // A reader that stops early makes the exit code 1; the log lands in the current directory.
-  r = RunTool(dir, "check '" + dir.Path() + "'");
-  EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("file not found 'effects.def'"), std::string::npos) << r.out;
-  FILE* log = fopen((dir.Path() + "/applog.htm").c_str(), "rb");
-  ASSERT_NE(log, nullptr);
-  fclose(log);
-
-  r = RunTool(dir, "dump");
-  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(RunTool(dir, "dump").code, 2);
+  EXPECT_EQ(RunTool(dir, "check").code, 2);
+  EXPECT_EQ(RunTool(dir, "check --strict '" + dir.Path() + "'").code, 2);
 }
 
 }  // namespace

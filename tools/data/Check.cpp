@@ -1,140 +1,122 @@
-// "check DATADIR": runs every checker below and lists the problems they find.
-// Exit code 1 when a reader stopped before the end of its file, else 0.
-#include <cstdlib>
+// "check [--warnings-as-errors] DATADIR": reads every data file below DATADIR with
+// the game's own readers, listening to the problems they tell, and lists them as
+// "file:line: message". Exit code 0 when clean, 1 when it found an error (or a
+// warning, with --warnings-as-errors), 2 for a wrong command line.
+#include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
-#include "objects/CVOClasses.h"
+#include "foundation/DataProblems.h"
+#include "foundation/Log.h"
 #include "platform/Files.h"
 #include "tools/data/DataTool.h"
 
 namespace {
 
-// One line per kind of data file.
-const DataChecker kCheckers[] = {
-    {"Levels\\effects.def, Levels\\classes.def", CheckEffectsAndClasses},
-    {"Levels\\missions.txt and its maps", CheckMissions},
-    {"Models\\*.x", CheckModels},
+// One line per kind of data file, in the order they are read: each checker may use
+// what the ones before it read.
+const CheckFn kCheckers[] = {
+    CheckSound, CheckClassFiles, CheckMissions, CheckModels, CheckMenu, CheckLanguage,
 };
 
-constexpr const char* kLogFile = "applog.htm";
-constexpr int kStampLength = 11;  // "hh:mm:ss : "
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsStamp(const char* p) {
-  for (int i = 0; i < kStampLength; ++i)
-    if (!p[i]) return false;
-  return IsDigit(p[0]) && IsDigit(p[1]) && p[2] == ':' && IsDigit(p[3]) && IsDigit(p[4]) && p[5] == ':' &&
-         IsDigit(p[6]) && IsDigit(p[7]) && p[8] == ' ' && p[9] == ':' && p[10] == ' ';
-}
-
-void AddReaderProblems(const CDefReader& reader, const char* file, CheckReport& report) {
-  for (int i = 0; i < reader.KeptProblemCount(); ++i)
-    report.Add(file, reader.KeptProblem(i).line, reader.KeptProblem(i).text);
-  const int dropped = reader.ProblemCount() - reader.KeptProblemCount();
-  if (dropped > 0) {
-    char text[64];
-    snprintf(text, sizeof text, "... and %d more problems", dropped);
-    report.Add(file, 0, text);
-  }
-}
-
-// Removes the log's markup from an entry and hands the message to report.
-void AddLogEntry(char* entry, const char* file, CheckReport& report) {
-  char* out = entry;
-  for (const char* p = entry; *p;) {
-    if (*p == '<') {
-      const char* close = strchr(p, '>');
-      if (!close) break;
-      p = close + 1;
-      continue;
-    }
-    *out++ = *p++;
-  }
-  *out = '\0';
-  if (entry[0] && strspn(entry, "* ") != strlen(entry)) report.Add(file, 0, entry);
+// A reader's path as a path below the data directory with forward slashes.
+std::string Normalised(const char* file) {
+  std::string path(file ? file : "");
+  std::replace(path.begin(), path.end(), '\\', '/');
+  while (path.rfind("./", 0) == 0) path.erase(0, 2);
+  return path;
 }
 
 }  // namespace
 
-void CheckReport::Add(const char* file, int line, const char* text) {
-  if (line > 0)
-    printf("%s:%d: %s\n", file, line, text);
-  else
-    printf("%s: %s\n", file, text);
-  ++count_;
+void CheckReport::Hear(const char* file, int line, DataProblemLevel level, const char* text) {
+  entries_.push_back({Normalised(file), line < 0 ? 0 : line, level, text ? text : ""});
 }
 
-void LogCapture::Begin() {
-  FILE* f = OpenFile(kLogFile, "rb");
-  start_ = 0;
-  if (!f) return;
-  fseek(f, 0, SEEK_END);
-  start_ = ftell(f);
-  fclose(f);
+void CheckReport::Add(const char* file, int line, DataProblemLevel level, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Hear(file, line, level, text);
 }
 
-void LogCapture::End(const char* file, CheckReport& report) {
-  FILE* f = OpenFile(kLogFile, "rb");
-  if (!f) return;
-  fseek(f, 0, SEEK_END);
-  const long end = ftell(f);
-  if (end <= start_) {
-    fclose(f);
-    return;
+void CheckReport::Print(const char* shown, int* errors, int* warnings) const {
+  std::vector<const Entry*> sorted;
+  for (const Entry& e : entries_) sorted.push_back(&e);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) {
+    return a->file != b->file ? a->file < b->file : a->line < b->line;
+  });
+  std::string prefix = shown;
+  if (prefix == ".") prefix.clear();
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  *errors = *warnings = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const Entry& e = *sorted[i];
+    bool again = false;
+    for (size_t j = i; j-- > 0 && !again && sorted[j]->file == e.file && sorted[j]->line == e.line;)
+      again = sorted[j]->level == e.level && sorted[j]->text == e.text;
+    if (again) continue;
+    const bool warning = e.level == DataProblemLevel::Warning;
+    ++(warning ? *warnings : *errors);
+    printf("%s%s", prefix.c_str(), e.file.c_str());
+    if (e.line > 0) printf(":%d", e.line);
+    printf(": %s%s\n", warning ? "warning: " : "", e.text.c_str());
   }
-  const size_t size = static_cast<size_t>(end - start_);
-  char* text = static_cast<char*>(malloc(size + 1));
-  if (!text) {
-    fclose(f);
-    return;
-  }
-  fseek(f, start_, SEEK_SET);
-  const size_t got = fread(text, 1, size, f);
-  text[got] = '\0';
-  fclose(f);
-  // Entries are "hh:mm:ss : message", mostly closed by <BR>; a message runs to
-  // the next time stamp.
-  char* message = nullptr;
-  for (char* p = text; *p; ++p) {
-    if (IsStamp(p)) {
-      *p = '\0';
-      if (message) AddLogEntry(message, file, report);
-      message = p + kStampLength;
-      p += kStampLength - 1;
-    }
-  }
-  if (message) AddLogEntry(message, file, report);
-  free(text);
 }
 
-bool CheckEffectsAndClasses(const char* dataDir, CheckReport& report) {
-  char dir[1024];
-  snprintf(dir, sizeof dir, "%sLevels/", dataDir);
-  CVOClasses classes(dir);
-  AddReaderProblems(classes.Effects()->Reader(), "Levels\\effects.def", report);
-  AddReaderProblems(classes.Reader(), "Levels\\classes.def", report);
-  return !classes.Effects()->Reader().Stopped() && !classes.Reader().Stopped();
+InDirectory::InDirectory(const char* dir) {
+  ok_ = GetCurrentDir(old_, sizeof old_) && SetCurrentDir(dir);
+}
+
+InDirectory::~InDirectory() {
+  if (ok_) (void)SetCurrentDir(old_);
+}
+
+std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool IsModelName(const char* name) {
+  const size_t n = strlen(name);
+  return n >= 2 && name[n - 2] == '.';
 }
 
 int CheckVerb(int argc, char** argv) {
-  if (argc != 1) {
-    fputs("usage: kelvaran-data check DATADIR\n", stderr);
+  bool warningsAsErrors = false;
+  const char* dir = nullptr;
+  for (int i = 0; i < argc; ++i) {
+    if (strcmp(argv[i], "--warnings-as-errors") == 0)
+      warningsAsErrors = true;
+    else if (!dir && argv[i][0] != '-')
+      dir = argv[i];
+    else
+      dir = "";
+  }
+  if (!dir || !dir[0]) {
+    fputs("usage: kelvaran-data check [--warnings-as-errors] DATADIR\n", stderr);
     return 2;
   }
-  char dir[1024];
-  DirPrefix(argv[0], dir, sizeof dir);
-  bool complete = true;
-  int problems = 0;
-  for (const DataChecker& c : kCheckers) {
-    CheckReport report;
-    const bool ok = c.run(dir, report);
-    problems += report.Count();
-    printf("%s: %d problem%s%s\n", c.what, report.Count(), report.Count() == 1 ? "" : "s",
-           ok ? "" : ", reading stopped early");
-    complete = complete && ok;
+  CheckContext context;
+  {
+    InDirectory in(dir);
+    if (!in.Ok()) {
+      fprintf(stderr, "kelvaran-data: cannot enter the data directory %s\n", dir);
+      return 1;
+    }
+    LogMessage("*** data check ***", LOG_NEWFILE | LOG_BANNER);
+    DataProblemListener* before = SetDataProblemListener(&context.report);
+    for (CheckFn check : kCheckers) check(context);
+    SetDataProblemListener(before);
   }
-  return complete ? 0 : 1;
+  int errors = 0, warnings = 0;
+  context.report.Print(dir, &errors, &warnings);
+  if (errors == 0 && warnings == 0)
+    printf("%s: no problems\n", dir);
+  else
+    printf("%s: %d error%s, %d warning%s\n", dir, errors, errors == 1 ? "" : "s", warnings,
+           warnings == 1 ? "" : "s");
+  return errors > 0 || (warningsAsErrors && warnings > 0) ? 1 : 0;
 }

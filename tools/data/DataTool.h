@@ -1,17 +1,24 @@
-// kelvaran-data: dumps and checks the game's data files with the game's own
-// readers. main.cpp holds the verb table (one line per verb); each verb lives in
-// a file of its own. "check" runs every checker listed in Check.cpp (one line per
-// file kind). The tool writes nothing but standard output and the session log
-// (applog.htm in the current directory).
+// kelvaran-data: dumps, checks and documents the game's data files with the
+// game's own readers. main.cpp holds the verb table (one line per verb); each verb
+// lives in a file of its own. "check" runs the checkers listed in Check.cpp (one
+// per file kind, each in a Check*.cpp file); "doc" the documents of DocWriter.h.
+// The tool writes nothing but standard output, the documents "doc all" is asked
+// for, and the session log (applog.htm in the current directory; check writes it
+// into the data directory, as the game does).
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "foundation/DataProblems.h"
+#include "media/COggManager.h"
+#include "objects/CVOClasses.h"
 #include "tools/data/Json.h"
 
 class CEffectsClasses;
 struct CEffectClass;
-class CVOClasses;
 class CVisualObject;
 
 // A verb: argv[0] is the first argument after the verb words. Returns the exit code.
@@ -32,41 +39,75 @@ int CheckVerb(int argc, char** argv);
 int DumpMapVerb(int argc, char** argv);
 int DumpMissionVerb(int argc, char** argv);
 int DumpModelVerb(int argc, char** argv);
+int DocVerb(int argc, char** argv);
 
-// The problems a checker found; printed as "file:line: text" (no line when 0).
-class CheckReport {
+// The problems of one check run: what the game's readers tell while it listens
+// (foundation/DataProblems.h) and what the checkers find themselves, each with the
+// file (relative to the data directory) and line. Printed sorted by file and line,
+// each problem once however often it was told.
+class CheckReport : public DataProblemListener {
  public:
-  void Add(const char* file, int line, const char* text);
-  [[nodiscard]] int Count() const { return count_; }
+  void Hear(const char* file, int line, DataProblemLevel level, const char* text) override;
+  void Add(const char* file, int line, DataProblemLevel level, const char* format, ...)
+      __attribute__((format(printf, 5, 6)));
+  // Prints "shown/file:line: text" for each problem ("warning: " before a warning's text) and
+  // returns the number of errors and warnings.
+  void Print(const char* shown, int* errors, int* warnings) const;
 
  private:
-  int count_ = 0;
+  struct Entry {
+    std::string file;
+    int line;
+    DataProblemLevel level;
+    std::string text;
+  };
+  std::vector<Entry> entries_;
 };
 
-// A checker reads one kind of data file below the data directory dataDir (with a
-// trailing slash), adds each problem its readers log to report, and returns false
-// when a reader stopped before the end of its file.
-using CheckFn = bool (*)(const char* dataDir, CheckReport& report);
-
-struct DataChecker {
-  const char* what;  // shown in the summary line
-  CheckFn run;
+// A name a data file uses for something another file defines, with where it is written.
+struct NamedAt {
+  std::string name;
+  std::string file;
+  int line;
 };
 
-// Checkers (registered in Check.cpp).
-bool CheckEffectsAndClasses(const char* dataDir, CheckReport& report);
-bool CheckMissions(const char* dataDir, CheckReport& report);
-bool CheckModels(const char* dataDir, CheckReport& report);
+// What the checkers share: the report and what the earlier checkers read.
+struct CheckContext {
+  CheckReport report;
+  std::unique_ptr<COggManager> sound;   // the events of sound.ini
+  std::unique_ptr<CVOClasses> classes;  // classes.def with the effects of effects.def
+  std::vector<NamedAt> textKeys;        // language keys the menu shows
+};
 
-// For readers that only log: the messages logged between Begin and End, each
-// handed to report with file and line 0. Markup of the log is removed.
-class LogCapture {
+// A checker reads one kind of data file (the data directory is the current one).
+using CheckFn = void (*)(CheckContext& context);
+
+// The checkers, run in this order with the data directory as the current directory.
+void CheckSound(CheckContext& context);
+void CheckClassFiles(CheckContext& context);
+void CheckMissions(CheckContext& context);
+void CheckModels(CheckContext& context);
+void CheckMenu(CheckContext& context);
+void CheckLanguage(CheckContext& context);
+
+// A path the way this system writes it, with forward slashes.
+[[nodiscard]] std::string Slashed(std::string path);
+// True for a name the model collection loads as a model (its second-to-last character a dot).
+[[nodiscard]] bool IsModelName(const char* name);
+
+// Makes dir the current directory for its lifetime, as the game runs in its data
+// directory, and goes back afterwards.
+class InDirectory {
  public:
-  void Begin();
-  void End(const char* file, CheckReport& report);
+  explicit InDirectory(const char* dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+  [[nodiscard]] bool Ok() const { return ok_; }
 
  private:
-  long start_ = 0;
+  char old_[4096] = "";
+  bool ok_ = false;
 };
 
 // Builds "dir/" from a directory argument (cut to outSize-1).

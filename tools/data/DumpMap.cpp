@@ -49,11 +49,10 @@ int DumpMapVerb(int argc, char** argv) {
   }
 
   CLandscape land;
-  LogCapture capture;
-  capture.Begin();
   if (land.LoadMap(nullptr, width, height, "", argv[0]) == 0) {
-    CheckReport report;
-    capture.End(argv[0], report);
+    char text[512];
+    (void)DescribeMapFile(land.LastMapFile(), width, height, argv[0], text, sizeof text);
+    fprintf(stderr, "dump map: %s\n", text);
     return 1;
   }
   JsonWriter json(stdout);

@@ -2,8 +2,7 @@
 // model collection does (its directory as the model directory) and prints its
 // frames, meshes, tracks and bounding sphere as one JSON object. With --at,
 // every track is evaluated at that animation position (0 = start, 1 = end) and
-// each frame's local matrix is printed too. "check" uses CheckModels to load
-// every model of the data directory's Models folder.
+// each frame's local matrix is printed too.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -202,54 +201,4 @@ int DumpModelVerb(int argc, char** argv) {
   json.EndObject();
   json.Finish();
   return 0;
-}
-
-namespace {
-
-struct ModelList {
-  std::vector<std::string> names;
-};
-
-void CollectModel(const char* name, void* user) {
-  static_cast<ModelList*>(user)->names.emplace_back(name);
-}
-
-// Material textures are found in the model directory, by the name as written or by its last component.
-void CheckTextures(const ModelFrame& frame, const char* modelDir, const char* shown, CheckReport& report) {
-  for (const auto& mesh : frame.meshes) {
-    for (const std::string& texture : mesh->textureNames) {
-      if (texture.empty()) continue;
-      const size_t cut = texture.find_last_of("\\/:");
-      const std::string base = cut == std::string::npos ? texture : texture.substr(cut + 1);
-      if (FileExists((std::string(modelDir) + "/" + texture).c_str()) ||
-          FileExists((std::string(modelDir) + "/" + base).c_str()))
-        continue;
-      const std::string text = "mesh '" + mesh->name + "': texture '" + texture + "' not found";
-      report.Add(shown, 0, text.c_str());
-    }
-  }
-  for (const auto& child : frame.children) CheckTextures(*child, modelDir, shown, report);
-}
-
-}  // namespace
-
-bool CheckModels(const char* dataDir, CheckReport& report) {
-  char dir[1024];
-  snprintf(dir, sizeof dir, "%sModels", dataDir);
-  ModelList list;
-  EnumerateFiles(dir, "*.[xX]", CollectModel, &list);
-  SetModelTextureSource(nullptr);
-  bool allRead = true;
-  for (const std::string& name : list.names) {
-    CSkinnedMesh model(nullptr);
-    const std::string path = std::string(dir) + "/" + name;
-    const std::string shown = "Models\\" + name;
-    if (Failed(model.ReadXFile(path.c_str()))) {
-      report.Add(shown.c_str(), 0, model.LoadError());
-      allRead = false;
-      continue;
-    }
-    CheckTextures(*model.Root(), dir, shown.c_str(), report);
-  }
-  return allRead;
 }

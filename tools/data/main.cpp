@@ -15,8 +15,14 @@ const DataVerb kVerbs[] = {
      "build mission N of DIR/Levels/missions.txt and print its level table as JSON", DumpMissionVerb},
     {"dump", "model", "FILE [--at POSITION]",
      "print the frames, meshes, tracks and bounding sphere of a .X model as JSON", DumpModelVerb},
-    {"check", nullptr, "DATADIR", "read every known data file below DATADIR and list its problems",
+    {"check", nullptr, "[--warnings-as-errors] DATADIR",
+     "read every data file below DATADIR with the game's readers and list each problem as file:line: "
+     "message; "
+     "exit code 1 when it found an error (or a warning, with --warnings-as-errors)",
      CheckVerb},
+    {"doc", nullptr, "KIND | all DIR",
+     "print the document of one kind of data file as Markdown, or write them all into DIR (make docs)",
+     DocVerb},
 };
 
 void Usage() {

@@ -3,20 +3,26 @@
 // fonts-liberation 1.x is under the GPL and is not used) through the platform's TrueType
 // rasteriser into Bitmaps/Common/font01.png (normal) and font01a.png
 // (highlighted), writes their glyph table (SymbolList, cell counts, LineNN_Width)
-// into the ENGLISH section of language.ini, and paints the title, logo,
-// instructions and menu pictures.
+// into every language section of language.ini, and paints the title, logo,
+// instructions and menu pictures; the instructions picture of each language is
+// lettered from that language's texts in language.ini.
+//
+// Texts are single bytes in ISO 8859-1 (Latin-1), as the game's glyph lookup and
+// language.ini hold them; a byte is the Unicode code point of its character.
 //
 // usage: kelvaran-gen-font <data directory>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/TrueType.h"
 #include "tools/gen/Canvas.h"
+#include "tools/gen/Emblems.h"
 #include "tools/gen/GenUtil.h"
 #include "tools/gen/ImageFiles.h"
 
@@ -30,10 +36,17 @@ constexpr int kRows = 8;          // SYMBOLS_IN_COL
 constexpr int kGlyphPixels = 40;  // em height of the font face in a cell
 constexpr double kPi = 3.14159265358979323846;
 
-// Glyph order of the font image. ';' comes last, so that an INI reader that
-// cuts values at a semicolon loses no other glyph.
+// Glyph order of the font image: printable ASCII, then the Latin-1 letters and
+// marks of German, French and Spanish texts (written as bytes, see above). ';'
+// comes last, so that an INI reader that cuts values at a semicolon loses no
+// other glyph.
 const std::string kSymbols =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!\"#$%&'()*+,-./:<=>?@[\\]^_`{|}~;";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!\"#$%&'()*+,-./:<=>?@[\\]^_`{|}~"
+    "\xC4\xD6\xDC\xE4\xF6\xFC\xDF"                              // Ä Ö Ü ä ö ü ß
+    "\xC9\xC8\xCA\xC0\xC2\xC7\xD4\xCE\xDB"                      // É È Ê À Â Ç Ô Î Û
+    "\xE9\xE8\xEA\xEB\xE0\xE2\xE7\xF4\xFB\xEE\xEF\xF9\xF1\xD1"  // é è ê ë à â ç ô û î ï ù ñ Ñ
+    "\xBF\xA1\xAB\xBB"                                          // ¿ ¡ « »
+    ";";
 
 std::string g_data;
 bool g_ok = true;
@@ -138,7 +151,8 @@ GlyphTable MakeFonts(TrueTypeFace* face) {
   // The game never samples the top 8 % and the right 6 % of a cell: the line
   // sits in the remaining box, centred on 47 % of the cell width.
   int lineTop = int(kCell * 0.08) + std::max(0, (kCell - int(kCell * 0.08) - m.height) / 2);
-  const int outline = 3;
+  // A broad, nearly opaque outline keeps white text readable over snow and haze.
+  const int outline = 4;
   for (size_t i = 0; i < kSymbols.size(); ++i) {
     unsigned char ch = static_cast<unsigned char>(kSymbols[i]);
     int adv = TrueTypeAdvance(face, ch);
@@ -154,7 +168,7 @@ GlyphTable MakeFonts(TrueTypeFace* face) {
       for (int x = 0; x < kCell; ++x) {
         int px = col * kCell + x, py = row * kCell + y;
         double v = double(y - lineTop) / std::max(1, m.height);
-        normal.Blend(px, py, Rgb(0.04, 0.06, 0.16), o.At(x, y) * 0.85);
+        normal.Blend(px, py, Rgb(0.02, 0.03, 0.08), o.At(x, y) * 0.97);
         normal.Blend(px, py, Mix(Rgb(1, 1, 1), Rgb(0.78, 0.84, 0.95), Clamp01(v)), c.At(x, y));
         high.Blend(px, py, Rgb(0.45, 0.08, 0.0), o.At(x, y) * 0.9);
         high.Blend(px, py, Mix(Rgb(1.0, 0.97, 0.6), Rgb(1.0, 0.55, 0.1), Clamp01(v)), c.At(x, y));
@@ -167,16 +181,8 @@ GlyphTable MakeFonts(TrueTypeFace* face) {
   return table;
 }
 
-// Rewrites the glyph-table keys of the ENGLISH section of language.ini, keeping
-// every other line as it is; the file is only written when something changed.
-void WriteGlyphTable(const GlyphTable& t) {
-  std::string path = g_data + "/language.ini";
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "gen: cannot read %s\n", path.c_str());
-    g_ok = false;
-    return;
-  }
+// The glyph-table keys, as every language section carries them.
+std::vector<std::string> GlyphTableLines(const GlyphTable& t) {
   std::vector<std::string> keys;
   keys.push_back("SymbolList=" + kSymbols);
   keys.push_back("SYMBOLS_IN_ROW=" + std::to_string(kPerRow));
@@ -192,30 +198,48 @@ void WriteGlyphTable(const GlyphTable& t) {
     }
     keys.push_back(line);
   }
-  auto isTableKey = [](const std::string& l) {
-    std::string k = l.substr(0, l.find('='));
-    for (char& ch : k) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    bool width = k.size() > 10 && k.rfind("LINE", 0) == 0 && k.compare(k.size() - 6, 6, "_WIDTH") == 0;
-    return k == "SYMBOLLIST" || k == "SYMBOLS_IN_ROW" || k == "SYMBOLS_IN_COL" || width;
-  };
+  return keys;
+}
+
+bool IsGlyphTableKey(const std::string& l) {
+  std::string k = l.substr(0, l.find('='));
+  for (char& ch : k) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  bool width = k.size() > 10 && k.rfind("LINE", 0) == 0 && k.compare(k.size() - 6, 6, "_WIDTH") == 0;
+  return k == "SYMBOLLIST" || k == "SYMBOLS_IN_ROW" || k == "SYMBOLS_IN_COL" || width;
+}
+
+// Rewrites the glyph-table keys of every language section of language.ini (all
+// languages share the font), keeping every other line as it is; the file is only
+// written when something changed. The texts of each section are kept for the
+// pictures that are lettered in that language.
+void WriteGlyphTable(const GlyphTable& t, std::map<std::string, std::map<std::string, std::string>>* texts) {
+  std::string path = g_data + "/language.ini";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "gen: cannot read %s\n", path.c_str());
+    g_ok = false;
+    return;
+  }
+  const std::vector<std::string> keys = GlyphTableLines(t);
   std::ostringstream out;
-  std::string line;
-  bool inEnglish = false, written = false;
+  std::string line, section;
+  bool any = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line[0] == '[') {
-      inEnglish = line == "[ENGLISH]";
+      section = line.substr(1, line.find(']') - 1);
       out << line << "\n";
-      if (inEnglish && !written) {
-        for (const std::string& k : keys) out << k << "\n";
-        written = true;
-      }
+      for (const std::string& k : keys) out << k << "\n";
+      any = true;
       continue;
     }
-    if (inEnglish && isTableKey(line)) continue;
+    if (!section.empty() && IsGlyphTableKey(line)) continue;
+    size_t eq = line.find('=');
+    if (!section.empty() && !line.empty() && line[0] != ';' && eq != std::string::npos)
+      (*texts)[section][line.substr(0, eq)] = line.substr(eq + 1);
     out << line << "\n";
   }
-  if (!written) {
+  if (!any) {
     out << "[ENGLISH]\n";
     for (const std::string& k : keys) out << k << "\n";
   }
@@ -296,63 +320,90 @@ void Pictures(TrueTypeFace* bold, TrueTypeFace* regular) {
   Canvas craft(384, 512);
   PaintCraft(craft, 192, 250, 170);
   if (!SaveImage(g_data, "Bitmaps/Menu/menu_craft.png", craft)) g_ok = false;
+}
 
-  // Instructions: controls on the left, the bonuses on the right.
+using LanguageTexts = std::map<std::string, std::string>;
+
+std::string Text(const LanguageTexts& t, const std::string& key) {
+  auto it = t.find(key);
+  if (it == t.end()) {
+    std::fprintf(stderr, "gen: language.ini has no %s for the instructions picture\n", key.c_str());
+    g_ok = false;
+    return "";
+  }
+  return it->second;
+}
+
+// Text starting at x, shrunk when it would run wider than maxWidth pixels.
+void PaintLeft(Canvas& c, TrueTypeFace* face, const std::string& text, int pixels, double x, double y,
+               double maxWidth, Color top, Color bottom) {
+  if (text.empty()) return;
+  Coverage probe = RenderLine(face, text, pixels, 3);
+  if (probe.w > maxWidth) {
+    pixels = std::max(12, int(pixels * maxWidth / probe.w));
+    probe = RenderLine(face, text, pixels, 3);
+  }
+  PaintText(c, face, text, pixels, x + probe.w / 2.0, y, top, bottom, Rgb(0, 0, 0), 2);
+}
+
+// The instructions picture of one language: the controls and the mission goal on
+// the left, every bonus capsule with its emblem on the right. Its file name is the
+// language's own instructions.picture.
+void Instructions(TrueTypeFace* bold, TrueTypeFace* regular, const LanguageTexts& t) {
+  const Color fireTop = Rgb(1.0, 0.95, 0.55), fireBottom = Rgb(1.0, 0.45, 0.1);
+  const Color textTop = Rgb(0.95, 0.96, 1), textBottom = Rgb(0.75, 0.8, 0.9);
+  std::string file = Text(t, "instructions.picture");
+  for (char& ch : file)
+    if (ch == '\\') ch = '/';
+  if (file.empty()) return;
   Canvas ins = Sky(1024, 768, 12);
-  ins.RoundRect(40, 110, 984, 690, 22, Rgb(0.02, 0.03, 0.07, 0.8));
-  PaintText(ins, bold, "HOW TO PLAY", 64, 512, 62, fireTop, fireBottom, Rgb(0.2, 0.03, 0), 4,
+  ins.RoundRect(30, 110, 994, 700, 22, Rgb(0.02, 0.03, 0.07, 0.8));
+  PaintText(ins, bold, Text(t, "instructions.title"), 64, 512, 62, fireTop, fireBottom, Rgb(0.2, 0.03, 0), 4,
             Rgb(1, 0.4, 0.05), 10);
-  struct Line {
-    const char* text;
-    bool head;
-  };
-  const Line controls[] = {{"CONTROLS", true},
-                           {"Mouse or arrow keys: steer", false},
-                           {"Left button or Ctrl: gun or plasma", false},
-                           {"Right button or Shift: rockets", false},
-                           {"Middle button or Space: bombs", false},
-                           {"Esc or P: pause (your game is saved)", false},
-                           {"F1: frame rate", false},
-                           {"", false},
-                           {"MISSIONS", true},
-                           {"Fly on to the end of the valley", false},
-                           {"or into the teleporter.", false},
-                           {"Shoot the sealed capsules open:", false},
-                           {"they hold bonuses.", false}};
   double y = 160;
-  for (const Line& l : controls) {
-    if (l.text[0]) {
-      Coverage probe = RenderLine(l.head ? bold : regular, l.text, l.head ? 34 : 27, 3);
-      PaintText(ins, l.head ? bold : regular, l.text, l.head ? 34 : 27, 80 + probe.w / 2.0, y,
-                l.head ? fireTop : Rgb(0.95, 0.96, 1), l.head ? fireBottom : Rgb(0.75, 0.8, 0.9),
-                Rgb(0, 0, 0), 2);
-    }
-    y += l.head ? 44 : 36;
-  }
-  struct Bonus {
-    const char* text;
-    Color col;
-  };
-  const Bonus bonuses[] = {
-      {"Weapon: machine gun up", Rgb(0.95, 0.75, 0.2)},  {"Plasma: spread gun up", Rgb(0.25, 0.55, 1.0)},
-      {"Rockets: +8 and up", Rgb(0.95, 0.45, 0.15)},     {"Bombs: +3", Rgb(0.55, 0.55, 0.6)},
-      {"Health: repairs a quarter", Rgb(0.9, 0.2, 0.2)}, {"Armour: shields the hull", Rgb(0.85, 0.7, 0.3)},
-      {"Life: one more craft", Rgb(0.2, 0.85, 0.3)},     {"Score: points", Rgb(1.0, 0.85, 0.1)}};
+  PaintLeft(ins, bold, Text(t, "instructions.controls"), 34, 60, y, 430, fireTop, fireBottom);
+  y += 44;
+  for (int i = 1; i <= 6; ++i, y += 36)
+    PaintLeft(ins, regular, Text(t, "instructions.control" + std::to_string(i)), 25, 60, y, 430, textTop,
+              textBottom);
+  y += 30;
+  PaintLeft(ins, bold, Text(t, "instructions.missions"), 34, 60, y, 430, fireTop, fireBottom);
+  y += 44;
+  for (int i = 1; i <= 4; ++i, y += 36)
+    PaintLeft(ins, regular, Text(t, "instructions.mission" + std::to_string(i)), 25, 60, y, 430, textTop,
+              textBottom);
+
+  // One line per bonus kind; the two kinds without an effect of their own, and the
+  // two sealed capsules, share a line.
+  const std::vector<std::vector<const char*>> lines = {{"bonus_gun.x"},
+                                                       {"bonus_plasma.x"},
+                                                       {"bonus_rocket.x"},
+                                                       {"bonus_bomb.x"},
+                                                       {"bonus_health.x"},
+                                                       {"bonus_armor.x"},
+                                                       {"bonus_life.x"},
+                                                       {"bonus_score.x"},
+                                                       {"bonus_speed.x", "bonus_invisibility.x"},
+                                                       {"bonus_freeze.x", "bonus_shield.x"}};
   y = 160;
-  Coverage probe = RenderLine(bold, "BONUSES", 34, 3);
-  PaintText(ins, bold, "BONUSES", 34, 600 + probe.w / 2.0, y, fireTop, fireBottom, Rgb(0, 0, 0), 2);
+  PaintLeft(ins, bold, Text(t, "instructions.bonuses"), 34, 520, y, 440, fireTop, fireBottom);
   y += 50;
-  for (const Bonus& b : bonuses) {
-    ins.Disc(620, y, 15, b.col);
-    ins.Glow(620, y, 24, b.col, 2.0);
-    ins.Disc(615, y - 5, 4, Rgb(1, 1, 1, 0.6));
-    Coverage pr = RenderLine(regular, b.text, 26, 3);
-    PaintText(ins, regular, b.text, 26, 650 + pr.w / 2.0, y, Rgb(0.95, 0.96, 1), Rgb(0.75, 0.8, 0.9),
-              Rgb(0, 0, 0), 2);
-    y += 54;
+  for (const auto& line : lines) {
+    double x = 540;
+    for (const char* model : line) {
+      const BonusLook* look = FindBonusLook(model);
+      if (!look) continue;
+      PaintBonusBadge(ins, *look, x, y, 20);
+      x += 42;
+    }
+    std::string key = std::string("instructions.") + line[0];
+    key.resize(key.size() - 2);  // without ".x"
+    PaintLeft(ins, regular, Text(t, key), 24, 540 + 42 * 2 - 8, y, 994 - 30 - (540 + 76), textTop,
+              textBottom);
+    y += 48;
   }
-  PaintCraft(ins, 512, 640, 36);
-  if (!SaveImage(g_data, "Bitmaps/Game/QL_Instructions.jpg", ins, 92)) g_ok = false;
+  PaintCraft(ins, 250, 655, 30);
+  if (!SaveImage(g_data, file, ins, 92)) g_ok = false;
 }
 
 }  // namespace
@@ -373,8 +424,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   GlyphTable table = MakeFonts(bold);
-  WriteGlyphTable(table);
+  std::map<std::string, LanguageTexts> texts;
+  WriteGlyphTable(table, &texts);
   Pictures(bold, regular);
+  for (const auto& language : texts) Instructions(bold, regular, language.second);
   TrueTypeCloseFace(bold);
   TrueTypeCloseFace(regular);
   return g_ok ? 0 : 1;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/gen/Canvas.h"
 #include "tools/gen/GenUtil.h"
@@ -38,27 +40,6 @@ Canvas Sheet(int cell, const std::function<void(Canvas&, double, int)>& paint, C
       for (int x = 0; x < cell; ++x) sheet.At((f % 4) * cell + x, (f / 4) * cell + y) = c.At(x, y);
   }
   return sheet;
-}
-
-// Fireball: a noisy disc that grows, cools from white to deep red and breaks up.
-void PaintExplosion(Canvas& c, double t, uint64_t seed) {
-  int n = c.Width();
-  double cx = n / 2.0, cy = n / 2.0;
-  double radius = n * (0.18 + 0.30 * std::sqrt(t));
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
-      double d = std::sqrt(dx * dx + dy * dy);
-      double turb = Fbm(dx * 2.2 + 5.0, dy * 2.2 - t * 1.5 + 5.0, 0, 0, 4, 0.55, seed);
-      double edge = 1.0 - SmoothStep(0.55 + 0.35 * turb, 1.0 + 0.2 * turb, d);
-      double holes = SmoothStep(0.25 + 0.6 * t, 0.55 + 0.6 * t, turb + 0.35 * (1 - d));
-      double k = edge * Lerp(1.0, holes, SmoothStep(0.2, 0.5, t));
-      double heat = Clamp01((1.0 - d) * 1.4 - t * 0.9 + turb * 0.4);
-      Color hot = Rgb(1.0, 0.97, 0.80), mid = Rgb(1.0, 0.55, 0.12), cool = Rgb(0.45, 0.08, 0.02);
-      Color col = heat > 0.5 ? Mix(mid, hot, (heat - 0.5) * 2) : Mix(cool, mid, heat * 2);
-      double fade = 1.0 - SmoothStep(0.7, 1.0, t);
-      c.At(x, y) = Color{col.r * k * fade, col.g * k * fade, col.b * k * fade, Clamp01(k * fade * 1.2)};
-    }
 }
 
 // Smoke puff: soft grey blob with an alpha that thins out as it grows.
@@ -97,11 +78,30 @@ void PaintFlame(Canvas& c, double t, uint64_t seed, bool opaqueBlack) {
     }
 }
 
+// Fireball for alpha blending: the colour is not premultiplied, so the sooty rim
+// darkens bright ground (snow, sand) while the white-hot core lights dark ground.
+void PaintBurst(Canvas& c, double t, uint64_t seed) {
+  int n = c.Width();
+  double cx = n / 2.0, cy = n / 2.0;
+  double radius = n * (0.25 + 0.23 * std::sqrt(t));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
+      double d = std::sqrt(dx * dx + dy * dy);
+      double turb = Fbm(dx * 2.0 + 7.0, dy * 2.0 - t * 1.2 + 7.0, 0, 0, 4, 0.55, seed);
+      double body = 1.0 - SmoothStep(0.6 + 0.3 * turb, 0.95 + 0.15 * turb, d);
+      double heat = Clamp01((1.0 - d) * 1.5 - t * 1.1 + turb * 0.5);
+      Color hot = Rgb(1.0, 0.98, 0.85), mid = Rgb(1.0, 0.6, 0.12), soot = Rgb(0.16, 0.1, 0.08);
+      Color col = heat > 0.45 ? Mix(mid, hot, (heat - 0.45) / 0.55) : Mix(soot, mid, heat / 0.45);
+      double fade = 1.0 - SmoothStep(0.65, 1.0, t);
+      double holes = SmoothStep(0.35 + 0.6 * t, 0.6 + 0.6 * t, turb + 0.3 * (1 - d));
+      double a = body * Lerp(1.0, holes, SmoothStep(0.3, 0.6, t)) * fade;
+      c.At(x, y) = Color{col.r, col.g, col.b, Clamp01(a * 1.15)};
+    }
+}
+
 void EffectImages() {
-  Save("Bitmaps/Common/ef_explosion_4.png",
-       Sheet(128, [](Canvas& c, double t, int) { PaintExplosion(c, t, 11); }));
-  Save("Bitmaps/Common/ef_blast_4.png",
-       Sheet(128, [](Canvas& c, double t, int) { PaintExplosion(c, t, 23); }));
+  Save("Bitmaps/Common/ef_burst_4.png", Sheet(128, [](Canvas& c, double t, int) { PaintBurst(c, t, 37); }));
   Save("Bitmaps/Common/ef_smoke_4.png", Sheet(64, [](Canvas& c, double t, int) { PaintSmoke(c, t, 5); }));
   Save("Bitmaps/Common/ef_fire_4.png",
        Sheet(64, [](Canvas& c, double t, int) { PaintFlame(c, t, 77, false); }));
@@ -244,6 +244,18 @@ void HudImages() {
   ringed(bm, Rgb(0.9, 0.9, 0.6));
   Save("Bitmaps/Common/QL_GUI_Icon07.png", bm);
 
+  // A dark, soft-edged plate to lay under HUD texts and icons, so that they stay
+  // readable over bright ground (snow, salt, crystal); stretched to each group.
+  Canvas plate(256, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 256; ++x) {
+      double qx = std::max(std::max(24.0 - x, x - 231.0), 0.0),
+             qy = std::max(std::max(24.0 - y, y - 39.0), 0.0);
+      double k = Clamp01(1.0 - std::hypot(qx, qy) / 24.0);
+      plate.At(x, y) = Color{0.02, 0.03, 0.07, 0.6 * SmoothStep(0.0, 0.6, k)};
+    }
+  Save("Bitmaps/Common/QL_GUI_Plate.png", plate);
+
   // Mouse pointer: hot spot at the top-left pixel.
   Canvas cur(32, 32);
   std::vector<double> arrow = {1, 1, 1, 24, 7, 18, 11, 28, 15, 26, 11, 17, 19, 17};
@@ -272,6 +284,90 @@ Canvas Ground(int n, Color a, Color b, uint64_t seed, int period, double speckle
   return c;
 }
 
+// Thin seams along the ridges of periodic noise (cracks, veins, glowing fissures),
+// blended over a tileable texture.
+void Seams(Canvas& c, Color col, uint64_t seed, int period, double sharp, double strength) {
+  int n = c.Width();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double ridge =
+          1.0 -
+          std::abs(Fbm(double(x) / n * period, double(y) / n * period, period, period, 4, 0.5, seed) * 2 - 1);
+      double k = SmoothStep(sharp, 1.0 - (1.0 - sharp) * 0.25, ridge);
+      Color& p = c.At(x, y);
+      p = Mix(p, col, k * strength);
+    }
+}
+
+// Distance to the nearest and second-nearest of a periodic set of points (cells x cells
+// of one point each), for faceted ground: returns (d1, d2) in cell units.
+std::pair<double, double> Cells(double u, double v, int cells, uint64_t seed) {
+  double best = 9, second = 9;
+  int cu = int(std::floor(u)), cv = int(std::floor(v));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      int gx = cu + dx, gy = cv + dy;
+      int wx = ((gx % cells) + cells) % cells, wy = ((gy % cells) + cells) % cells;
+      Rng r(seed ^ (uint64_t(wx) * 73856093ull) ^ (uint64_t(wy) * 19349663ull));
+      double px = gx + r.Range(0.1, 0.9), py = gy + r.Range(0.1, 0.9);
+      double d = std::hypot(u - px, v - py);
+      if (d < best) {
+        second = best;
+        best = d;
+      } else if (d < second) {
+        second = d;
+      }
+    }
+  return {best, second};
+}
+
+// Ground of flat facets with bright edges (crystal, salt, glass).
+Canvas Facets(int n, Color a, Color b, Color edge, int cells, uint64_t seed) {
+  Canvas c(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double u = double(x) / n * cells, v = double(y) / n * cells;
+      auto d = Cells(u, v, cells, seed);
+      // The colour of a facet follows the position of its point: a hash of the nearest cell.
+      double shade = ValueNoise(u - d.first * 0.3, v + d.first * 0.3, cells, cells, seed + 5);
+      Color col = Mix(a, b, shade);
+      double k = 1.0 - SmoothStep(0.02, 0.09, d.second - d.first);
+      c.At(x, y) = Mix(col, edge, k * 0.55);
+    }
+  return c;
+}
+
+// Ripples running across the scroll direction (wind-blown sand), tileable.
+void Ripples(Canvas& c, Color dark, int waves, uint64_t seed, double strength) {
+  int n = c.Width();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double warp = Fbm(double(x) / n * 4, double(y) / n * 4, 4, 4, 3, 0.5, seed);
+      double w = std::sin((double(y) / n * waves + warp * 1.5) * 2 * kPi);
+      double k = SmoothStep(0.55, 0.95, w) * strength;
+      Color& p = c.At(x, y);
+      p = Mix(p, dark, k);
+    }
+}
+
+// Strata: horizontal bands of rock colour with noise, for canyon walls and mesas.
+Canvas Strata(int n, const std::vector<Color>& bands, uint64_t seed) {
+  Canvas c(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double warp = Fbm(double(x) / n * 4, double(y) / n * 4, 4, 4, 4, 0.5, seed);
+      double t = double(y) / n * double(bands.size()) + warp * 1.8;  // whole cycles: tileable
+      double f = t - std::floor(t);
+      int i = int(std::floor(t)) % int(bands.size());
+      if (i < 0) i += int(bands.size());
+      Color col = Mix(bands[size_t(i)], bands[size_t((i + 1) % bands.size())], SmoothStep(0.7, 1.0, f));
+      double fine = ValueNoise(double(x) / n * 64, double(y) / n * 64, 64, 64, seed + 3);
+      double k = 1.0 + 0.3 * (fine - 0.5);
+      c.At(x, y) = Color{Clamp01(col.r * k), Clamp01(col.g * k), Clamp01(col.b * k), 1.0};
+    }
+  return c;
+}
+
 void TerrainImages() {
   Save("Bitmaps/Game/ground_grass.jpg", Ground(256, Hex(0x3d6b2a), Hex(0x6f8f3a), 101, 4, 0.35));
   Save("Bitmaps/Game/ground_sand.jpg", Ground(256, Hex(0xa88a5a), Hex(0xd8c090), 102, 4, 0.25));
@@ -290,9 +386,53 @@ void TerrainImages() {
     Save("Bitmaps/Game/ground_lava.jpg", lava);
   }
   Save("Bitmaps/Game/ground_moss.jpg", Ground(256, Hex(0x2f4a3a), Hex(0x4f6a4a), 106, 4, 0.4));
+  // The later campaign's grounds: dunes, ice, night turf, canyon rock and steppe for the
+  // second band; basalt, ash, fungus, crystal and scorched earth for the third.
+  {
+    Canvas dunes = Ground(256, Hex(0xc07838), Hex(0xe8b470), 107, 4, 0.2);
+    Ripples(dunes, Hex(0x8a4e22), 12, 117, 0.3);
+    Save("Bitmaps/Game/ground_dunes.jpg", dunes);
+  }
+  {
+    Canvas ice = Ground(256, Hex(0x90b4d0), Hex(0xdcecf8), 108, 4, 0.15);
+    Seams(ice, Hex(0x3a6688), 118, 6, 0.94, 0.7);
+    Save("Bitmaps/Game/ground_ice.jpg", ice);
+  }
+  Save("Bitmaps/Game/ground_night.jpg", Ground(256, Hex(0x16262e), Hex(0x2e4a48), 109, 4, 0.4));
+  Save("Bitmaps/Game/ground_canyon.jpg",
+       Strata(256, {Hex(0x9a4a2a), Hex(0xc07040), Hex(0x8a3a22), Hex(0xd09060), Hex(0xa85a32)}, 110));
+  Save("Bitmaps/Game/ground_steppe.jpg", Ground(256, Hex(0x7e7a3a), Hex(0xb4a85c), 111, 8, 0.45));
+  {
+    Canvas basalt = Ground(256, Hex(0x1a181a), Hex(0x3c3638), 112, 8, 0.45);
+    Seams(basalt, Rgb(1.0, 0.32, 0.08), 122, 4, 0.965, 0.9);
+    Save("Bitmaps/Game/ground_basalt.jpg", basalt);
+  }
+  Save("Bitmaps/Game/ground_ash.jpg", Ground(256, Hex(0x585656), Hex(0x8e8a86), 113, 8, 0.3));
+  {
+    Canvas fungus = Ground(256, Hex(0x3a2252), Hex(0x24665c), 114, 4, 0.35);
+    Seams(fungus, Hex(0x9ae0a0), 124, 8, 0.97, 0.5);
+    Save("Bitmaps/Game/ground_fungus.jpg", fungus);
+  }
+  Save("Bitmaps/Game/ground_crystal.jpg", Facets(256, Hex(0x4a4a8a), Hex(0x8a90d0), Hex(0xe0e8ff), 6, 115));
+  {
+    Canvas scorch = Ground(256, Hex(0x2a1c14), Hex(0x4c3626), 116, 8, 0.5);
+    Seams(scorch, Rgb(0.95, 0.45, 0.1), 126, 8, 0.98, 0.6);
+    Save("Bitmaps/Game/ground_scorch.jpg", scorch);
+  }
   // Detail layers, drawn doubled over the base: mean brightness about one half keeps the colour.
   Save("Bitmaps/Game/detail_01.jpg", Ground(256, Hex(0x6a6a6a), Hex(0x959595), 201, 16, 0.6));
   Save("Bitmaps/Game/detail_02.jpg", Ground(256, Hex(0x707070), Hex(0x8c8c8c), 202, 8, 0.9));
+  {
+    Canvas ripple = Ground(256, Hex(0x787878), Hex(0x8a8a8a), 203, 8, 0.4);
+    Ripples(ripple, Hex(0x5a5a5a), 24, 213, 0.5);
+    Save("Bitmaps/Game/detail_03.jpg", ripple);
+  }
+  {
+    Canvas cracks = Ground(256, Hex(0x767676), Hex(0x8e8e8e), 204, 8, 0.5);
+    Seams(cracks, Hex(0x3c3c3c), 214, 8, 0.95, 0.8);
+    Save("Bitmaps/Game/detail_04.jpg", cracks);
+  }
+  Save("Bitmaps/Game/detail_05.jpg", Facets(256, Hex(0x6c6c6c), Hex(0x8e8e8e), Hex(0xb0b0b0), 10, 205));
 
   // Road: asphalt across u, dashes along v; long strips repeat it as mirrored squares.
   const int n = 128;
@@ -424,6 +564,63 @@ Canvas Backdrop(int w, int h, uint64_t seed, double dim) {
   return c;
 }
 
+// The ending: dawn over the freed valleys, the citadel broken on the far ridge and
+// the hero craft flying home into the sunrise. The upper half stays dark and calm
+// for the ending's lines of text, which the game draws over it in the player's language.
+void EndingImage() {
+  const int w = 1024, h = 768;
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y) {
+    double v = double(y) / h;
+    Color top = Hex(0x070a1c), mid = Hex(0x2a2450), low = Hex(0xe08a48);
+    Color col = v < 0.55 ? Mix(top, mid, SmoothStep(0.0, 0.55, v)) : Mix(mid, low, SmoothStep(0.55, 0.78, v));
+    for (int x = 0; x < w; ++x) c.At(x, y) = col;
+  }
+  Rng r(811);
+  for (int i = 0; i < 220; ++i) {
+    double x = r.Range(0, w), y = r.Range(0, h * 0.45);
+    c.Disc(x, y, r.Range(0.4, 1.4), Rgb(0.9, 0.9, 1.0, r.Range(0.2, 0.8) * (1.0 - y / (h * 0.45))), 1.0);
+  }
+  // The sun, just over the horizon.
+  c.Glow(w * 0.62, h * 0.74, h * 0.5, Rgb(1.0, 0.55, 0.2), 2.2);
+  c.Glow(w * 0.62, h * 0.74, h * 0.16, Rgb(1.0, 0.85, 0.55), 1.6);
+  c.Disc(w * 0.62, h * 0.74, h * 0.055, Rgb(1.0, 0.95, 0.8));
+  // Ridges far to near; the far one carries the broken citadel.
+  const Color ridge[3] = {Hex(0x5a3a4a), Hex(0x2e2238), Hex(0x120e18)};
+  for (int l = 0; l < 3; ++l) {
+    double base = h * (0.74 + 0.08 * l), amp = h * (0.05 + 0.04 * l);
+    for (int x = 0; x < w; ++x) {
+      double top = base - amp * Fbm(x / (w / 5.0), l * 3.0 + 1, 0, 0, 5, 0.5, 820 + uint64_t(l));
+      if (l == 0 && x > w * 0.2 && x < w * 0.34) {
+        // The citadel's stump and the spires left standing.
+        double u = (x - w * 0.2) / (w * 0.14);
+        double keep = 30 * SmoothStep(0.0, 0.15, u) * SmoothStep(1.0, 0.85, u);
+        double spire = (std::abs(u - 0.3) < 0.025 ? 34 : 0) + (std::abs(u - 0.72) < 0.02 ? 22 : 0);
+        top -= keep + spire;
+      }
+      for (int y = int(top); y < h; ++y) c.Blend(x, y, ridge[l], 1.0);
+      c.Blend(x, int(top), Rgb(1.0, 0.6, 0.35), 0.35 - 0.1 * l);
+    }
+  }
+  // Lights of the valley towns on the nearest ridge.
+  for (int i = 0; i < 50; ++i)
+    c.Glow(r.Range(w * 0.05, w * 0.95), r.Range(h * 0.9, h * 0.99), r.Range(3, 10), Rgb(1.0, 0.75, 0.35),
+           2.0);
+  // The hero craft, small against the sun, climbing towards it.
+  const double cx = w * 0.56, cy = h * 0.62, s = 26;
+  std::vector<double> craft = {0,    -1.0, 0.12, -0.45, 0.95, 0.25,  0.95, 0.42,  0.14, 0.3,   0.2,
+                               0.75, -0.2, 0.75, -0.14, 0.3,  -0.95, 0.42, -0.95, 0.25, -0.12, -0.45};
+  for (size_t i = 0; i < craft.size(); i += 2) {
+    double x = craft[i], y = craft[i + 1];
+    // Turned a little to the right: heading for the sun.
+    craft[i] = cx + (x * std::cos(0.5) - y * std::sin(0.5)) * s;
+    craft[i + 1] = cy + (x * std::sin(0.5) + y * std::cos(0.5)) * s;
+  }
+  c.Polygon(craft, Rgb(0.08, 0.07, 0.1));
+  c.Glow(cx - std::sin(0.5) * 0.8 * s, cy + std::cos(0.5) * 0.8 * s, 10, Rgb(0.5, 0.8, 1.0), 1.5);
+  Save("Bitmaps/Game/QL_Ending.jpg", c, 92);
+}
+
 void MenuImages() {
   Save("Bitmaps/Menu/QL_Screen.jpg", Backdrop(1024, 768, 401, 1.0), 90);
 
@@ -467,5 +664,6 @@ int main(int argc, char** argv) {
   HudImages();
   TerrainImages();
   MenuImages();
+  EndingImage();
   return g_ok ? 0 : 1;
 }

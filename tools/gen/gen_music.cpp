@@ -31,6 +31,13 @@ struct Note {
   double gain, pan;      // pan -1 (left) .. 1 (right)
 };
 
+// Modes of the tracks, as semitones above the tonic.
+const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+const int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
+const int kPhrygian[7] = {0, 1, 3, 5, 7, 8, 10};
+const int kHarmonicMinor[7] = {0, 2, 3, 5, 7, 8, 11};
+const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+
 struct TrackSpec {
   const char* file;
   const char* title;
@@ -41,14 +48,13 @@ struct TrackSpec {
   int drumStyle;                 // 0 sparse, 1 driving, 2 broken, 3 double-time
   double brightness;             // filter openness 0..1
   uint64_t seed;
+  const int* scale = kMinor;  // the mode of the key
 };
 
-const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
-
-int ScaleNote(int root, int degree) {
+int ScaleNote(const int* scale, int root, int degree) {
   int oct = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
   int d = degree - oct * 7;
-  return root + oct * 12 + kMinor[d];
+  return root + oct * 12 + scale[d];
 }
 
 class Mixer {
@@ -243,15 +249,15 @@ std::vector<Note> Compose(const TrackSpec& s) {
     if (s.drumStyle == 0) section = std::min(section, 2);
     int degree = s.progression[size_t(b % plen)];
     double t0 = b * bar;
-    int chord[3] = {ScaleNote(s.root + 12, degree), ScaleNote(s.root + 12, degree + 2),
-                    ScaleNote(s.root + 12, degree + 4)};
+    int chord[3] = {ScaleNote(s.scale, s.root + 12, degree), ScaleNote(s.scale, s.root + 12, degree + 2),
+                    ScaleNote(s.scale, s.root + 12, degree + 4)};
     // Pad chord, one per bar.
     for (int k = 0; k < 3; ++k)
       notes.push_back({Voice::Pad, t0, bar * 0.98, double(chord[k] + 12), 0.11, (k - 1) * 0.5});
     // Bass: eighths on the root, with a fifth on the off beats in busy sections.
     for (int e = 0; e < 8; ++e) {
       if (section == 0 && e % 2) continue;
-      int p = ScaleNote(s.root, degree) + ((section >= 2 && e % 4 == 3) ? 7 : 0);
+      int p = ScaleNote(s.scale, s.root, degree) + ((section >= 2 && e % 4 == 3) ? 7 : 0);
       notes.push_back({Voice::Bass, t0 + e * beat / 2, beat / 2 * 0.8, double(p), 0.42, 0.0});
     }
     // Drums.
@@ -307,7 +313,7 @@ std::vector<Note> Compose(const TrackSpec& s) {
         if ((b % 4 == 3) && q == 3) continue;  // breathe at the end of a phrase
         int deg = degree + lead[size_t(step)] + ((b / 2) % 2 ? 2 : 0);
         notes.push_back({Voice::Lead, t0 + q * beat, beat * (q == 3 ? 0.9 : 0.8),
-                         double(ScaleNote(s.root + 24, deg)), 0.16, 0.15});
+                         double(ScaleNote(s.scale, s.root + 24, deg)), 0.16, 0.15});
       }
     }
   }
@@ -343,6 +349,22 @@ int main(int argc, char** argv) {
       {"kelvaran_03.ogg", "Frozen Relay", 118, 32, 40, {0, 1, 0, 6, 5, 1, 4, 4}, 1, 0.45, 9004},
       {"kelvaran_04.ogg", "Fortress", 140, 40, 36, {0, 0, 1, 1, 5, 5, 4, 6}, 3, 0.8, 9005},
       {"kelvaran_05.ogg", "Ember Fields", 110, 32, 43, {0, 3, 5, 4}, 2, 0.55, 9006},
+      // The second band, its boss, the third band, its boss, and the ending.
+      {"kelvaran_06.ogg", "Dune Sea", 128, 36, 41, {0, 3, 4, 3, 0, 5, 4, 6}, 2, 0.65, 9007, kDorian},
+      {"kelvaran_07.ogg", "Polar Night", 112, 32, 38, {0, 1, 0, 6, 5, 1, 0, 0}, 1, 0.4, 9008, kPhrygian},
+      {"kelvaran_08.ogg",
+       "Iron Carrier",
+       146,
+       44,
+       40,
+       {0, 0, 5, 5, 3, 3, 4, 4},
+       3,
+       0.85,
+       9009,
+       kHarmonicMinor},
+      {"kelvaran_09.ogg", "Ash Wind", 122, 36, 37, {0, 6, 5, 1}, 2, 0.55, 9010, kPhrygian},
+      {"kelvaran_10.ogg", "Citadel", 150, 48, 35, {0, 1, 0, 6, 5, 4, 3, 4}, 3, 0.9, 9011, kHarmonicMinor},
+      {"kelvaran_ending.ogg", "Dawn over Kelvaran", 88, 24, 48, {0, 4, 5, 3}, 0, 0.4, 9012, kMajor},
   };
   bool ok = true;
   if (argc == 3) {
