@@ -326,6 +326,11 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
     case WM_MOUSEMOVE:
       if (gp_Game) gp_Game->SetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
       break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      if (gp_Game)
+        gp_Game->ResultsMouseButton(message == WM_LBUTTONDOWN, MouseLParamX(lParam), MouseLParamY(lParam));
+      break;
     case WM_DEVICECHANGE:
       if (wParam == DBT_DEVICEREMOVECOMPLETE) ScreenPadRemoved();
       break;

@@ -117,7 +117,10 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void EndGame() {
-  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->Record().totalScore) : 0;
+  // The points of a mission left from the pause menu count; a finished mission's are in the total.
+  const int32_t total =
+      gp_Game ? SaturatedAdd(gp_Game->Record().totalScore, gp_Game->Record().missionScore) : 0;
+  const uint32_t score = total > 0 ? static_cast<uint32_t>(total) : 0;
   if (gp_Game && gp_Game->Scores().InsertScore(score, "") == 1) {
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();

@@ -121,7 +121,6 @@ constexpr float kDiagnosticSeconds = 3.0f;  // mission time between two diagnost
 constexpr float kResultsFadeRate = 0.5f;    // the statistics count up over two seconds
 constexpr float kResultsFirstFade = 0.05f;  // fade after the first frame of the panel
 constexpr float kScoreSoundStep = 0.05f;    // fade between two score ticks
-constexpr int kResultsButtonWaitMs = 200;   // after Restart or Next, before the mission starts
 constexpr const char* kSavedGameFile = "saved.ini";
 constexpr const char* kSavedGameSection = "SAVED GAMES";
 constexpr const char* kSavedGameKey = "Data";
@@ -158,6 +157,21 @@ struct SavedGameRecord {
   float damageFactor = 0.0f;  // from the difficulty
 };
 static_assert(sizeof(SavedGameRecord) == 44, "saved-game record layout");
+
+// a + b held to the int32_t range: scores, lives and counters never wrap.
+[[nodiscard]] constexpr int32_t SaturatedAdd(int32_t a, int32_t b) {
+  const int64_t sum = int64_t(a) + int64_t(b);
+  return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : int32_t(sum));
+}
+// Upper bounds of a stored record's values; a record outside them is refused.
+constexpr int32_t kMaxStoredLives = 999;
+constexpr int32_t kMaxDifficulty = 3;
+// One life more, up to the most a record may hold.
+[[nodiscard]] constexpr int32_t OneLifeMore(int32_t lives) {
+  return lives < kMaxStoredLives ? lives + 1 : lives;
+}
+// Why a stored record cannot be continued with missionCount missions, or nullptr when it can.
+[[nodiscard]] const char* StoredRecordProblem(const SavedGameRecord& record, int32_t missionCount);
 
 // One parsed placement line of a mission section (level units).
 struct MissionPlacement {
@@ -325,6 +339,10 @@ class CGame : public ObjectWorld {
   void DropBonus(const CVisualObject* killed);
   // Turns the object into its Destroyed2Class.
   void TransformToWreck(CVisualObject* object);
+  // The mission's statistics: an enemy (no bullet, no part of another) that appeared in play, and one
+  // that was destroyed, each counted once for every appearance.
+  void CountAppearance(const CVisualObject* object);
+  void CountKill(CVisualObject* object);
   // Effect of a collected bonus on the hero and the record.
   void ApplyBonus(const CVisualObject* bonus);
   // Radius in the hit tests: mesh radius x ScaleFactor (0 without a mesh).
@@ -352,6 +370,9 @@ class CGame : public ObjectWorld {
   void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
+  // The left mouse button went down or up at client pixel (x, y): a button of the mission-end panel
+  // acts, in the panel's next frame, when it was pressed and released over it while the panel showed.
+  void ResultsMouseButton(bool down, int x, int y);
   // A key on the mission-end panel: Up, Down, Left and Right move the highlight over the buttons that
   // work, Enter or Space presses the highlighted one (in the panel's next frame), Esc highlights Menu.
   void ResultsKey(int key);
@@ -378,7 +399,7 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float FrameTime() const override { return frameTime; }
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
-  void CountShotsFired(int count) override { record.shotsFired += count; }
+  void CountShotsFired(int count) override { record.shotsFired = SaturatedAdd(record.shotsFired, count); }
 
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -489,14 +510,19 @@ class CGame : public ObjectWorld {
   GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
   int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
-  int resultsKeyChoice = -1;     // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
-  bool resultsKeyPress = false;  // Enter asked for the highlighted button
+  int resultsKeyChoice = -1;  // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
+  int resultsPressed = -1;    // button the left mouse button went down over on the panel, -1: none
+  int resultsClicked = -1;    // button clicked or chosen by Enter, acted on in the panel's next frame
 
   // Cheat keys.
   std::array<uint32_t, kCheatHistory> cheatHistory = {};
 
  private:
   void InitResultsButtons();
+  // The working results button at client pixel (x, y): 0 Restart, 1 Menu, 2 Next; -1 for none.
+  [[nodiscard]] int ResultsButtonAt(int x, int y) const;
+  // A completed mission that is not the last: the saved game of the next mission, then LastMission.
+  void RecordMissionProgress();
   // The action is asked for this frame: held, pressed since the last frame, or its mouse button.
   [[nodiscard]] bool ActionOn(const GameInput& input, int action) const;
   void SteerAndFire(CVisualObject* hero, const GameInput& input);

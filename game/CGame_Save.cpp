@@ -54,10 +54,30 @@ int CGame::SaveGame(bool erase) {
   return 1;
 }
 
+const char* StoredRecordProblem(const SavedGameRecord& r, int32_t missionCount) {
+  if (r.marker != 1) return "its marker is not that of a game in progress";
+  if (r.mission < 1 || r.mission > missionCount) return "its mission is not one of the mission file";
+  if (r.lives < 1 || r.lives > kMaxStoredLives) return "its lives are out of range";
+  if (r.totalScore < 0) return "its total score is negative";
+  if (r.missionScore < 0) return "its mission score is negative";
+  if (r.difficulty < 0 || r.difficulty > kMaxDifficulty) return "its difficulty is not 0 to 3";
+  return nullptr;
+}
+
 int CGame::LoadGame(bool peek) {
   SavedGameRecord stored;
   if (!ReadRecord(kSavedGameSection, kSavedGameKey, &stored, sizeof stored, kSavedGameFile)) {
     LogMessage("LoadGame(): FAILED");
+    return 0;
+  }
+  // An erased record, or the first mission, is no game to continue.
+  if (stored.mission <= 1 && stored.marker == 0) return 0;
+  if (const char* problem = StoredRecordProblem(stored, missionCount)) {
+    LogMessagef(0,
+                "LoadGame(): the saved game is refused, %s (marker %d, mission %d of %d, lives %d, "
+                "total score %d, mission score %d, difficulty %d)",
+                problem, int(stored.marker), int(stored.mission), int(missionCount), int(stored.lives),
+                int(stored.totalScore), int(stored.missionScore), int(stored.difficulty));
     return 0;
   }
   if (stored.mission <= 1) return 0;
@@ -103,7 +123,9 @@ void CGame::CheckCheatKeys(uint32_t code) {
   std::rotate(cheatHistory.begin(), cheatHistory.begin() + 1, cheatHistory.end());
   cheatHistory.back() = code;
 
-  if (Matches(cheatHistory, kCheatSkip)) {
+  // Skipping and jumping end a mission in play; a mission that has ended stays as it ended.
+  const bool playing = gameMode == GM_RUNNING;
+  if (playing && Matches(cheatHistory, kCheatSkip)) {
     ConfirmSound();
     pHost->SetMouseAcquired(false);
     resultsFade = 0.0f;
@@ -112,14 +134,14 @@ void CGame::CheckCheatKeys(uint32_t code) {
   }
   if (Matches(cheatHistory, kCheatLife)) {
     ConfirmSound();
-    ++record.lives;
+    record.lives = OneLifeMore(record.lives);
     LowerScore(&record.totalScore, kLifePenalty);
   }
   if (Matches(cheatHistory, kCheatArmour)) {
     ConfirmSound();
     record.damageFactor = kCheatDamageFactor;
   }
-  if (Matches(cheatHistory, kCheatJump)) {
+  if (playing && Matches(cheatHistory, kCheatJump)) {
     // Key codes above 255 are no characters: they end the text like a terminator.
     char digits[3] = {};
     for (int k = 0; k < 2; ++k) {

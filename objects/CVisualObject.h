@@ -178,6 +178,7 @@ class CVisualObject {
   int32_t isActive = 1;
   int32_t LifeEffectsStarted = 0;
   float LastHitTime = 0.0f;  // game time, seconds
+  int32_t KillCounted = 0;   // the mission's statistics have this enemy as destroyed
   float Armour = 0.0f;
   int16_t PrimaryWeapon = 0;  // 0 machine gun, 2 plasma
   float LastFireTime = -1000.0f;

@@ -72,13 +72,14 @@ class ResultsTest : public GameTest {
     ClockAdvance(seconds);
     game->UpdateResults(GameClockNow());
   }
-  // Left button held with the cursor on the centre of a button.
-  void Press(const CWidget& button) {
-    game->cursorX = int(button.x * HeadlessScreen::kWidth);
-    game->cursorY = int(button.y * HeadlessScreen::kHeight);
-    PushMouseButtonEvent(1, true, game->cursorX, game->cursorY);
-    screen.window().PumpEvents();
-    ASSERT_TRUE(screen.window().IsKeyDown(VK_LBUTTON));
+  // The centre of a button in client pixels.
+  static int X(const CWidget& button) { return int(button.x * HeadlessScreen::kWidth); }
+  static int Y(const CWidget& button) { return int(button.y * HeadlessScreen::kHeight); }
+  // A click: the left button pressed and released over the centre of the button.
+  void Click(const CWidget& button) {
+    game->SetCursor(X(button), Y(button));
+    game->ResultsMouseButton(true, X(button), Y(button));
+    game->ResultsMouseButton(false, X(button), Y(button));
   }
   int Count(const std::string& text) const {
     const std::string log = dir.Log();
@@ -137,7 +138,7 @@ TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextDoesNothing) {
   EXPECT_FALSE(game->continueFlag);
   EXPECT_EQ(game->nextButton.enabled, 0);
 
-  Press(game->nextButton);
+  Click(game->nextButton);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
   EXPECT_EQ(game->record.mission, 5);
@@ -153,14 +154,14 @@ TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
   EXPECT_FALSE(game->continueFlag);
   EXPECT_EQ(g_MissionsReached, 1);
 
-  // The cursor alone does nothing; the button held over Restart restarts.
+  // The cursor alone does nothing; a click on Restart restarts.
   game->cursorX = int(game->restartButton.x * HeadlessScreen::kWidth);
   game->cursorY = int(game->restartButton.y * HeadlessScreen::kHeight);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_FAILED);
   EXPECT_EQ(game->restartButton.highlighted, 1);
   EXPECT_EQ(game->menuButton.highlighted, 0);
-  Press(game->restartButton);
+  Click(game->restartButton);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_START);
   EXPECT_EQ(game->record.lives, 3);
@@ -171,7 +172,7 @@ TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
 
 TEST_F(ResultsTest, NextAddsTheMissionScoreAndAsksForTheNextMission) {
   game->UpdateResults(GameClockNow());
-  Press(game->nextButton);
+  Click(game->nextButton);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_START);
   EXPECT_EQ(game->record.mission, 3);
@@ -183,7 +184,7 @@ TEST_F(ResultsTest, MenuAfterACompletedMissionSavesTheNextOne) {
   game->record.mission = 4;
   game->record.lives = 2;
   game->UpdateResults(GameClockNow());
-  Press(game->menuButton);
+  Click(game->menuButton);
   Frame(0.1f);
   EXPECT_EQ(game->record.mission, 4);  // restored after the save
   EXPECT_EQ(game->record.totalScore, 1250);
@@ -206,7 +207,7 @@ TEST_F(ResultsTest, MenuAfterAFailedMissionErasesTheSavedGame) {
   game->record.totalScore = 0;
   game->record.missionScore = 0;
   game->UpdateResults(GameClockNow());
-  Press(game->menuButton);
+  Click(game->menuButton);
   Frame(0.1f);
   EXPECT_EQ(game->LoadGame(true), 0);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);  // a score of 0 enters no table
