@@ -55,7 +55,7 @@ int CGame::SaveGame(bool erase) {
 }
 
 const char* StoredRecordProblem(const SavedGameRecord& r, int32_t missionCount) {
-  if (r.marker != 1) return "its marker is not that of a game in progress";
+  if (r.marker != 0 && r.marker != 1) return "its marker is neither 0 nor 1";
   if (r.mission < 1 || r.mission > missionCount) return "its mission is not one of the mission file";
   if (r.lives < 1 || r.lives > kMaxStoredLives) return "its lives are out of range";
   if (r.totalScore < 0) return "its total score is negative";
@@ -72,6 +72,7 @@ int CGame::LoadGame(bool peek) {
   }
   // An erased record, or the first mission, is no game to continue.
   if (stored.mission <= 1 && stored.marker == 0) return 0;
+  if (missionCount <= 0) CountMissions();  // the menu asks before any mission was built
   if (const char* problem = StoredRecordProblem(stored, missionCount)) {
     LogMessagef(0,
                 "LoadGame(): the saved game is refused, %s (marker %d, mission %d of %d, lives %d, "

@@ -419,6 +419,16 @@ TEST_F(FrontEndTest, ContinuePromptByMouseOrKeys) {
 }
 
 TEST_F(FrontEndTest, ContinuePromptContinuesTheSavedGameOrStartsAnew) {
+  game->missionCount = 12;
+  // A record that would not load (mission 13 of 12) is not offered: procStart starts a new game.
+  game->record.mission = 13;
+  game->record.lives = 2;
+  ASSERT_EQ(game->SaveGame(false), 1);
+  ASSERT_TRUE(RunMainMenuAction("procStart"));
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->record.mission, 1);
+  g_screenState = SCREEN_MAIN_MENU;
+
   game->record.mission = 5;
   game->record.lives = 2;
   game->record.totalScore = 900;

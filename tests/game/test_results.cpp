@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/HeadlessScreen.h"
+#include "tests/support/IniFaults.h"
 
 namespace {
 
@@ -212,6 +213,77 @@ TEST_F(ResultsTest, MenuAfterAFailedMissionErasesTheSavedGame) {
   EXPECT_EQ(game->LoadGame(true), 0);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);  // a score of 0 enters no table
   EXPECT_FALSE(Logged("LoadGame(): FAILED"));  // the record is there, erased
+}
+
+TEST_F(ResultsTest, ButtonsActOnAClickBegunAndEndedOverThemOnThePanel) {
+  // Fire held through the end of the mission: the press came from play.
+  game->gameMode = GM_RUNNING;
+  game->ResultsMouseButton(true, X(game->restartButton), Y(game->restartButton));
+  game->gameMode = GM_COMPLETE;
+  game->UpdateResults(GameClockNow());
+  game->SetCursor(X(game->restartButton), Y(game->restartButton));  // passing over Restart ...
+  Frame(0.1f);
+  EXPECT_EQ(game->restartButton.highlighted, 1);
+  game->SetCursor(X(game->nextButton), Y(game->nextButton));
+  Frame(0.1f);
+  game->ResultsMouseButton(false, X(game->nextButton), Y(game->nextButton));  // ... and letting go on Next
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE);
+  EXPECT_EQ(game->record.mission, 2);
+
+  // Pressed on Restart, let go on Next: neither.
+  game->ResultsMouseButton(true, X(game->restartButton), Y(game->restartButton));
+  game->ResultsMouseButton(false, X(game->nextButton), Y(game->nextButton));
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE);
+  // Pressed beside the buttons and let go on one: no click either.
+  game->ResultsMouseButton(true, 2, 2);
+  game->ResultsMouseButton(false, X(game->menuButton), Y(game->menuButton));
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE);
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+
+  Click(game->nextButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.mission, 3);
+}
+
+TEST_F(ResultsTest, AStopBetweenTheMissionEndWritesLeavesAGameContinueTakesUp) {
+  ASSERT_EQ(game->SaveGame(false), 1);  // mission 2 as it started
+  struct Case {
+    int writesDone;  // before the process stops
+    int continued;   // mission Continue then offers
+    int32_t total;
+    const char* lastMission;
+  };
+  const Case cases[] = {
+      {0, 2, 1000, "1"},   // nothing written: mission 2 again
+      {1, 3, 1250, "1"},   // the saved game only: the next mission, with the mission's points
+      {-1, 3, 1250, "3"},  // both
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(game->SaveGame(false), 1);
+    WriteSetting("GAMEPLAY", "LastMission", "1");
+    g_MissionsReached = 1;
+    game->record.mission = 2;
+    game->record.totalScore = 1000;
+    game->record.missionScore = 250;
+    game->gameMode = GM_COMPLETE;
+    game->resultsFade = 0.0f;
+    g_IniWritesBeforeFailure = c.writesDone;
+    game->UpdateResults(GameClockNow());
+    g_IniWritesBeforeFailure = -1;
+    g_IniFailBeforeRename = false;
+
+    ReloadSettingFiles();  // what a new start finds on disk
+    EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), c.lastMission) << c.writesDone;
+    game->record = SavedGameRecord{};
+    ASSERT_EQ(game->LoadGame(true), 1) << c.writesDone;
+    EXPECT_EQ(game->record.mission, c.continued) << c.writesDone;
+    EXPECT_EQ(game->record.totalScore, c.total) << c.writesDone;
+    game->record.lives = 1;
+  }
 }
 
 TEST_F(ResultsTest, KeysMoveTheHighlightOverTheButtonsThatWorkAndEnterPresses) {

@@ -137,6 +137,7 @@ TEST_F(SaveTest, ForgedRecordsAreRefusedWithTheirLogLine) {
       {"a negative mission score", [](SavedGameRecord* r) { r->missionScore = -1; }, "its mission score"},
       {"difficulty 4", [](SavedGameRecord* r) { r->difficulty = 4; }, "its difficulty is not 0 to 3"},
       {"difficulty -1", [](SavedGameRecord* r) { r->difficulty = -1; }, "its difficulty is not 0 to 3"},
+      {"marker 0", [](SavedGameRecord* r) { r->marker = 0; }, nullptr},  // saved by an earlier version
       {"marker 7", [](SavedGameRecord* r) { r->marker = 7; }, "its marker"},
   };
   for (const Case& c : cases) {
