@@ -117,11 +117,7 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void EndGame() {
-  // The points of a mission left from the pause menu count; a finished mission's are in the total.
-  const int32_t total =
-      gp_Game ? SaturatedAdd(gp_Game->Record().totalScore, gp_Game->Record().missionScore) : 0;
-  const uint32_t score = total > 0 ? static_cast<uint32_t>(total) : 0;
-  if (gp_Game && gp_Game->Scores().InsertScore(score, "") == 1) {
+  if (gp_Game && gp_Game->EnterHighScore() == 1) {
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();
   } else {
@@ -161,7 +157,8 @@ void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == WM_KEYDOWN) r = static_cast<int>(wParam);
   if (r != WIDGET_BACK) return;
   PlayConfirmSound();
-  if (gp_Game) gp_Game->Scores().entering = 0;
+  // Leaving keeps the row as shown; Esc dropped it before it got here.
+  if (gp_Game) gp_Game->Scores().FinishNameEntry();
   SwitchScreen(SCREEN_MAIN_MENU);
 }
 

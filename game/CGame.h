@@ -124,7 +124,8 @@ constexpr float kScoreSoundStep = 0.05f;    // fade between two score ticks
 constexpr const char* kSavedGameFile = "saved.ini";
 constexpr const char* kSavedGameSection = "SAVED GAMES";
 constexpr const char* kSavedGameKey = "Data";
-constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
+constexpr const char* kGameRowKey = "ScoreRow";  // the saved game's high-score row (a 36-byte entry)
+constexpr int kCheatHistory = 9;                 // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
@@ -385,8 +386,13 @@ class CGame : public ObjectWorld {
   int SaveGame(bool erase);
   // 1 when a saved game of mission 2 or later exists; without peek it is also continued.
   [[nodiscard]] int LoadGame(bool peek);
-  // A new game of the record's mission: three lives, no score, the game state, GM_START.
+  // A new game of the record's mission: three lives, no score, the game state, GM_START. The game has
+  // no high-score row yet.
   void NewGame();
+  // The game ends (left from the pause menu or the results panel): its total with the points of a
+  // mission in play goes to the high-score table. A game has one row: the first time its name is
+  // typed, afterwards (also when it was continued) its row is raised. 1 when the table took the score.
+  int EnterHighScore();
   // Enters (the pause screen, camera hold) or leaves (the mission clock skips the pause) pause.
   void SetPause(bool on);
   // Watches every key typed in the game state for the cheat sequences.
@@ -517,8 +523,17 @@ class CGame : public ObjectWorld {
   // Cheat keys.
   std::array<uint32_t, kCheatHistory> cheatHistory = {};
 
+  // The game's high-score row (the table's entry it made), and whether saved.ini holds this game.
+  ScoreEntry gameRow = {};
+  bool hasGameRow = false;
+  bool gameStored = false;
+
  private:
   void InitResultsButtons();
+  // Writes the game's high-score row, then the record, to saved.ini; false when a write failed (logged).
+  bool StoreGame(const SavedGameRecord& stored, bool withRow);
+  // The table saved the game's row under its name.
+  void KeepGameRow(const ScoreEntry& row);
   // The working results button at client pixel (x, y): 0 Restart, 1 Menu, 2 Next; -1 for none.
   [[nodiscard]] int ResultsButtonAt(int x, int y) const;
   // A completed mission that is not the last: the saved game of the next mission, then LastMission.

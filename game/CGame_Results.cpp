@@ -123,8 +123,7 @@ void CGame::RecordMissionProgress() {
   next.mission = SaturatedAdd(record.mission, 1);
   next.totalScore = SaturatedAdd(record.totalScore, record.missionScore);
   next.missionScore = 0;
-  if (!editMode && !WriteRecord(kSavedGameSection, kSavedGameKey, &next, sizeof next, kSavedGameFile))
-    LogMessage("SaveGame(): FAILED");
+  if (!editMode) (void)StoreGame(next, true);
   if (record.mission + 1 > g_MissionsReached) {
     g_MissionsReached = next.mission;
     char value[16];

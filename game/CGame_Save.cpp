@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
@@ -40,6 +41,20 @@ void LowerScore(int32_t* score, int32_t by) {
 
 }  // namespace
 
+bool CGame::StoreGame(const SavedGameRecord& stored, bool withRow) {
+  // The row goes first: a stop between the two leaves the stored game without a row (its next end
+  // types a name again) rather than with another game's row.
+  ScoreEntry row = {};
+  if (withRow && hasGameRow) row = gameRow;
+  const bool rowWritten = WriteRecord(kSavedGameSection, kGameRowKey, &row, sizeof row, kSavedGameFile);
+  if (!rowWritten || !WriteRecord(kSavedGameSection, kSavedGameKey, &stored, sizeof stored, kSavedGameFile)) {
+    LogMessage("SaveGame(): FAILED");
+    return false;
+  }
+  gameStored = withRow;
+  return true;
+}
+
 int CGame::SaveGame(bool erase) {
   SavedGameRecord copy = record;
   if (erase) {
@@ -47,11 +62,33 @@ int CGame::SaveGame(bool erase) {
     copy.mission = 0;
     copy.lives = 0;
   }
-  if (!WriteRecord(kSavedGameSection, kSavedGameKey, &copy, sizeof copy, kSavedGameFile)) {
+  return StoreGame(copy, !erase) ? 1 : 0;
+}
+
+void CGame::KeepGameRow(const ScoreEntry& row) {
+  gameRow = row;
+  hasGameRow = true;
+  // Stored with the saved game only when saved.ini holds this game; another game's record keeps its own.
+  if (gameStored && !WriteRecord(kSavedGameSection, kGameRowKey, &gameRow, sizeof gameRow, kSavedGameFile))
     LogMessage("SaveGame(): FAILED");
-    return 0;
+}
+
+int CGame::EnterHighScore() {
+  const int32_t total = SaturatedAdd(record.totalScore, record.missionScore);
+  const uint32_t score = total > 0 ? uint32_t(total) : 0u;
+  scores.SelectTable(0);
+  if (hasGameRow) {
+    const int rank = scores.FindEntry(gameRow.score, gameRow.name);
+    if (rank >= 0) {
+      if (score <= gameRow.score) return 0;  // the game's row holds as much already
+      char name[kScoreNameSize];
+      std::memcpy(name, gameRow.name, sizeof name);
+      name[kScoreNameSize - 1] = '\0';
+      scores.RemoveEntry(rank);
+      return scores.InsertScore(score, name, false);  // its own place is free: it enters
+    }
   }
-  return 1;
+  return scores.InsertScore(score, "", true);
 }
 
 const char* StoredRecordProblem(const SavedGameRecord& r, int32_t missionCount) {
@@ -89,10 +126,21 @@ int CGame::LoadGame(bool peek) {
   record.marker = stored.marker;
   record.lives = stored.lives;
   record.totalScore = stored.totalScore;
+  gameStored = true;
+  // The continued game's high-score row, when it has one.
+  ScoreEntry row = {};
+  if (ReadRecord(kSavedGameSection, kGameRowKey, &row, sizeof row, kSavedGameFile) && row.score > 0) {
+    row.name[kScoreNameSize - 1] = '\0';
+    gameRow = row;
+    hasGameRow = true;
+  }
   return 1;
 }
 
 void CGame::NewGame() {
+  hasGameRow = false;
+  gameRow = ScoreEntry{};
+  gameStored = false;
   record.marker = 1;
   record.lives = 3;
   record.totalScore = 0;

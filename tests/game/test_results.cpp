@@ -259,8 +259,9 @@ TEST_F(ResultsTest, AStopBetweenTheMissionEndWritesLeavesAGameContinueTakesUp) {
   };
   const Case cases[] = {
       {0, 2, 1000, "1"},   // nothing written: mission 2 again
-      {1, 3, 1250, "1"},   // the saved game only: the next mission, with the mission's points
-      {-1, 3, 1250, "3"},  // both
+      {1, 2, 1000, "1"},   // the game's high-score row only: still mission 2
+      {2, 3, 1250, "1"},   // the saved game too: the next mission, with the mission's points
+      {-1, 3, 1250, "3"},  // and LastMission
   };
   for (const Case& c : cases) {
     ASSERT_EQ(game->SaveGame(false), 1);

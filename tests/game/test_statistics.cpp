@@ -59,7 +59,8 @@ ChildObjClass = TurretGun
 };
 
 TEST_F(StatisticsTest, KillsAndHitsStayWithinWhatAppearedAndWhatWasFired) {
-  // Placed: the carrier, the boss, a tank and a mine (the boss's turret is a part of it, no enemy of its own).
+  // Placed: the carrier, the boss, a tank and a mine (the boss's turret is a part of it, no enemy of its
+  // own).
   Start("Carrier (-60, 0, 60)\nBoss_d3 (0, 0, 80)\nTank (20, 0, 30)\nMine (-20, 0, 30)\n");
   EXPECT_EQ(game->record.enemiesInMission, 4);
   CVisualObject* hero = Hero();
@@ -82,7 +83,9 @@ TEST_F(StatisticsTest, KillsAndHitsStayWithinWhatAppearedAndWhatWasFired) {
       if (seen.insert(o).second && (cls.rfind("skeleton", 0) == 0 || cls.rfind("Fighter", 0) == 0)) ++spawned;
       // What is dropped or launched comes at once; the carrier once it has dropped one, the boss
       // after five seconds of launching.
-      const bool comes = cls == "Carrier" ? o->WeaponLevel >= 1 : cls.rfind("Boss", 0) == 0 ? frame >= 250 : true;
+      const bool comes = cls == "Carrier"            ? o->WeaponLevel >= 1
+                         : cls.rfind("Boss", 0) == 0 ? frame >= 250
+                                                     : true;
       if (comes) o->Position = hero->Position + Vec3(0.0f, 0.0f, 5.0f);
     }
     Frame();
