@@ -124,7 +124,7 @@ void CGame::RecordMissionProgress() {
   next.totalScore = SaturatedAdd(record.totalScore, record.missionScore);
   next.missionScore = 0;
   if (!editMode) (void)StoreGame(next, true);
-  if (record.mission + 1 > g_MissionsReached) {
+  if (next.mission > g_MissionsReached) {
     g_MissionsReached = next.mission;
     char value[16];
     std::snprintf(value, sizeof value, "%d", int(g_MissionsReached));
