@@ -236,8 +236,25 @@ TEST(VisualObject, HealthBarOfAMultiStageEnemy) {
   boss.Position.y = 7;
   HealthBarMeasure bar = boss.MeasureHealthBar(classes);
   EXPECT_FLOAT_EQ(bar.remaining, 60 + 50 + 30);
-  EXPECT_FLOAT_EQ(bar.full, 100 + 80 + 50 + 30);
+  EXPECT_FLOAT_EQ(bar.full, 100 + 50 + 30);
   EXPECT_FLOAT_EQ(bar.base, 7.0f);  // no model radius here
+
+  // Every stage shows its strength and what follows against all three: full at the start, and the
+  // bar never jumps up when one stage turns into the next.
+  struct Stage {
+    const char* name;
+    float strength;
+    float remaining;
+  };
+  for (const Stage& s : {Stage{"boss_d3", 100, 180}, Stage{"boss_d3", 0.5f, 80.5f}, Stage{"boss_d2", 50, 80},
+                         Stage{"boss_d2", 10, 40}, Stage{"boss_d1", 30, 30}, Stage{"boss_d1", 1, 1}}) {
+    CVisualObject stage;
+    classes.SetDistinctAttrsByName(&stage, s.name);
+    stage.Strength = s.strength;
+    bar = stage.MeasureHealthBar(classes);
+    EXPECT_FLOAT_EQ(bar.remaining, s.remaining) << s.name << " " << s.strength;
+    EXPECT_FLOAT_EQ(bar.full, 180) << s.name;
+  }
 
   // Destroyed2Class chains that loop are walked a bounded number of times.
   CVisualObject looped;
