@@ -176,6 +176,31 @@ TEST(VisualObject, LaidOnGridOfALongStrip) {
   EXPECT_EQ(grid.Rows(), 3);
 }
 
+TEST(VisualObject, LaidOnGridResizedToAShapeWithMoreCellsKeepsItsIndicesInside) {
+  // A strip of 10 x 2 vertices (9 cells), then one of 4 x 5: as many vertices, 12 cells.
+  CVisualObject o;
+  o.isLaidOn = 1;
+  o.isLong = 1;
+  o.ScaleFactor = 1;
+  o.StartPoint = Vec3(50, 0, 0);
+  o.EndPoint = Vec3(50, 0, 100);
+  CLaidOnGrid grid(&o);
+  grid.Rebuild(Slope, nullptr);
+  ASSERT_EQ(grid.VertexCount(), 20);
+  ASSERT_EQ(grid.IndexCount(), 54);
+  o.ScaleFactor = 4;
+  o.EndPoint = Vec3(50, 0, 40);
+  grid.MarkDirty();
+  grid.Rebuild(Slope, nullptr);
+  ASSERT_EQ(grid.Columns(), 4);
+  ASSERT_EQ(grid.Rows(), 5);
+  ASSERT_EQ(grid.IndexCount(), 72);
+  // Every cell's indices were written into the array (the sanitizer build sees any write past it).
+  const uint16_t lastCell[6] = {13, 18, 14, 14, 18, 19};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(grid.Indices()[66 + i], lastCell[i]);
+  for (int i = 0; i < grid.IndexCount(); ++i) EXPECT_LT(grid.Indices()[i], grid.VertexCount());
+}
+
 TEST(VisualObject, LaidOnGridBelowOneCellStaysFinite) {
   CVisualObject o;
   o.isLaidOn = 1;
