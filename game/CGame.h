@@ -129,7 +129,7 @@ constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
-constexpr float kNotPaused = -100.0f;  // pause start time while the game runs
+constexpr double kNotPaused = -100.0;  // pause start time while the game runs
 
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
@@ -377,7 +377,7 @@ class CGame : public ObjectWorld {
   // The world the object procedures act in.
   [[nodiscard]] int ActiveCount() const override { return activeCount; }
   [[nodiscard]] CVisualObject* ActiveObject(int index) const override { return activeObjects[size_t(index)]; }
-  [[nodiscard]] float Now() const override { return now; }
+  [[nodiscard]] double Now() const override { return now; }
   [[nodiscard]] float FrameTime() const override { return frameTime; }
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
@@ -448,10 +448,10 @@ class CGame : public ObjectWorld {
   float camAngle = kCameraAngle;                // radians
   float sceneDepthBefore = kDefaultSceneMinDz;  // CAMERA/scene_min_dz, thousands of world units
   float sceneDepthAfter = kDefaultSceneMaxDz;   // CAMERA/scene_max_dz
-  GameSeconds lastFrameTime = -1.0f;            // negative: no previous frame
-  GameSeconds now = 0.0f;                       // game time of the running frame
+  GameSeconds lastFrameTime = -1.0;             // negative: no previous frame
+  GameSeconds now = 0.0;                        // game time of the running frame
   float frameTime = 0.0f;                       // dt: seconds since the previous frame
-  GameSeconds missionStartTime = 0.0f;
+  GameSeconds missionStartTime = 0.0;
   float resultsFade = 0.0f;
   Mat4 projection;  // set with the device objects
 
@@ -468,8 +468,8 @@ class CGame : public ObjectWorld {
   bool fireFlags[kFireFlags] = {};
   int32_t forwardInput = 0;
   int32_t lateralInput = 0;
-  float lastLateralMotionTime = 0.0f;
-  float lastForwardMotionTime = 0.0f;
+  GameSeconds lastLateralMotionTime = 0.0;
+  GameSeconds lastForwardMotionTime = 0.0;
   int32_t maxGunLevel = 0;
   int32_t maxRocketLevel = 0;
   int32_t maxPlasmaLevel = 0;
@@ -485,12 +485,12 @@ class CGame : public ObjectWorld {
   GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
-  float lastDiagnosticTime = 0.0f;      // mission time of the last diagnostic log line
-  ResultsStatistics statistics;         // refreshed every frame of the results panel
-  bool continueFlag = false;            // a completed mission that is not the last: Next works
-  float scoreSoundTime = 0.0f;          // fade at the last score tick
-  GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
-  int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
+  float lastDiagnosticTime = 0.0f;     // mission time of the last diagnostic log line
+  ResultsStatistics statistics;        // refreshed every frame of the results panel
+  bool continueFlag = false;           // a completed mission that is not the last: Next works
+  float scoreSoundTime = 0.0f;         // fade at the last score tick
+  GameSeconds resultsLastTime = -1.0;  // game time of the panel's previous frame
+  int32_t cursorX = 0, cursorY = 0;    // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
   int resultsKeyChoice = -1;     // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
   bool resultsKeyPress = false;  // Enter asked for the highlighted button

@@ -262,7 +262,7 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
         };
         // Bracket the edge by doubling steps inwards, then halve to it, ending on the inner side.
         float out = x, in = x;
-        for (float step = r; step < 4.0f * g_WorldWidth; step *= 2.0f) {
+        for (float step = std::max(r, 1.0f); step < 4.0f * g_WorldWidth; step *= 2.0f) {
           in = x + float(side) * step;
           if (inside(in)) break;
           out = in;

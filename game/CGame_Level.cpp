@@ -336,7 +336,7 @@ int CGame::startLevel() {
   record.difficulty = DifficultyForMission(record.mission, record.difficulty);
   LogMessagef(0, "%s%d", "Game difficulty = ", record.difficulty);
   record.damageFactor = DamageFactorForDifficulty(record.difficulty);
-  lastFrameTime = -1.0f;
+  lastFrameTime = -1.0;
 
   record.enemiesInMission = 0;
   for (int i = 0; i < levelObjectCount; ++i)

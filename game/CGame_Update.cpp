@@ -54,10 +54,11 @@ int CGame::UpdateGameMode(RenderDevice* device, GameSeconds time) {
 
 int CGame::UpdateGame(GameSeconds time) {
   now = time;
-  if (lastFrameTime < 0.0f) lastFrameTime = now;
-  frameTime = now - lastFrameTime;
+  if (lastFrameTime < 0.0) lastFrameTime = now;
+  // Differences of the double clock keep their precision in the float steps.
+  frameTime = float(now - lastFrameTime);
   lastFrameTime = now;
-  missionTime = now - missionStartTime;
+  missionTime = float(now - missionStartTime);
   if (activeCount == 0 || activeObjects[0] == nullptr) return 1;  // no level: nothing to run
 
   ActivateObjects();

@@ -77,7 +77,7 @@ struct Ctx {
   ObjectWorld* world;
   CVisualObject* o;
   CVisualObject* hero;
-  float now;
+  double now;
   float dt;
 };
 
@@ -105,9 +105,9 @@ bool Turning(const CVisualObject* o) {
 }
 
 // Seconds since the object's firing delay started; the delay starts at the first look.
-float SinceFiringDelay(CVisualObject* o, float now) {
-  if (o->LastFireTime <= 0.0f) o->LastFireTime = now;
-  return now - o->LastFireTime;
+float SinceFiringDelay(CVisualObject* o, double now) {
+  if (o->LastFireTime <= 0.0) o->LastFireTime = now;
+  return float(now - o->LastFireTime);
 }
 
 void Fire(const Ctx& c, int index) {
