@@ -65,11 +65,12 @@ int CGame::ResolveEntry(int index) {
 
   if (e->Strength > 0.0f && !e->IsBullet() && e->isActive && e->isEnemy && hero->isActive &&
       Distance3(e->Position, hero->Position) < reach) {
-    const float d = e->Strength;
+    // The difficulty's factor comes first: armour only shares out what the hit costs.
+    const float d = record.damageFactor * e->Strength;
     if (hero->Armour > 0.0f) {
       if (DamageArmoured(hero, d)) ShiftArmourLook(hero, -1);
     } else {
-      hero->Strength -= record.damageFactor * d;
+      hero->Strength -= d;
     }
     pHost->Rumble(kRamRumble, kRamRumbleSeconds);
     ++record.enemiesDestroyed;
@@ -108,11 +109,12 @@ void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
   if (heroBullet) ++record.hits;
   if (targetIsHero && !heroBullet) pHost->Rumble(kBulletRumble, kBulletRumbleSeconds);
 
-  const float d = b->Strength;
-  if (target->Armour > 0.0f)
-    (void)DamageArmoured(target, d);
-  else
-    target->Strength -= targetIsHero ? record.damageFactor * d : d;
+  const float d = targetIsHero ? record.damageFactor * b->Strength : b->Strength;
+  if (target->Armour > 0.0f) {
+    if (DamageArmoured(target, d) && targetIsHero) ShiftArmourLook(target, -1);
+  } else {
+    target->Strength -= d;
+  }
 
   if (target->Strength <= 0.0f) {
     target->Strength = kKilled;

@@ -388,9 +388,9 @@ void CSpriteManager::SetupLights(float level) {
 }
 
 int CSpriteManager::PreloadImages(const char* dir, int mode) {
-  char value[kSettingTextSize] = {};
-  if (ReadSetting("VIDEO", "Brightness", value)) {
-    SetBrightness(strtof(value, nullptr));
+  float value = 0.0f;
+  if (ReadSettingFraction("VIDEO", "Brightness", &value)) {
+    SetBrightness(value);
   } else {
     char text[32];
     snprintf(text, sizeof(text), "%f", brightness);

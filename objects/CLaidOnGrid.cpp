@@ -51,10 +51,15 @@ void CLaidOnGrid::Rebuild(GroundHeightFn ground, const void* context) {
   if (e < kMinSide) e = kMinSide;
   if (e * d > kMaxVertices) e = kMaxVertices / d;
 
-  if (capacity_ < e * d) {
+  // Each array is sized to what this shape needs: as many vertices in another shape make more
+  // cells, so the index array follows the cell count, not the vertex count.
+  if (capacity_ != e * d) {
     vertices_ = std::make_unique<LaidOnVertex[]>(e * d);
-    indices_ = std::make_unique<uint16_t[]>((e - 1) * (d - 1) * 6);
     capacity_ = e * d;
+  }
+  if (indexCapacity_ != (e - 1) * (d - 1) * 6) {
+    indexCapacity_ = (e - 1) * (d - 1) * 6;
+    indices_ = std::make_unique<uint16_t[]>(indexCapacity_);
   }
   columns_ = static_cast<int16_t>(e);
   rows_ = static_cast<int16_t>(d);

@@ -52,7 +52,8 @@ class CLaidOnGrid {
   CVisualObject* owner_;
   std::unique_ptr<LaidOnVertex[]> vertices_;
   std::unique_ptr<uint16_t[]> indices_;
-  int capacity_ = 0;  // vertices allocated
+  int capacity_ = 0;       // vertices allocated
+  int indexCapacity_ = 0;  // indices allocated
   int16_t columns_ = 0;
   int16_t rows_ = 0;
   bool dirty_ = true;

@@ -100,13 +100,14 @@ TEST_F(HitsTest, RammingDamagesTheHeroAndCountsAKill) {
   EXPECT_EQ(game->record.enemiesDestroyed, 2);
   EXPECT_EQ(mine->Strength, 20.0f);
 
-  // Armour takes half; armour that runs out is taken from the strength and the look goes.
+  // Armour takes half of what the hit costs (0.4 x 40 = 16); armour that runs out is taken from the
+  // strength and the look goes.
   hero->Strength = 100.0f;
   game->ApplyArmour();
-  hero->Armour = 10.0f;
+  hero->Armour = 5.0f;
   mine->Strength = 40.0f;
   (void)Resolve(mine);
-  EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 8.0f - 3.0f);
   EXPECT_EQ(hero->Armour, 0.0f);
   EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
   mine->Position.x += 1000.0f;
@@ -215,13 +216,51 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   EXPECT_EQ(tank->Strength, 30.0f);
   EXPECT_EQ(game->record.hits, 0);  // enemy hits are not the player's
 
-  // Armour 10 against a shot of 40: the armour takes 20 and runs out by 10, the hero loses 30.
+  // Armour 5 against a shot of 40 at factor 0.4: the armour takes 8 and runs out by 3, the hero
+  // loses 11 and its armoured look.
   hero->Strength = 100.0f;
-  hero->Armour = 10.0f;
+  game->ApplyArmour();
+  hero->Armour = 5.0f;
   shot = Bullet("EnemyShot", h, kHalfPi, true);
   (void)Resolve(shot);
-  EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
+  EXPECT_FLOAT_EQ(hero->Strength, 89.0f);
   EXPECT_EQ(hero->Armour, 0.0f);
+  EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
+}
+
+TEST_F(HitsTest, ArmourNeverMakesAHitCostMore) {
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  // What the hero's strength loses from one hit of 40, by a shot or a ram, without armour and with
+  // it: the difficulty's factor (0.4, 1 and the invulnerability cheat's) applies either way.
+  const auto loss = [&](float factor, float armour, bool ram) {
+    game->record.damageFactor = factor;
+    hero->Strength = 100.0f;
+    hero->Armour = 0.0f;
+    hero->SetMeshFilename("hero_01.x");
+    if (armour > 0.0f) {
+      game->ApplyArmour();
+      hero->Armour = armour;
+    }
+    CVisualObject* e = ram ? Add("Mine", h.x + 5.0f, h.y, h.z) : Bullet("EnemyShot", h, kHalfPi, true);
+    e->Strength = 40.0f;
+    (void)Resolve(e);
+    if (InList(e)) e->Position.x += 1000.0f;
+    if (hero->Armour <= 0.0f) {
+      EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
+    }
+    return 100.0f - hero->Strength;
+  };
+  for (const float factor : {0.4f, 1.0f, kCheatDamageFactor}) {
+    for (const bool ram : {false, true}) {
+      const float bare = loss(factor, 0.0f, ram);
+      EXPECT_NEAR(bare, factor * 40.0f, 1e-4f) << factor << " ram " << ram;
+      for (const float armour : {1.0f, 10.0f, 500.0f})
+        EXPECT_LE(loss(factor, armour, ram), bare) << factor << " armour " << armour << " ram " << ram;
+    }
+  }
+  // Full armour halves it.
+  EXPECT_FLOAT_EQ(loss(0.4f, 500.0f, false), 8.0f);
 }
 
 TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {

@@ -176,6 +176,31 @@ TEST(VisualObject, LaidOnGridOfALongStrip) {
   EXPECT_EQ(grid.Rows(), 3);
 }
 
+TEST(VisualObject, LaidOnGridResizedToAShapeWithMoreCellsKeepsItsIndicesInside) {
+  // A strip of 10 x 2 vertices (9 cells), then one of 4 x 5: as many vertices, 12 cells.
+  CVisualObject o;
+  o.isLaidOn = 1;
+  o.isLong = 1;
+  o.ScaleFactor = 1;
+  o.StartPoint = Vec3(50, 0, 0);
+  o.EndPoint = Vec3(50, 0, 100);
+  CLaidOnGrid grid(&o);
+  grid.Rebuild(Slope, nullptr);
+  ASSERT_EQ(grid.VertexCount(), 20);
+  ASSERT_EQ(grid.IndexCount(), 54);
+  o.ScaleFactor = 4;
+  o.EndPoint = Vec3(50, 0, 40);
+  grid.MarkDirty();
+  grid.Rebuild(Slope, nullptr);
+  ASSERT_EQ(grid.Columns(), 4);
+  ASSERT_EQ(grid.Rows(), 5);
+  ASSERT_EQ(grid.IndexCount(), 72);
+  // Every cell's indices were written into the array (the sanitizer build sees any write past it).
+  const uint16_t lastCell[6] = {13, 18, 14, 14, 18, 19};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(grid.Indices()[66 + i], lastCell[i]);
+  for (int i = 0; i < grid.IndexCount(); ++i) EXPECT_LT(grid.Indices()[i], grid.VertexCount());
+}
+
 TEST(VisualObject, LaidOnGridBelowOneCellStaysFinite) {
   CVisualObject o;
   o.isLaidOn = 1;
@@ -236,8 +261,25 @@ TEST(VisualObject, HealthBarOfAMultiStageEnemy) {
   boss.Position.y = 7;
   HealthBarMeasure bar = boss.MeasureHealthBar(classes);
   EXPECT_FLOAT_EQ(bar.remaining, 60 + 50 + 30);
-  EXPECT_FLOAT_EQ(bar.full, 100 + 80 + 50 + 30);
+  EXPECT_FLOAT_EQ(bar.full, 100 + 50 + 30);
   EXPECT_FLOAT_EQ(bar.base, 7.0f);  // no model radius here
+
+  // Every stage shows its strength and what follows against all three: full at the start, and the
+  // bar never jumps up when one stage turns into the next.
+  struct Stage {
+    const char* name;
+    float strength;
+    float remaining;
+  };
+  for (const Stage& s : {Stage{"boss_d3", 100, 180}, Stage{"boss_d3", 0.5f, 80.5f}, Stage{"boss_d2", 50, 80},
+                         Stage{"boss_d2", 10, 40}, Stage{"boss_d1", 30, 30}, Stage{"boss_d1", 1, 1}}) {
+    CVisualObject stage;
+    classes.SetDistinctAttrsByName(&stage, s.name);
+    stage.Strength = s.strength;
+    bar = stage.MeasureHealthBar(classes);
+    EXPECT_FLOAT_EQ(bar.remaining, s.remaining) << s.name << " " << s.strength;
+    EXPECT_FLOAT_EQ(bar.full, 180) << s.name;
+  }
 
   // Destroyed2Class chains that loop are walked a bounded number of times.
   CVisualObject looped;

@@ -446,6 +446,7 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
   const char* keys[] = {"Click to continue",
                         "PAUSE",
                         "(Your game will be saved)",
+                        "(The mission waits for you)",
                         "Resume",
                         "Exit",
                         "Back",
