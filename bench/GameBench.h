@@ -52,7 +52,8 @@ class ScratchData {
     std::error_code ec;
     fs::create_directories(here / "Levels", ec);
     for (const auto& entry : fs::directory_iterator(data, ec))
-      if (entry.path().filename() != "Levels") fs::create_symlink(entry.path(), here / entry.path().filename(), ec);
+      if (entry.path().filename() != "Levels")
+        fs::create_symlink(entry.path(), here / entry.path().filename(), ec);
     for (const auto& entry : fs::directory_iterator(data / "Levels", ec))
       if (entry.path().filename() != "missions.txt")
         fs::create_symlink(entry.path(), here / "Levels" / entry.path().filename(), ec);
@@ -66,7 +67,8 @@ class ScratchData {
   }
   ~ScratchData() {
     CloseLog();
-    for (FilePlace place : {FilePlace::Config, FilePlace::Saves, FilePlace::Log}) (void)SetFilePlace(place, "");
+    for (FilePlace place : {FilePlace::Config, FilePlace::Saves, FilePlace::Log})
+      (void)SetFilePlace(place, "");
     if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
     }
     std::error_code ec;

@@ -69,8 +69,9 @@ void StartEveryMission(benchmark::State& state) {
     worstBare = std::max(worstBare, b);
     if (b > 0) worstRatio = std::max(worstRatio, d / b);
   }
-  std::printf("slowest start: mission %d, %.1f ms; median start %.1f ms; slowest without the device %.1f ms\n",
-              worstMission, worst, Median(all), worstBare);
+  std::printf(
+      "slowest start: mission %d, %.1f ms; median start %.1f ms; slowest without the device %.1f ms\n",
+      worstMission, worst, Median(all), worstBare);
   state.counters["max_ms"] = worst;
   state.counters["median_ms"] = Median(all);
   state.counters["reference_max_ms"] = worstBare;

@@ -65,10 +65,12 @@ bool MissionHeader(const std::string& file, int mission, std::string* header) {
 }
 
 // Enemy and scenery classes the mission places, each with the heading it was first placed with.
-void ClassesOfMission(const BenchGame& game, std::vector<PlacedClass>* enemies, std::vector<PlacedClass>* statics) {
+void ClassesOfMission(const BenchGame& game, std::vector<PlacedClass>* enemies,
+                      std::vector<PlacedClass>* statics) {
   for (int slot = 1; slot < game.levelObjectCount; ++slot) {
     const CVisualObject* o = game.LevelObject(slot);
-    if (o == nullptr || o->IsChild() || o->isLaidOn || o->TypeCode != 0 || o->MeshFilename[0] == '\0') continue;
+    if (o == nullptr || o->IsChild() || o->isLaidOn || o->TypeCode != 0 || o->MeshFilename[0] == '\0')
+      continue;
     if (!o->isEnemy && !o->isStatic) continue;
     const char* name = gp_VOClasses->NameOf(o->ClassID);
     if (name == nullptr) continue;
@@ -103,8 +105,8 @@ std::string BenchMission(const std::string& header, const std::vector<PlacedClas
     // Odd rows shift half a column, so no two objects stand in one line along z.
     const float x = -90.0f + (float(column) + 0.5f * float(row % 2)) * (180.0f / float(kColumns));
     const float z = nearLevelZ + (farLevelZ - nearLevelZ) * float(row) / float(std::max(rows - 1, 1));
-    std::snprintf(line, sizeof line, "%s (%.1f, 0, %.2f) %.7f\n", order[k]->name.c_str(), double(x), double(z),
-                  double(order[k]->heading));
+    std::snprintf(line, sizeof line, "%s (%.1f, 0, %.2f) %.7f\n", order[k]->name.c_str(), double(x),
+                  double(z), double(order[k]->heading));
     text += line;
   }
   return text + "}\n";
@@ -140,7 +142,8 @@ void FullTableUpdate(benchmark::State& state) {
   {
     BenchGame probe;
     probe.SetMission(kSourceMission);
-    if (probe.startLevel() == 0 || !MissionHeader(ReadWhole("Levels/missions.txt"), kSourceMission, &header)) {
+    if (probe.startLevel() == 0 ||
+        !MissionHeader(ReadWhole("Levels/missions.txt"), kSourceMission, &header)) {
       state.SkipWithError("mission 8 does not start");
       return;
     }
@@ -204,10 +207,11 @@ void FullTableUpdate(benchmark::State& state) {
   state.counters["entries_max"] = fullest;
   state.counters["bullets"] = bullets / frames;
   state.counters["effects"] = effects / frames;
-  std::printf("full-table update: median %.3f ms, reference %.4f ms, ratio %.1f (%d frames, %.0f entries, "
-              "%.0f bullets, %.0f effects)\n",
-              u * 1e3, r * 1e3, r > 0 ? u / r : 0.0, int(frames), entries / frames, bullets / frames,
-              effects / frames);
+  std::printf(
+      "full-table update: median %.3f ms, reference %.4f ms, ratio %.1f (%d frames, %.0f entries, "
+      "%.0f bullets, %.0f effects)\n",
+      u * 1e3, r * 1e3, r > 0 ? u / r : 0.0, int(frames), entries / frames, bullets / frames,
+      effects / frames);
 }
 BENCHMARK(FullTableUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
 

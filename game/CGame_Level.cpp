@@ -3,6 +3,7 @@
 // active list in drawing order, and starting a mission.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -123,6 +124,7 @@ int CGame::AddActiveObject(uint32_t type, const char* className) {
   if (gp_VOClasses == nullptr) return 0;
   const int index = gp_VOClasses->getClassID(className);
   if (index < 0) return 0;  // logged by the lookup; no object without a class
+  targets_.Clear();         // the new entry may stand in a bullet's way and moves the sorted list
   auto* object = new CVisualObject();
   object->TypeCode = type;
   gp_VOClasses->SetDistinctAttrs2(object, index);
@@ -184,7 +186,8 @@ int CGame::removeObject_helper(CVisualObject* object) {
     LogMessage("removeObject_helper error");
     return 0;
   }
-  DetachObjectEffects(object);  // its effects fade out where they are
+  DetachObjectEffects(object);                                      // its effects fade out where they are
+  if (!object->IsBullet() && !object->IsChild()) targets_.Clear();  // it may be a target
   std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount,
             activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
@@ -212,6 +215,7 @@ int CGame::RemoveActiveObject(int index) {
 
 void CGame::SortActiveObjects() {
   if (activeCount < 2) return;
+  if (ActiveListInOrder()) return;  // most calls follow a removal, which keeps the order
   // Transparent entries go behind the opaque ones; entry 0 (the hero) never moves.
   int back = activeCount - 1;
   for (int i = 1; i < back; ++i) {
@@ -226,6 +230,20 @@ void CGame::SortActiveObjects() {
   auto* begin = activeObjects.data();
   if (back >= 2) std::stable_sort(begin + 1, begin + back + 1, NearerFirst);
   if (activeCount - (back + 1) >= 2) std::stable_sort(begin + back + 1, begin + activeCount, NearerFirst);
+}
+
+bool CGame::ActiveListInOrder() const {
+  for (int i = 1; i < activeCount; ++i) {
+    const CVisualObject* b = activeObjects[size_t(i)];
+    const Vec3& key = SortKey(b);
+    if (std::isnan(key.z) || std::isnan(key.x)) return false;  // no order to trust: the sort decides
+    if (i == 1) continue;
+    const CVisualObject* a = activeObjects[size_t(i - 1)];
+    const bool ta = a->isTransparent != 0, tb = b->isTransparent != 0;
+    if (ta && !tb) return false;
+    if (ta == tb && NearerFirst(b, a)) return false;
+  }
+  return true;
 }
 
 void CGame::ReleaseActiveOnly() {
