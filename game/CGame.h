@@ -262,6 +262,8 @@ class CGame : public ObjectWorld {
   int ShowLoadingMsg();
   // Loads what the current level needs: class meshes, projection, terrain and level textures, meshes.
   void RestoreDeviceObjects();
+  // Releases the models and textures the level build did not ask for (the last level's own).
+  void ReleaseUnusedResources();
 
   // Game update.
   // One frame of the game mode at game time `time`: start a mission, run it, or run the mission-end

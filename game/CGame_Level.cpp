@@ -277,8 +277,10 @@ int CGame::buildLevel(int mission) {
   for (bool& f : fireFlags) f = false;
   steeringLateral = kSteeringLateral;
   steeringForward = kSteeringForward;
-  if (gp_ModelCollection != nullptr) gp_ModelCollection->DeleteAllMeshes();
-  g_SpriteManager.DeleteAllTextures();
+  // What the new mission asks for again stays loaded: from here on every model and texture counts
+  // as unused until the build asks for it, and the rest is released once the mission's are in.
+  if (gp_ModelCollection != nullptr) gp_ModelCollection->MarkAllUnused();
+  g_SpriteManager.MarkTexturesUnused();
   ShowLoadingMsg();
   if (pDevice != nullptr) {
     for (int mode = 1; (g_SpriteManager.PreloadImages(kCommonBitmaps, mode) & 0xFF) != 0; mode = 2) {
@@ -289,7 +291,12 @@ int CGame::buildLevel(int mission) {
   instructionCount = 0;
   if (levelObjectCount != 0) DestroyLevel();
   levelObjects[0].reset();
-  RestoreDeviceObjects();
+  // The placements copy their class's stand-in model; the level's own come with the device objects.
+  if (pDevice != nullptr && gp_ModelCollection != nullptr) {
+    gp_ModelCollection->SetDevice(pDevice);
+    gp_ModelCollection->SetModelDirectory(kModelDirectory);
+    if (gp_VOClasses != nullptr) gp_VOClasses->SetClassMeshes(gp_ModelCollection);
+  }
 
   LogMessagef(LOG_BANNER, "CGame::buildLevel(%d)", mission);
   CountMissions();
@@ -306,6 +313,7 @@ int CGame::buildLevel(int mission) {
           "not start it",
           mission);
     DestroyLevel();
+    ReleaseUnusedResources();
     return 0;
   }
   if (hero == nullptr) {
@@ -318,6 +326,7 @@ int CGame::buildLevel(int mission) {
           "it",
           mission);
     DestroyLevel();
+    ReleaseUnusedResources();
     return 0;
   }
   if (pLandscape->RowsLeft(hero->Position.z) < kMapEndRows)
@@ -332,6 +341,7 @@ int CGame::buildLevel(int mission) {
   pHeroRecord->Rotation = hero->Rotation;
   pHeroRecord->Position = hero->Position;
   RestoreDeviceObjects();
+  ReleaseUnusedResources();
 
   activeObjects.fill(nullptr);
   activeObjects[0] = hero;
@@ -341,6 +351,12 @@ int CGame::buildLevel(int mission) {
   LogMessagef(0, "levelObjectCount=%d", levelObjectCount);
   LogMessagef(LOG_BANNER, "playLevel(%d)", mission);
   return 1;
+}
+
+void CGame::ReleaseUnusedResources() {
+  // Models first: a model that goes no longer asks for its textures.
+  if (gp_ModelCollection != nullptr) (void)gp_ModelCollection->DeleteUnusedMeshes();
+  (void)g_SpriteManager.DeleteUnusedTextures();
 }
 
 int CGame::startLevel() {

@@ -65,7 +65,8 @@ void CTargetGrid::Build(CVisualObject* const* list, int count) {
   cellStart_.assign(size_t(columns_) * size_t(rows_) + 1, 0);
   for (const Item& item : ranked_)
     if (Finite(item.object->Position.x) && Finite(item.object->Position.z) && Finite(RadiusOf(item.object)))
-      ++cellStart_[size_t(CellRow(item.object->Position.z) * columns_ + CellColumn(item.object->Position.x)) + 1];
+      ++cellStart_[size_t(CellRow(item.object->Position.z) * columns_ + CellColumn(item.object->Position.x)) +
+                   1];
   for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
   items_.resize(ranked_.size() - loose_.size(), Item{nullptr, 0});
   std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);

@@ -128,6 +128,12 @@ class CSkinnedMesh {
   // Poses the model at position (0 = start, 1 = end of its animation) and draws it.
   HRESULT RenderObject(float position);
 
+  // Asks the texture source again for the texture of every material (after the textures were released,
+  // or to count them as in use).
+  void LoadTextures() {
+    if (root_) LoadTextures(root_.get());
+  }
+
   // Poses every frame at position below parent without drawing (RenderObject's first half).
   void Pose(float position, const Mat4& parent);
   // Skinned vertices of container for the current pose (in the space of the parent given to Pose).
