@@ -65,6 +65,20 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
     LogMessagef(0, "X-model loading: %s ... OK", file);
 }
 
+void CModelCollection::ReacquireTextures(CSkinnedMesh* model) const {
+  // Material textures are named relative to the model directory, as when the model was read.
+  char previous[kMaxFullPath];
+  char modelDir[kMaxFullPath];
+  if (!GetCurrentDir(previous, sizeof previous) ||
+      !JoinPath(previous, directory_, modelDir, sizeof modelDir)) {
+    model->LoadTextures();
+    return;
+  }
+  const bool switched = SetCurrentDir(modelDir);
+  model->LoadTextures();
+  if (switched) SetCurrentDir(previous);
+}
+
 CSkinnedMesh* CModelCollection::GetModel(const char* file) {
   const size_t length = strlen(file);
   if (length < 2 || file[length - 2] != '.') return nullptr;
@@ -73,7 +87,7 @@ CSkinnedMesh* CModelCollection::GetModel(const char* file) {
     CSkinnedMesh* model = models_[size_t(found)].get();
     if (used_[size_t(found)] != useCount_) {
       used_[size_t(found)] = useCount_;
-      model->LoadTextures();  // the textures it draws with are in use again too
+      ReacquireTextures(model);  // the textures it draws with are in use again too
     }
     return model;
   }

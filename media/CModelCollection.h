@@ -50,6 +50,7 @@ class CModelCollection {
 
  private:
   [[nodiscard]] int FindIndex(const char* file) const;
+  void ReacquireTextures(CSkinnedMesh* model) const;
 
   RenderDevice* device_ = nullptr;
   std::array<std::unique_ptr<CSkinnedMesh>, kMaxModels> models_;
