@@ -124,7 +124,8 @@ int CGame::AddActiveObject(uint32_t type, const char* className) {
   if (gp_VOClasses == nullptr) return 0;
   const int index = gp_VOClasses->getClassID(className);
   if (index < 0) return 0;  // logged by the lookup; no object without a class
-  targets_.Clear();         // the new entry may stand in a bullet's way and moves the sorted list
+  // The new entry may stand in a bullet's way, and it moves the entries of the sorted list.
+  targets_.Clear();
   auto* object = new CVisualObject();
   object->TypeCode = type;
   gp_VOClasses->SetDistinctAttrs2(object, index);
@@ -186,8 +187,9 @@ int CGame::removeObject_helper(CVisualObject* object) {
     LogMessage("removeObject_helper error");
     return 0;
   }
-  DetachObjectEffects(object);                                      // its effects fade out where they are
-  if (!object->IsBullet() && !object->IsChild()) targets_.Clear();  // it may be a target
+  DetachObjectEffects(object);  // its effects fade out where they are
+  // An object that goes may have been a bullet's target; bullets and child objects never are.
+  if (!object->IsBullet() && !object->IsChild()) targets_.Clear();
   std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount,
             activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
