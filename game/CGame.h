@@ -379,6 +379,7 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
   void CountShotsFired(int count) override { record.shotsFired += count; }
+  void HoldScroll() override { scrollHoldAsked = true; }
 
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -453,9 +454,11 @@ class CGame : public ObjectWorld {
   Mat4 projection;  // set with the device objects
 
   // Frame clock and camera.
-  float missionTime = 0.0f;   // now - mission start time
-  bool cameraHold = false;    // the camera point stops and the mouse buttons are ignored
-  float cameraPointZ = 0.0f;  // 0 until the camera is first placed
+  float missionTime = 0.0f;      // now - mission start time
+  bool cameraHold = false;       // the camera point stops and the mouse buttons are ignored
+  bool scrollHeld = false;       // a boss holds the scroll this frame: the camera and the hero's drift stop
+  bool scrollHoldAsked = false;  // asked during this frame's procedures, for the next frame
+  float cameraPointZ = 0.0f;     // 0 until the camera is first placed
   Vec3 cameraPoint;
   Vec3 cameraEye;
   Mat4 view;
