@@ -454,15 +454,18 @@ class CGame : public ObjectWorld {
   Mat4 projection;  // set with the device objects
 
   // Frame clock and camera.
-  float missionTime = 0.0f;      // now - mission start time
-  bool cameraHold = false;       // the camera point stops and the mouse buttons are ignored
-  bool scrollHeld = false;       // a boss holds the scroll this frame: the camera and the hero's drift stop
-  bool scrollHoldAsked = false;  // asked during this frame's procedures, for the next frame
-  float cameraPointZ = 0.0f;     // 0 until the camera is first placed
+  float missionTime = 0.0f;   // now - mission start time
+  bool cameraHold = false;    // the camera point stops and the mouse buttons are ignored
+  float cameraPointZ = 0.0f;  // 0 until the camera is first placed
   Vec3 cameraPoint;
   Vec3 cameraEye;
   Mat4 view;
   Viewport headlessViewport = {0, 0, 640, 480, 0.0f, 1.0f};  // used without a device
+
+  // A boss holds the scroll this frame: the camera and the hero's drift stop. What the procedures
+  // ask during one frame holds the next.
+  bool scrollHeld = false;
+  bool scrollHoldAsked = false;
 
   // Hero control.
   bool fireFlags[kFireFlags] = {};

@@ -10,17 +10,17 @@
 
 namespace {
 
-constexpr float kHorizon = 0.7f;     // seconds of the future each steering choice is judged over
+constexpr float kHorizon = 0.7f;      // seconds of the future each steering choice is judged over
 constexpr float kSampleStep = 0.05f;  // between two looks into that future
 constexpr float kDangerWeight = 1000.0f;
-constexpr float kHeroReach = 0.7f;    // enemy shots reach the hero within this share of the radii
+constexpr float kHeroReach = 0.7f;     // enemy shots reach the hero within this share of the radii
 constexpr float kSafetyMargin = 1.6f;  // the danger fades out between one and this many reaches
 constexpr float kBulletSpeedFallback = 650.0f;
-constexpr float kAimLook = 0.15f;      // seconds ahead the steering is judged for lining up
+constexpr float kAimLook = 0.15f;  // seconds ahead the steering is judged for lining up
 constexpr float kAimWeight = 1.0f;
 constexpr float kHomeWeight = 0.25f;
-constexpr float kHomeDepth = 40.0f;    // the hero waits this far ahead of the back of its window
-constexpr float kBackStop = 135.0f;    // the hero's window in the scene window, from its back edge
+constexpr float kHomeDepth = 40.0f;  // the hero waits this far ahead of the back of its window
+constexpr float kBackStop = 135.0f;  // the hero's window in the scene window, from its back edge
 constexpr float kFrontSlack = 110.0f;
 constexpr float kWindowShare = 0.25f;
 constexpr float kWindowBack = 100.0f;
@@ -30,7 +30,7 @@ constexpr float kBonusReachAhead = 260.0f;
 constexpr float kRocketStrength = 150.0f;
 constexpr float kRocketLine = 14.0f;
 constexpr float kBombStrength = 90.0f;
-constexpr float kBombNear = 110.0f;   // a bomb lands about 175 units ahead of the hero
+constexpr float kBombNear = 110.0f;  // a bomb lands about 175 units ahead of the hero
 constexpr float kBombFar = 260.0f;
 constexpr float kBombSide = 90.0f;
 
@@ -135,7 +135,8 @@ void BotPilot::Decide(const CGame& game, GameInput* input) {
     }
     if (IsBonus(o)) {
       const float dz = o->Position.z - h.z;
-      if (dz > -10.0f && dz < kBonusReachAhead && o->Position.x > xLo - 20.0f && o->Position.x < xHi + 20.0f) {
+      if (dz > -10.0f && dz < kBonusReachAhead && o->Position.x > xLo - 20.0f &&
+          o->Position.x < xHi + 20.0f) {
         const float rank = dz + std::fabs(o->Position.x - h.x) * 0.5f;
         if (rank < bonusRank) {
           bonusRank = rank;
@@ -156,7 +157,7 @@ void BotPilot::Decide(const CGame& game, GameInput* input) {
     if (c.x < 0.0f || c.x > float(vp.width)) continue;
     enemyInView_ = true;
     float rank = dz;
-    if (o->isFlying) rank -= 150.0f;         // what flies comes at the hero
+    if (o->isFlying) rank -= 150.0f;            // what flies comes at the hero
     if (o->pVOGun || o->pChild) rank -= 60.0f;  // what shoots first
     if (rank < targetRank) {
       targetRank = rank;
@@ -174,8 +175,8 @@ void BotPilot::Decide(const CGame& game, GameInput* input) {
   bool aiming = false;
   float aimDz = 1e30f;
   if (target != nullptr) {
-    const CVisualObject* gun = hero->PrimaryWeapon == 2 && hero->pVOPlasma ? hero->pVOPlasma.get()
-                                                                            : hero->pVOGun.get();
+    const CVisualObject* gun =
+        hero->PrimaryWeapon == 2 && hero->pVOPlasma ? hero->pVOPlasma.get() : hero->pVOGun.get();
     const float shotSpeed = gun && gun->MovementSpeed > 0.0f ? gun->MovementSpeed : kBulletSpeedFallback;
     Vec3 at = target->Position;
     for (int pass = 0; pass < 2; ++pass) {
@@ -228,7 +229,9 @@ void BotPilot::Decide(const CGame& game, GameInput* input) {
           const Vec3 d = p - q;
           const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
           const float closeness = dist / std::max(th.reach, 1.0f);
-          if (closeness < kSafetyMargin) danger += weight * (closeness < 1.0f ? 1.0f : (kSafetyMargin - closeness) / (kSafetyMargin - 1.0f));
+          if (closeness < kSafetyMargin)
+            danger +=
+                weight * (closeness < 1.0f ? 1.0f : (kSafetyMargin - closeness) / (kSafetyMargin - 1.0f));
         }
       }
       const float look = kAimLook;

@@ -10,7 +10,7 @@
 #include <string>
 
 struct BotOptions {
-  double step = 1.0 / 60.0;     // seconds a frame
+  double step = 1.0 / 60.0;  // seconds a frame
   int width = 640, height = 480;
   double maxSeconds = 900.0;  // a mission that runs longer is given up
 };

@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
       continue;
     }
     finished += o.finished;
-    std::printf("%-8d %-9s %5d %7d %6d%% %6d %8.1f %7.1f\n", m, o.finished ? "finished" : "lost", o.lives, o.score,
-                o.killsPercent, o.difficulty + 1, o.seconds, o.quietSeconds);
+    std::printf("%-8d %-9s %5d %7d %6d%% %6d %8.1f %7.1f\n", m, o.finished ? "finished" : "lost", o.lives,
+                o.score, o.killsPercent, o.difficulty + 1, o.seconds, o.quietSeconds);
     std::fflush(stdout);
   }
   std::printf("finished %d of %d\n", finished, played);
