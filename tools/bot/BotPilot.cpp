@@ -145,10 +145,10 @@ void BotPilot::Decide(const CGame& game, GameInput* input) {
       }
       continue;
     }
-    if (!o->isEnemy || !(o->Strength > 0.0f) || o->IsChild() || !o->isActive) continue;
+    if (!o->isEnemy || !(o->Strength > 0.0f) || o->IsChild()) continue;
     const float r = CGame::Radius(o);
-    // Only what flies near the hero's height can ram it.
-    if (std::fabs(o->Position.y - h.y) < heroR + r + 20.0f && threatCount < kMaxLevelObjects)
+    // Only what is in play and flies near the hero's height can ram it; anything can be shot.
+    if (o->isActive && std::fabs(o->Position.y - h.y) < heroR + r + 20.0f && threatCount < kMaxLevelObjects)
       threats[threatCount++] = {o->Position, v, heroR + r};
     const float dz = o->Position.z - h.z;
     if (dz < 15.0f) continue;

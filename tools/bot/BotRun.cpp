@@ -78,7 +78,8 @@ bool BotSession::Open(const std::string& dataDir, const BotOptions& options, std
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  setenv("LP_NUM_THREADS", "2", 0);  // the software renderer shares the machine
+  setenv("LP_NUM_THREADS", "2", 0);          // the software renderer shares the machine
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);  // Ctrl+C and kill stop the run
 
   std::error_code ec;
   const fs::path data = fs::absolute(dataDir, ec);
