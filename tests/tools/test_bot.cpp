@@ -21,7 +21,8 @@ TEST(Bot, ThePilotFinishesTheFirstMission) {
   while (std::getline(lines, line)) {
     int mission = 0, lives = -1, score = -1, kills = -1;
     char result[16] = "";
-    if (std::sscanf(line.c_str(), "%d %15s %d %d %d%%", &mission, result, &lives, &score, &kills) != 5) continue;
+    if (std::sscanf(line.c_str(), "%d %15s %d %d %d%%", &mission, result, &lives, &score, &kills) != 5)
+      continue;
     seen = true;
     EXPECT_EQ(mission, 1);
     EXPECT_STREQ(result, "finished") << run.out;

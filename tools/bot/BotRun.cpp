@@ -1,5 +1,6 @@
 #include "tools/bot/BotRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -155,6 +156,8 @@ MissionOutcome BotSession::Play(int mission) {
 
   const GameSeconds start = GameClockNow();
   GameSeconds lastEncounter = start;
+  const float fullStrength = game.ActiveCount() > 0 ? game.ActiveObject(0)->Strength : 0.0f;
+  float strength = fullStrength, lost = 0.0f;
   RenderDevice* device = s.device.get();
   while (!IsOver(game.Mode())) {
     s.pilot.Decide(game, &s.host.input);
@@ -173,6 +176,11 @@ MissionOutcome BotSession::Play(int mission) {
       encounter = o->IsBullet() && o->isEnemy && o->Position.z >= g_NearZ && o->Position.z <= g_FarZ;
     }
     if (encounter) lastEncounter = now;
+    if (game.ActiveCount() > 0) {
+      const float now_strength = game.ActiveObject(0)->Strength;
+      if (strength > 0.0f && now_strength < strength) lost += strength - std::max(now_strength, 0.0f);
+      strength = now_strength;
+    }
     if (now - start > s.options.maxSeconds) break;
   }
   const GameSeconds end = GameClockNow();
@@ -184,6 +192,7 @@ MissionOutcome BotSession::Play(int mission) {
   out.kills = r.enemiesDestroyed;
   out.killsPercent = r.enemiesInMission > 0 ? int(100LL * r.enemiesDestroyed / r.enemiesInMission) : 0;
   out.seconds = double(end - start);
+  out.damagePercent = fullStrength > 0.0f ? int(100.0f * lost / fullStrength + 0.5f) : 0;
   out.quietSeconds = double(end - lastEncounter);
   return out;
 }

@@ -10,9 +10,9 @@
 #include <string>
 
 struct BotOptions {
-  double step = 1.0 / 60.0;  // seconds a frame
-  int width = 640, height = 480;
-  double maxSeconds = 900.0;  // a mission that runs longer is given up
+  double step = 1.0 / 60.0;       // seconds a frame
+  int width = 160, height = 120;  // the hit tests and the pilot work in fractions of it: small draws fast
+  double maxSeconds = 900.0;      // a mission that runs longer is given up
 };
 
 struct MissionOutcome {
@@ -24,6 +24,7 @@ struct MissionOutcome {
   int killsPercent = 0;   // enemies destroyed of those that appeared
   int enemies = 0, kills = 0;
   int difficulty = 0;
+  int damagePercent = 0;  // strength the hero lost, in hundredths of its full strength
   double seconds = 0.0;       // mission time to the end
   double quietSeconds = 0.0;  // from the last enemy in view or enemy shot in the air to the end
 };

@@ -1,9 +1,13 @@
 // kelvaran-bot: the scripted pilot plays missions headless and prints, per
-// mission, whether it finished or lost, the lives left, the score and the
-// share of enemies destroyed.
+// mission, whether it finished or lost, the lives left, the score, the share
+// of enemies destroyed, the band, the mission's seconds, the seconds from the
+// last enemy in view to the end, and the strength the hero lost (100% is one
+// full health bar).
 //
-//   kelvaran-bot [--data DIR] [--step SECONDS] [--band N | MISSION | FIRST-LAST]...
+//   kelvaran-bot [--data DIR] [--step SECONDS] [--size WxH] [--band N | MISSION | FIRST-LAST]...
 //
+// The game runs on a hidden window of WxH pixels (160x120), one frame of SECONDS
+// (1/60) at a time, drawing every frame as it does in play.
 // A band is 15 missions (band 1: missions 1-15). Exit code 0 when every
 // mission was played (finished or not), 1 when the game could not start,
 // 2 for a bad command line.
@@ -21,7 +25,7 @@ constexpr int kBandLength = 15;
 
 void Usage(FILE* to) {
   std::fputs(
-      "usage: kelvaran-bot [--data DIR] [--step SECONDS] [--band N | MISSION | FIRST-LAST]...\n"
+      "usage: kelvaran-bot [--data DIR] [--step SECONDS] [--size WxH] [--band N | MISSION | FIRST-LAST]...\n"
       "Plays the missions headless with the scripted pilot and prints each one's result.\n",
       to);
 }
@@ -60,6 +64,18 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    if (std::strcmp(a, "--size") == 0 && hasValue) {
+      int w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 || w > 4096 ||
+          h > 4096) {
+        std::fprintf(stderr, "kelvaran-bot: --size takes WIDTHxHEIGHT, from 160x120 to 4096x4096\n");
+        return 2;
+      }
+      options.width = w;
+      options.height = h;
+      continue;
+    }
     long first = 0, last = 0;
     if (std::strcmp(a, "--band") == 0 && hasValue) {
       if (!ParseNumber(argv[++i], &first) || first > 3) {
@@ -95,8 +111,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int count = session.MissionCount();
-  std::printf("%-8s %-9s %5s %7s %7s %6s %8s %7s\n", "mission", "result", "lives", "score", "kills", "band",
-              "seconds", "quiet");
+  std::printf("%-8s %-9s %5s %7s %7s %6s %8s %7s %7s\n", "mission", "result", "lives", "score", "kills",
+              "band", "seconds", "quiet", "damage");
   std::fflush(stdout);
   int finished = 0, played = 0;
   for (int m : missions) {
@@ -111,8 +127,9 @@ int main(int argc, char** argv) {
       continue;
     }
     finished += o.finished;
-    std::printf("%-8d %-9s %5d %7d %6d%% %6d %8.1f %7.1f\n", m, o.finished ? "finished" : "lost", o.lives,
-                o.score, o.killsPercent, o.difficulty + 1, o.seconds, o.quietSeconds);
+    std::printf("%-8d %-9s %5d %7d %6d%% %6d %8.1f %7.1f %6d%%\n", m, o.finished ? "finished" : "lost",
+                o.lives, o.score, o.killsPercent, o.difficulty + 1, o.seconds, o.quietSeconds,
+                o.damagePercent);
     std::fflush(stdout);
   }
   std::printf("finished %d of %d\n", finished, played);
