@@ -1,6 +1,7 @@
 #include "tools/bot/BotRun.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -39,6 +40,8 @@ class BotHost final : public GameHost {
   int screen = SCREEN_LOGO;
   mutable GameInput input;
 };
+
+volatile std::sig_atomic_t g_stop = 0;
 
 bool IsOver(int mode) {
   return mode == GM_FAILED || mode == GM_COMPLETE || mode == GM_GAME_COMPLETE;
@@ -133,6 +136,14 @@ bool BotSession::Open(const std::string& dataDir, const BotOptions& options, std
   return true;
 }
 
+void BotSession::RequestStop() {
+  g_stop = 1;
+}
+
+bool BotSession::StopRequested() {
+  return g_stop != 0;
+}
+
 int BotSession::MissionCount() const {
   return state_->game ? state_->game->MissionCount() : 0;
 }
@@ -181,7 +192,7 @@ MissionOutcome BotSession::Play(int mission) {
       if (strength > 0.0f && now_strength < strength) lost += strength - std::max(now_strength, 0.0f);
       strength = now_strength;
     }
-    if (now - start > s.options.maxSeconds) break;
+    if (now - start > s.options.maxSeconds || g_stop) break;
   }
   const GameSeconds end = GameClockNow();
   const SavedGameRecord& r = game.Record();

@@ -24,7 +24,7 @@ struct MissionOutcome {
   int killsPercent = 0;   // enemies destroyed of those that appeared
   int enemies = 0, kills = 0;
   int difficulty = 0;
-  int damagePercent = 0;  // strength the hero lost, in hundredths of its full strength
+  int damagePercent = 0;      // strength the hero lost, in hundredths of its full strength
   double seconds = 0.0;       // mission time to the end
   double quietSeconds = 0.0;  // from the last enemy in view or enemy shot in the air to the end
 };
@@ -40,8 +40,11 @@ class BotSession {
   bool Open(const std::string& dataDir, const BotOptions& options, std::string* error);
   // Missions in the data (0 before Open).
   [[nodiscard]] int MissionCount() const;
-  // Plays mission n from a new game to its end.
+  // Plays mission n from a new game to its end (or until a stop is asked for).
   MissionOutcome Play(int mission);
+  // Asks the running mission to stop after its frame; safe from a signal handler.
+  static void RequestStop();
+  [[nodiscard]] static bool StopRequested();
 
  private:
   struct State;

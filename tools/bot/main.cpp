@@ -9,8 +9,10 @@
 // The game runs on a hidden window of WxH pixels (160x120), one frame of SECONDS
 // (1/60) at a time, drawing every frame as it does in play.
 // A band is 15 missions (band 1: missions 1-15). Exit code 0 when every
-// mission was played (finished or not), 1 when the game could not start,
+// mission was played (finished or not), 1 when the game could not start or
+// the run was stopped (Ctrl+C, a kill),
 // 2 for a bad command line.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +107,9 @@ int main(int argc, char** argv) {
   }
 
   BotSession session;
+  // Ctrl+C or a kill ends the run after the frame, and the scratch directory goes with it.
+  std::signal(SIGINT, [](int) { BotSession::RequestStop(); });
+  std::signal(SIGTERM, [](int) { BotSession::RequestStop(); });
   std::string error;
   if (!session.Open(data, options, &error)) {
     std::fprintf(stderr, "kelvaran-bot: %s\n", error.c_str());
@@ -121,6 +126,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     const MissionOutcome o = session.Play(m);
+    if (BotSession::StopRequested()) {
+      std::fprintf(stderr, "kelvaran-bot: stopped during mission %d\n", m);
+      return 1;
+    }
     ++played;
     if (!o.built) {
       std::printf("%-8d %-9s\n", m, "not built");
