@@ -391,6 +391,7 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
   void CountShotsFired(int count) override { record.shotsFired += count; }
+  void HoldScroll() override { scrollHoldAsked = true; }
 
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -474,6 +475,11 @@ class CGame : public ObjectWorld {
   Vec3 cameraEye;
   Mat4 view;
   Viewport headlessViewport = {0, 0, 640, 480, 0.0f, 1.0f};  // used without a device
+
+  // A boss holds the scroll this frame: the camera and the hero's drift stop. What the procedures
+  // ask during one frame holds the next.
+  bool scrollHeld = false;
+  bool scrollHoldAsked = false;
 
   // Hero control.
   bool fireFlags[kFireFlags] = {};

@@ -373,6 +373,7 @@ int CGame::startLevel() {
   LogMessagef(0, "%s%d", "Game difficulty = ", record.difficulty);
   record.damageFactor = DamageFactorForDifficulty(record.difficulty);
   lastFrameTime = -1.0f;
+  scrollHeld = scrollHoldAsked = false;  // a boss of the mission before holds nothing here
 
   record.enemiesInMission = 0;
   for (int i = 0; i < levelObjectCount; ++i)

@@ -59,6 +59,8 @@ int CGame::UpdateGame(GameSeconds time) {
   lastFrameTime = now;
   missionTime = now - missionStartTime;
   if (activeCount == 0 || activeObjects[0] == nullptr) return 1;  // no level: nothing to run
+  scrollHeld = scrollHoldAsked && !editMode;
+  scrollHoldAsked = false;
 
   ActivateObjects();
   UpdateObjects();
@@ -220,7 +222,7 @@ void CGame::UpdateCamera(RenderDevice* device, int flags) {
   if (editMode) {
     cameraPointZ = heroZ + kEditCameraLead;
     cameraPoint.z = cameraPointZ;
-  } else if (!cameraHold && !reset) {
+  } else if (!cameraHold && !scrollHeld && !reset) {
     cameraPointZ += kScrollSpeed * frameTime;
   }
 

@@ -67,6 +67,7 @@ class TestGame final : public CGame {
   using CGame::sceneDepthBefore;
   using CGame::scores;
   using CGame::scoreSoundTime;
+  using CGame::scrollHeld;
   using CGame::statistics;
   using CGame::steeringForward;
   using CGame::steeringLateral;
