@@ -218,7 +218,7 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   lateralInput = std::clamp(lateralInput, -lateralLimit, lateralLimit);
   forwardInput = std::clamp(forwardInput, -forwardLimit, forwardLimit);
 
-  const float b = (hero->Strength > 0.0f && !editMode) ? kScrollSpeed * dt : 0.0f;
+  const float b = (hero->Strength > 0.0f && !editMode && !scrollHeld) ? kScrollSpeed * dt : 0.0f;
   const float yaw = hero->Rotation.y;
   float dx = 0.0f;
   float dz = 0.0f;

@@ -82,15 +82,7 @@ int CGame::ResolveEntry(int index) {
   const int before = activeCount;
   CVisualObject* target = nullptr;
   if (e->isEnemy) {
-    const float own = e->pMesh ? Radius(e) : e->ScaleFactor;
-    for (int j = 0; j < activeCount && target == nullptr; ++j) {
-      CVisualObject* t = activeObjects[size_t(j)];
-      if (t->IsBullet() || t->IsChild() || t->pMesh == nullptr || !(t->Strength > 0.0f)) continue;
-      if (!t->isStatic && j != 0) continue;
-      float limit = own + Radius(t);
-      if (j == 0) limit *= kHeroReach;
-      if (Distance3(e->Position, t->Position) <= limit) target = t;
-    }
+    target = EnemyBulletTarget(index);
   } else if (BombHitsGround(index)) {
     AreaDamage(index);
     return before - activeCount;
@@ -100,6 +92,26 @@ int CGame::ResolveEntry(int index) {
   }
   if (target != nullptr) BulletHit(index, target);
   return before - activeCount;
+}
+
+CVisualObject* CGame::EnemyBulletTarget(int bulletIndex) {
+  if (bulletIndex < 0 || bulletIndex >= activeCount) return nullptr;
+  const CVisualObject* e = activeObjects[size_t(bulletIndex)];
+  const float own = e->pMesh ? Radius(e) : e->ScaleFactor;
+  CVisualObject* hero = activeObjects[0];
+  if (!hero->IsBullet() && !hero->IsChild() && hero->pMesh != nullptr && hero->Strength > 0.0f &&
+      Distance3(e->Position, hero->Position) <= (own + Radius(hero)) * kHeroReach)
+    return hero;
+  if (resolvingHits_) {
+    if (!targets_.Built()) targets_.Build(activeObjects.data(), activeCount);
+    return targets_.FirstWithin(e->Position, own);
+  }
+  // Outside a frame's resolution (a single entry resolved on its own) the list is walked.
+  for (int j = 1; j < activeCount; ++j) {
+    CVisualObject* t = activeObjects[size_t(j)];
+    if (CTargetGrid::IsTarget(t) && Distance3(e->Position, t->Position) <= own + Radius(t)) return t;
+  }
+  return nullptr;
 }
 
 void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
@@ -197,6 +209,7 @@ void CGame::DropBonus(const CVisualObject* killed) {
 }
 
 void CGame::TransformToWreck(CVisualObject* w) {
+  targets_.Clear();  // the wreck is another object: it may stand in the way or not
   DetachObjectEffects(w);
   w->LifeEffectsStarted = 0;
   StartObjectEffects(w->DestroyEffect, w, Vec3(), Vec3(), true);

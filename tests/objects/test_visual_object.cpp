@@ -143,6 +143,29 @@ TEST(VisualObject, LaidOnGridOfAFlatObject) {
   EXPECT_STREQ(o.MeshFilename, "Bitmaps\\Game\\");  // the directory is put in front once
 }
 
+TEST(VisualObject, LaidOnGridsOfOneWidthShareOneIndexList) {
+  // Strips two vertices wide of 9 and 4 columns, and a flat object four wide.
+  CVisualObject strips[2], flat;
+  for (CVisualObject* o : {&strips[0], &strips[1], &flat}) o->isLaidOn = 1;
+  strips[0].isLong = strips[1].isLong = 1;
+  strips[0].EndPoint = Vec3(0, 0, 95);
+  strips[1].EndPoint = Vec3(0, 0, 45);
+  flat.ScaleFactor = 3;
+  CLaidOnGrid longer(&strips[0]), shorter(&strips[1]), square(&flat);
+  for (CLaidOnGrid* g : {&longer, &shorter, &square}) g->Rebuild(Slope, nullptr);
+  ASSERT_EQ(shorter.Columns(), 4);
+  EXPECT_EQ(shorter.Indices(), longer.Indices())
+      << "the shorter strip draws the start of the longer one's list";
+  EXPECT_NE(square.Indices(), longer.Indices());
+  // Every cell of the shorter strip, as its own list would have it.
+  for (int j = 0; j < 3; ++j) {
+    const int at = 6 * j, k = 2 * j;
+    const uint16_t cell[6] = {uint16_t(k),     uint16_t(k + 2), uint16_t(k + 1),
+                              uint16_t(k + 1), uint16_t(k + 2), uint16_t(k + 3)};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shorter.Indices()[at + i], cell[i]) << j << "," << i;
+  }
+}
+
 TEST(VisualObject, LaidOnGridOfALongStrip) {
   CVisualObject o;
   o.isLaidOn = 1;
