@@ -92,9 +92,12 @@ constexpr float kTeleporterArrival = 30.0f;  // the mission ends this close to t
 constexpr int UPDATE_CAMERA_RESET = 1;       // UpdateCamera flag
 
 // Hero control.
-constexpr int kFireFlags = 3;                // mouse buttons 0, 1, 2
-constexpr int kKeySteering = 20;             // input that a held arrow key gives
-constexpr float kInputHold = 0.05f;          // seconds an input lasts without new motion
+constexpr int kFireFlags = 3;        // mouse buttons 0, 1, 2
+constexpr int kKeySteering = 20;     // input that a held arrow key gives
+constexpr float kInputHold = 0.05f;  // seconds a mouse input lasts without new motion (bank, pitch)
+// The steering inputs are amounts per frame of this step; other frame times scale them.
+constexpr float kReferenceStep = 1.0f / 60.0f;
+constexpr float kMouseUnitsPerCount = 0.2f;  // world units per mouse count at sensitivity 50
 constexpr float kSteeringLateral = 1152.0f;  // x 0.03: lateral input limit
 constexpr float kSteeringForward = 921.6f;   // x 0.03: forward input limit
 constexpr float kTiltLimit = 0.47123894f;    // 27 degrees of bank or pitch
@@ -484,6 +487,13 @@ class CGame : public ObjectWorld {
   // Hero control.
   bool fireFlags[kFireFlags] = {};
   int32_t forwardInput = 0;
+  // Mouse motion moves the hero by the distance it covered: world units still to move, taken by the
+  // next motion step. While an input holds the mouse's motion (for the bank and pitch, as an input
+  // per reference frame) it moves the hero only through these.
+  float mouseLateralMove = 0.0f;
+  float mouseForwardMove = 0.0f;
+  bool lateralFromMouse = false;
+  bool forwardFromMouse = false;
   int32_t lateralInput = 0;
   GameSeconds lastLateralMotionTime = 0.0;
   GameSeconds lastForwardMotionTime = 0.0;
