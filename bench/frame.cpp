@@ -12,9 +12,10 @@
 // Before that, the built game plays a scripted run into mission 8 in a child
 // process, and its peak resident memory is printed.
 //
-//   bench_frame [--rounds N] [--frames N] [--shot FILE]
+//   bench_frame [--rounds N] [--frames N] [--no-memory] [--shot FILE]
 //
-// --shot writes the held frame as PNG, for comparing pictures between builds.
+// --no-memory leaves out the child run; --shot writes the held frame as PNG, for comparing pictures between
+// builds.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -186,7 +187,8 @@ void main() { fragColour = vec4(vColour, 1.0) * texture(uTexture, vTex); })";
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -259,8 +261,8 @@ void main() { fragColour = vec4(vColour, 1.0) * texture(uTexture, vTex); })";
     view[13] = -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]);
     view[14] = f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2];
     const float t = 1.0f / std::tan(fovY / 2);
-    const float proj[16] = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (zf + zn) / (zn - zf), -1, 0, 0,
-                            2 * zf * zn / (zn - zf), 0};
+    const float proj[16] = {
+        t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (zf + zn) / (zn - zf), -1, 0, 0, 2 * zf * zn / (zn - zf), 0};
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) {
         float v = 0;
@@ -280,6 +282,7 @@ void main() { fragColour = vec4(vColour, 1.0) * texture(uTexture, vTex); })";
 
 int main(int argc, char** argv) {
   int rounds = 3, frames = 40;
+  bool memory = true;
   std::string shot;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -287,10 +290,12 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--frames" && i + 1 < argc)
       frames = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--no-memory")
+      memory = false;
     else if (a == "--shot" && i + 1 < argc)
       shot = std::filesystem::absolute(argv[++i]).string();
     else {
-      std::fprintf(stderr, "usage: bench_frame [--rounds N] [--frames N] [--shot FILE]\n");
+      std::fprintf(stderr, "usage: bench_frame [--rounds N] [--frames N] [--no-memory] [--shot FILE]\n");
       return 2;
     }
   }
@@ -298,9 +303,11 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string home = MakeHome();
 
-  const double rss = GameRunPeakRssMb(home);
-  if (rss < 0)
-    std::printf("peak resident memory, %d frames into mission %d: the game did not run\n", kRssFrames, kMission);
+  const double rss = memory ? GameRunPeakRssMb(home) : 0;
+  if (!memory) {
+  } else if (rss < 0)
+    std::printf("peak resident memory, %d frames into mission %d: the game did not run\n", kRssFrames,
+                kMission);
   else
     std::printf("peak resident memory, %d frames into mission %d: %.1f MB\n", kRssFrames, kMission, rss);
   std::fflush(stdout);

@@ -4,7 +4,10 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -66,40 +69,44 @@ struct GlStateCache {
   float depthRange[2] = {-1, -1};
 };
 
-// The uniform values last uploaded, grouped by what makes them change.
+// What a draw asks of the fixed-function shader. The switches come first: each set of them is
+// compiled into a program of its own, with the switches as constants, so the compiler drops every
+// path the draw does not take (a software rasteriser pays for every instruction it keeps). The values
+// after them are uniforms of that program.
 struct ShaderScalars {
+  // Switches.
   int preTransformed, blendWeights, indexedBlend, vertexFlags, lighting, normalize, localViewer,
       specularEnable, colorVertex;
   int materialSource[4];
+  int lightCount;
   int fogMode;
-  float fogParams[3];
   int texCoordIndex[2];
   int hasTexture[2];
   int colourStage[2][4];
   int alphaStage[2][4];
-  float textureFactor[4];
   int specularAdd;
   int alphaFunc;
-  float alphaRef;
   int fogEnable;
+  // Values.
+  float fogParams[3];
+  float textureFactor[4];
+  float alphaRef;
   float fogColour[3];
-  int modulateOnly;  // picks the program; not a uniform
   float globalAmbient[3];
   float viewportGl[4];
   float targetHeight;
   bool operator==(const ShaderScalars& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
+constexpr size_t kShaderSwitchBytes = offsetof(ShaderScalars, fogParams);
 
-// One linked build of the fixed-function shader with its uniform locations and the values last sent to it.
+// One linked build of the fixed-function shader for one set of switches, with its uniform locations
+// and the values last sent to it.
 struct GlProgram {
   GLuint id = 0;
   struct {
-    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend,
-        vertexFlags, lighting, normalize, localViewer, specularEnable, colorVertex, materialSource,
-        matDiffuse, matAmbient, matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir,
-        lightDiffuse, lightSpecular, lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1,
-        hasTexture, colourStage, alphaStage, textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable,
-        fogColour;
+    GLint world, view, proj, viewportGl, targetHeight, matDiffuse, matAmbient, matSpecular, matEmissive,
+        matPower, globalAmbient, lightDir, lightDiffuse, lightSpecular, lightAmbient, fogParams, texture0,
+        texture1, textureFactor, alphaRef, fogColour;
   } loc = {};
   ShaderScalars scalars;
   bool scalarsValid = false;
@@ -167,11 +174,9 @@ struct RenderDevice::Impl {
   bool presentedValid = false;
 
   GlStateCache gl;
-  // Two builds of the one fixed-function shader: the general one, and the same source with only the
-  // texture x diffuse path compiled in, which the software rasteriser runs several times faster.
-  static constexpr int kGeneralProgram = 0;
-  static constexpr int kModulateProgram = 1;
-  GlProgram programs[2];
+  // The builds of the fixed-function shader made so far, by their switches, and the last one used.
+  std::unordered_map<std::string, std::unique_ptr<GlProgram>> programs;
+  GlProgram* lastProgram = nullptr;
 
   Stats stats, lastStats;
 };

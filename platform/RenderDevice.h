@@ -495,7 +495,7 @@ class RenderDevice {
   void DeleteGlBuffer(VertexBuffer* buffer);
   HRESULT QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
                     const uint32_t* indices, uint32_t indexCount);
-  void ApplyState(const DrawState& state);
+  bool ApplyState(const DrawState& state);
   uint32_t BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_t stride);
   HRESULT ReadFramebuffer(uint32_t framebuffer, Image* out);
 
