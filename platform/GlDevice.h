@@ -133,6 +133,7 @@ struct RenderDevice::Impl {
   GammaRamp gamma;
   VertexBuffer* stream = nullptr;
   uint32_t streamStride = 0;
+  IndexBuffer* indices = nullptr;
   bool inScene = false;
   bool needsReset = false;
   StateBlock::Data* recording = nullptr;
@@ -141,6 +142,7 @@ struct RenderDevice::Impl {
   // Live objects, so they can be told when the device goes.
   std::vector<Texture*> textures;
   std::vector<VertexBuffer*> buffers;
+  std::vector<IndexBuffer*> indexBuffers;
   std::vector<StateBlock::Data*> blocks;
 
   // Pending merged draw.
@@ -148,8 +150,10 @@ struct RenderDevice::Impl {
     bool active = false;
     DrawState state;
     GLenum mode = GL_TRIANGLES;
-    VertexBuffer* buffer = nullptr;  // draw from a vertex buffer (non-indexed range)
+    VertexBuffer* buffer = nullptr;      // draw from a vertex buffer (non-indexed range)
+    IndexBuffer* indexBuffer = nullptr;  // with buffer: an indexed draw of count indices from first
     uint32_t first = 0, count = 0;
+    uint32_t minIndex = 0, maxIndex = 0;  // the vertices an indexed draw names
     uint32_t stride = 0;
     std::vector<uint8_t> vertices;  // caller-memory draws, copied
     uint32_t vertexCount = 0;

@@ -217,6 +217,7 @@ void RenderDevice::ResetStates() {
       Viewport{0, 0, static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight), 0, 1};
   d.stream = nullptr;
   d.streamStride = 0;
+  d.indices = nullptr;
   ++d.cur.transformGen;
   ++d.cur.lightGen;
   ++d.cur.materialGen;
@@ -747,6 +748,46 @@ HRESULT RenderDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uin
   return S_OK;
 }
 
+HRESULT RenderDevice::CreateIndexBuffer(uint32_t count, std::unique_ptr<IndexBuffer>* out) {
+  if (!out) return E_INVALIDARG;
+  out->reset();
+  if (count == 0 || count > (1u << 28)) return DEVERR_INVALIDCALL;
+  std::unique_ptr<IndexBuffer> ib(new IndexBuffer);
+  ib->device_ = this;
+  ib->count_ = count;
+  HRESULT hr = CreateGlIndexBuffer(ib.get());
+  if (Failed(hr)) return hr;
+  impl_->indexBuffers.push_back(ib.get());
+  *out = std::move(ib);
+  return S_OK;
+}
+
+IndexBuffer::~IndexBuffer() {
+  if (device_) device_->ForgetIndexBuffer(this);
+}
+
+HRESULT IndexBuffer::Fill(uint32_t first, const uint32_t* indices, uint32_t count) {
+  if (!indices || count == 0 || first >= count_ || count > count_ - first) return DEVERR_INVALIDCALL;
+  if (!device_) return DEVERR_DEVICELOST;
+  return device_->UploadIndices(this, first, indices, count);
+}
+
+HRESULT RenderDevice::SetIndices(IndexBuffer* buffer) {
+  if (buffer && buffer->device_ != this) return DEVERR_INVALIDCALL;
+  impl_->indices = buffer;
+  return S_OK;
+}
+
+void RenderDevice::ForgetIndexBuffer(IndexBuffer* buffer) {
+  Impl& d = *impl_;
+  if (d.pending.active && d.pending.indexBuffer == buffer) FlushDraws();
+  if (d.indices == buffer) d.indices = nullptr;
+  DeleteGlIndexBuffer(buffer);
+  d.indexBuffers.erase(std::remove(d.indexBuffers.begin(), d.indexBuffers.end(), buffer),
+                       d.indexBuffers.end());
+  buffer->device_ = nullptr;
+}
+
 RenderDevice::Stats RenderDevice::GetLastFrameStats() const {
   return impl_->lastStats;
 }
@@ -799,6 +840,11 @@ RenderDevice::~RenderDevice() {
     b->device_ = nullptr;
   }
   d.buffers.clear();
+  for (IndexBuffer* b : d.indexBuffers) {
+    DeleteGlIndexBuffer(b);
+    b->device_ = nullptr;
+  }
+  d.indexBuffers.clear();
   for (StateBlock::Data* b : d.blocks) b->device = nullptr;
   d.blocks.clear();
   d.recordingBlock.reset();

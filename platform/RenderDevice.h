@@ -357,6 +357,25 @@ class VertexBuffer {
   bool locked_ = false;
 };
 
+// An index buffer of 32-bit vertex numbers, static: filled once (or seldom) and drawn many times.
+class IndexBuffer {
+ public:
+  ~IndexBuffer();
+  IndexBuffer(const IndexBuffer&) = delete;
+  IndexBuffer& operator=(const IndexBuffer&) = delete;
+
+  uint32_t Count() const { return count_; }  // indices
+  // Writes count indices from index first on.
+  [[nodiscard]] HRESULT Fill(uint32_t first, const uint32_t* indices, uint32_t count);
+
+ private:
+  friend class RenderDevice;
+  IndexBuffer() = default;
+  RenderDevice* device_ = nullptr;
+  uint32_t glName_ = 0;
+  uint32_t count_ = 0;
+};
+
 // A recorded set of device states (render states, texture-stage states, textures, vertex format,
 // transforms, lights, material, viewport). Capture refreshes the recorded values from the device;
 // Apply sets them again. Owned by the caller; made by the device.
@@ -444,11 +463,18 @@ class RenderDevice {
   [[nodiscard]] HRESULT CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
                                            std::unique_ptr<VertexBuffer>* out);
   HRESULT SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride);
+  [[nodiscard]] HRESULT CreateIndexBuffer(uint32_t count, std::unique_ptr<IndexBuffer>* out);
+  HRESULT SetIndices(IndexBuffer* buffer);
 
   // Drawing. primitiveCount counts triangles (lines, points) of the given type.
   [[nodiscard]] HRESULT DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
   [[nodiscard]] HRESULT DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                         uint32_t stride);
+  // Indexed draw of a triangle list from the stream source through the index buffer set by SetIndices:
+  // indices startIndex .. startIndex + 3 x primitiveCount - 1, each naming a vertex of
+  // minIndex .. minIndex + numVertices - 1.
+  [[nodiscard]] HRESULT DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                             uint32_t startIndex, uint32_t primitiveCount);
   // Indexed draw from caller memory with 16-bit indices; vertices minIndex .. minIndex + numVertices - 1 are
   // used.
   [[nodiscard]] HRESULT DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
@@ -476,11 +502,13 @@ class RenderDevice {
  private:
   friend class Texture;
   friend class VertexBuffer;
+  friend class IndexBuffer;
   friend class StateBlock;
   RenderDevice();
   void ResetStates();
   void ForgetTexture(Texture* texture);
   void ForgetVertexBuffer(VertexBuffer* buffer);
+  void ForgetIndexBuffer(IndexBuffer* buffer);
   void FlushDraws();
   HRESULT CreateGl();
   void DestroyGl();
@@ -493,6 +521,9 @@ class RenderDevice {
   void PrepareBufferWrite(VertexBuffer* buffer);
   HRESULT UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size);
   void DeleteGlBuffer(VertexBuffer* buffer);
+  HRESULT CreateGlIndexBuffer(IndexBuffer* buffer);
+  HRESULT UploadIndices(IndexBuffer* buffer, uint32_t first, const uint32_t* indices, uint32_t count);
+  void DeleteGlIndexBuffer(IndexBuffer* buffer);
   HRESULT QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
                     const uint32_t* indices, uint32_t indexCount);
   bool ApplyState(const DrawState& state);

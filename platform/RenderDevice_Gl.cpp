@@ -525,6 +525,34 @@ void RenderDevice::DeleteGlBuffer(VertexBuffer* buffer) {
   buffer->glName_ = 0;
 }
 
+HRESULT RenderDevice::CreateGlIndexBuffer(IndexBuffer* buffer) {
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  if (!name) return DEVERR_OUTOFVIDEOMEMORY;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+  glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(buffer->count_) * 4, nullptr, GL_STATIC_DRAW);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    glDeleteBuffers(1, &name);
+    return DEVERR_OUTOFVIDEOMEMORY;
+  }
+  buffer->glName_ = name;
+  return S_OK;
+}
+
+HRESULT RenderDevice::UploadIndices(IndexBuffer* buffer, uint32_t first, const uint32_t* indices,
+                                    uint32_t count) {
+  if (impl_->pending.active && impl_->pending.indexBuffer == buffer) FlushDraws();
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(first) * 4, GLsizeiptr(count) * 4, indices);
+  return S_OK;
+}
+
+void RenderDevice::DeleteGlIndexBuffer(IndexBuffer* buffer) {
+  if (!buffer->glName_) return;
+  if (impl_->glContext) glDeleteBuffers(1, &buffer->glName_);
+  buffer->glName_ = 0;
+}
+
 // The vertex array describing fvf vertices of the given stride in a GL buffer, made once and kept.
 uint32_t RenderDevice::BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_t stride) {
   Impl& d = *impl_;
@@ -1093,6 +1121,7 @@ HRESULT RenderDevice::QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t
     p.state = d.cur;
     p.mode = mode;
     p.buffer = nullptr;
+    p.indexBuffer = nullptr;
     p.stride = stride;
     p.vertices.clear();
     p.indices.clear();
@@ -1191,9 +1220,41 @@ HRESULT RenderDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, ui
   p.state = d.cur;
   p.mode = mode;
   p.buffer = vb;
+  p.indexBuffer = nullptr;
   p.stride = stride;
   p.first = startVertex;
   p.count = n;
+  return S_OK;
+}
+
+HRESULT RenderDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                           uint32_t startIndex, uint32_t primitiveCount) {
+  Impl& d = *impl_;
+  ++d.stats.drawCalls;
+  VertexBuffer* vb = d.stream;
+  IndexBuffer* ib = d.indices;
+  const uint32_t stride = d.streamStride;
+  const uint32_t size = FvfVertexSize(d.cur.fvf);
+  if (type != PT_TRIANGLELIST || !vb || !ib || primitiveCount == 0 || numVertices == 0 || size == 0 ||
+      stride < size || !d.glContext || vb->locked_) {
+    return DEVERR_INVALIDCALL;
+  }
+  const uint64_t count = uint64_t(primitiveCount) * 3;
+  if (uint64_t(startIndex) + count > ib->count_ || (uint64_t(minIndex) + numVertices) * stride > vb->size_)
+    return DEVERR_INVALIDCALL;
+  FlushDraws();
+  Impl::Pending& p = d.pending;
+  p.active = true;
+  p.mergeable = false;
+  p.state = d.cur;
+  p.mode = GL_TRIANGLES;
+  p.buffer = vb;
+  p.indexBuffer = ib;
+  p.stride = stride;
+  p.first = startIndex;
+  p.count = static_cast<uint32_t>(count);
+  p.minIndex = minIndex;
+  p.maxIndex = minIndex + numVertices - 1;
   return S_OK;
 }
 
@@ -1205,9 +1266,21 @@ void RenderDevice::FlushDraws() {
   if (!ApplyState(p.state)) {
     // No program for this state: the draw is dropped (the log has the compiler's message).
     p.buffer = nullptr;
+    p.indexBuffer = nullptr;
     p.vertices.clear();
     p.indices.clear();
     p.vertexCount = 0;
+    return;
+  }
+  if (p.buffer && p.indexBuffer) {
+    BindVertexLayout(p.buffer->glName_, p.state.fvf, p.stride);
+    // The vertex array keeps the element buffer it was last drawn with; only these draws use one.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indexBuffer->glName_);
+    glDrawRangeElements(p.mode, p.minIndex, p.maxIndex, static_cast<GLsizei>(p.count), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(p.first) * 4));
+    ++d.stats.glDraws;
+    p.buffer = nullptr;
+    p.indexBuffer = nullptr;
     return;
   }
   if (p.buffer) {
