@@ -166,9 +166,10 @@ struct RenderDevice::Impl {
   // GL objects.
   GLuint presentProgram = 0, emptyVao = 0;
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
-  GLuint presentFbo = 0, presentColour = 0;
+  GLuint presentFbo = 0, presentColour = 0;  // only for a ramp on a window of another size
   GLuint rampTexture = 0;
   bool rampDirty = true;
+  bool rampIdentity = true;  // the ramp as last sent changes no value
   GLuint samplers[kMaxTextureStages] = {};
   uint32_t samplerState[kMaxTextureStages][6];  // addressU, addressV, mag, min, mip, anisotropy as last sent
   GLuint streamVbo = 0, streamIbo = 0;

@@ -419,7 +419,8 @@ class RenderDevice {
   [[nodiscard]] HRESULT Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
   [[nodiscard]] HRESULT BeginScene();
   [[nodiscard]] HRESULT EndScene();
-  // Shows the back buffer through the gamma ramp.
+  // Shows the back buffer through the gamma ramp: one copy into the window (one pass when the ramp is not
+  // the identity).
   [[nodiscard]] HRESULT Present();
 
   // States.
@@ -484,7 +485,8 @@ class RenderDevice {
   // Read-back and screenshots.
   // The back buffer as drawn so far (before gamma), rows top-down.
   [[nodiscard]] HRESULT ReadBackBuffer(Image* out);
-  // The frame last presented, after the gamma ramp.
+  // The frame last presented, after the gamma ramp, until the next frame clears or draws into the back
+  // buffer.
   [[nodiscard]] HRESULT ReadPresentedFrame(Image* out);
   // Writes the frame last presented (after gamma) as a PNG file.
   [[nodiscard]] HRESULT SaveScreenshot(const char* path);

@@ -311,8 +311,11 @@ HRESULT RenderDevice::CreateTargets() {
     glDeleteFramebuffers(1, &d.sceneFbo);
     glDeleteTextures(1, &d.sceneColour);
     glDeleteRenderbuffers(1, &d.sceneDepth);
+  }
+  if (d.presentFbo) {
     glDeleteFramebuffers(1, &d.presentFbo);
     glDeleteTextures(1, &d.presentColour);
+    d.presentFbo = d.presentColour = 0;
   }
   d.gl = GlStateCache{};
   d.fboWidth = pp_.backBufferWidth;
@@ -328,7 +331,6 @@ HRESULT RenderDevice::CreateTargets() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   };
   colourTexture(&d.sceneColour);
-  colourTexture(&d.presentColour);
   glGenRenderbuffers(1, &d.sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
@@ -337,18 +339,12 @@ HRESULT RenderDevice::CreateTargets() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.sceneColour, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glGenFramebuffers(1, &d.presentFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
-  ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!ok) {
     PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
     return DEVERR_OUTOFVIDEOMEMORY;
   }
   // Start black, as a fresh back buffer shows.
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   d.gl.framebuffer = d.sceneFbo;
@@ -368,9 +364,9 @@ void RenderDevice::DestroyGl() {
   glDeleteSamplers(kMaxTextureStages, d.samplers);
   glDeleteTextures(1, &d.rampTexture);
   glDeleteFramebuffers(1, &d.sceneFbo);
-  glDeleteFramebuffers(1, &d.presentFbo);
+  if (d.presentFbo) glDeleteFramebuffers(1, &d.presentFbo);
   glDeleteTextures(1, &d.sceneColour);
-  glDeleteTextures(1, &d.presentColour);
+  if (d.presentColour) glDeleteTextures(1, &d.presentColour);
   glDeleteRenderbuffers(1, &d.sceneDepth);
   for (auto& kv : d.programs) glDeleteProgram(kv.second->id);
   d.programs.clear();
@@ -1263,6 +1259,7 @@ void RenderDevice::FlushDraws() {
   Impl::Pending& p = d.pending;
   if (!p.active) return;
   p.active = false;
+  d.presentedValid = false;  // the frame shown lived in the back buffer
   if (!ApplyState(p.state)) {
     // No program for this state: the draw is dropped (the log has the compiler's message).
     p.buffer = nullptr;
@@ -1348,7 +1345,10 @@ HRESULT RenderDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t ste
     glClearStencil(static_cast<GLint>(stencil & 0xFF));
     bits |= GL_STENCIL_BUFFER_BIT;
   }
-  if (bits) glClear(bits);
+  if (bits) {
+    glClear(bits);
+    if (bits & GL_COLOR_BUFFER_BIT) d.presentedValid = false;  // the frame shown lived in the back buffer
+  }
   return S_OK;
 }
 
@@ -1358,90 +1358,91 @@ HRESULT RenderDevice::Present() {
   FlushDraws();
   GlStateCache& g = d.gl;
   // The display shows the high byte of each 16-bit ramp entry; that byte is what the ramp texture holds.
-  bool identity = true;
   if (d.rampDirty) {
     uint8_t texels[256 * 4];
+    d.rampIdentity = true;
     for (int i = 0; i < 256; ++i) {
       texels[i * 4 + 0] = static_cast<uint8_t>(d.gamma.red[i] >> 8);
       texels[i * 4 + 1] = static_cast<uint8_t>(d.gamma.green[i] >> 8);
       texels[i * 4 + 2] = static_cast<uint8_t>(d.gamma.blue[i] >> 8);
       texels[i * 4 + 3] = 255;
+      d.rampIdentity =
+          d.rampIdentity && texels[i * 4] == i && texels[i * 4 + 1] == i && texels[i * 4 + 2] == i;
     }
     glActiveTexture(kRampUnit);
     glBindTexture(GL_TEXTURE_2D, d.rampTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     d.rampDirty = false;
   }
-  for (int i = 0; i < 256 && identity; ++i) {
-    identity = (d.gamma.red[i] >> 8) == i && (d.gamma.green[i] >> 8) == i && (d.gamma.blue[i] >> 8) == i;
+  if (g.scissor != 0) {
+    glDisable(GL_SCISSOR_TEST);
+    g.scissor = 0;
   }
-  if (identity) {
-    // A ramp that changes nothing costs a copy instead of a pass.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presentFbo);
-    if (g.scissor != 0) {
-      glDisable(GL_SCISSOR_TEST);
-      g.scissor = 0;
-    }
-    if (g.colourMask != 0xF) {
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      g.colourMask = 0xF;
-    }
-    glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0,
-                      static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    g.framebuffer = ~0u;
-  } else {
-    // Gamma pass: back buffer through the ramp into the presented frame.
-    glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
-    g.framebuffer = d.presentFbo;
-    glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
-    g.viewport[0] = -1;
-    if (g.depthTest != 0) {
-      glDisable(GL_DEPTH_TEST);
-      g.depthTest = 0;
-    }
-    if (g.blend != 0) {
-      glDisable(GL_BLEND);
-      g.blend = 0;
-    }
-    if (g.cull != 0) {
-      glDisable(GL_CULL_FACE);
-      g.cull = 0;
-    }
-    if (g.scissor != 0) {
-      glDisable(GL_SCISSOR_TEST);
-      g.scissor = 0;
-    }
-    if (g.colourMask != 0xF) {
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      g.colourMask = 0xF;
-    }
-    if (g.polygonMode != GL_FILL) {
-      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-      g.polygonMode = GL_FILL;
-    }
-    glUseProgram(d.presentProgram);
-    g.program = d.presentProgram;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.sceneColour);
-    g.boundTexture[0] = d.sceneColour;
-    glActiveTexture(kRampUnit);
-    glBindTexture(GL_TEXTURE_2D, d.rampTexture);
-    glBindVertexArray(d.emptyVao);
-    g.vao = d.emptyVao;
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (g.colourMask != 0xF) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.colourMask = 0xF;
   }
-  // Then to the window, stretched when the window's size has moved away from the back buffer's.
   int ww = 0, wh = 0;
   SDL_Window* win = static_cast<SDL_Window*>(d.window->NativeHandle());
   SDL_GL_GetDrawableSize(win, &ww, &wh);
+  const GLint fw = static_cast<GLint>(d.fboWidth), fh = static_cast<GLint>(d.fboHeight);
+  const bool same = ww == fw && wh == fh;
   if (ww > 0 && wh > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presentFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bool same = ww == static_cast<int>(d.fboWidth) && wh == static_cast<int>(d.fboHeight);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0, ww, wh,
-                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    // The window's own framebuffer is the only copy made: the scene goes there in one blit, or through
+    // the ramp in one pass. Only a ramp on a window of another size needs a frame in between.
+    GLuint source = d.sceneFbo;
+    if (!d.rampIdentity) {
+      GLuint target = 0;
+      if (!same) {
+        if (!d.presentFbo) {
+          glActiveTexture(kUploadUnit);
+          glGenTextures(1, &d.presentColour);
+          glBindTexture(GL_TEXTURE_2D, d.presentColour);
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fw, fh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+          glGenFramebuffers(1, &d.presentFbo);
+          glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
+          glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
+        }
+        target = d.presentFbo;
+        source = d.presentFbo;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      glViewport(0, 0, fw, fh);
+      g.viewport[0] = -1;
+      if (g.depthTest != 0) {
+        glDisable(GL_DEPTH_TEST);
+        g.depthTest = 0;
+      }
+      if (g.blend != 0) {
+        glDisable(GL_BLEND);
+        g.blend = 0;
+      }
+      if (g.cull != 0) {
+        glDisable(GL_CULL_FACE);
+        g.cull = 0;
+      }
+      if (g.polygonMode != GL_FILL) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        g.polygonMode = GL_FILL;
+      }
+      glUseProgram(d.presentProgram);
+      g.program = d.presentProgram;
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, d.sceneColour);
+      g.boundTexture[0] = d.sceneColour;
+      glActiveTexture(kRampUnit);
+      glBindTexture(GL_TEXTURE_2D, d.rampTexture);
+      glBindVertexArray(d.emptyVao);
+      g.vao = d.emptyVao;
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    if (d.rampIdentity || !same) {
+      // Stretched when the window's size has moved away from the back buffer's.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, fw, fh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    }
     g.framebuffer = ~0u;
   }
   // A GL error means a fault in this device; the first few are logged for the maintainer.
@@ -1451,6 +1452,7 @@ HRESULT RenderDevice::Present() {
     ++errorsLogged;
   }
   SDL_GL_SwapWindow(win);
+  // The presented frame is the back buffer through the ramp, until the next frame draws into it.
   d.presentedValid = true;
   d.lastStats = d.stats;
   d.stats = Stats{};
@@ -1485,8 +1487,17 @@ HRESULT RenderDevice::ReadBackBuffer(Image* out) {
 }
 
 HRESULT RenderDevice::ReadPresentedFrame(Image* out) {
-  if (!impl_->presentedValid) return DEVERR_INVALIDCALL;
-  return ReadFramebuffer(impl_->presentFbo, out);
+  Impl& d = *impl_;
+  if (!d.presentedValid) return DEVERR_INVALIDCALL;
+  HRESULT hr = ReadFramebuffer(d.sceneFbo, out);
+  if (Failed(hr) || d.rampIdentity) return hr;
+  uint8_t* p = out->Pixels();
+  for (size_t i = 0, n = static_cast<size_t>(out->Width()) * out->Height(); i < n; ++i, p += 4) {
+    p[0] = static_cast<uint8_t>(d.gamma.red[p[0]] >> 8);
+    p[1] = static_cast<uint8_t>(d.gamma.green[p[1]] >> 8);
+    p[2] = static_cast<uint8_t>(d.gamma.blue[p[2]] >> 8);
+  }
+  return S_OK;
 }
 
 HRESULT RenderDevice::SaveScreenshot(const char* path) {
