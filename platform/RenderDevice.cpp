@@ -701,6 +701,8 @@ HRESULT RenderDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_
   if (!vb->shadow_) return E_OUTOFMEMORY;
   HRESULT hr = CreateGlBuffer(vb.get());
   if (Failed(hr)) return hr;
+  // A static buffer's vertices live on the device only; a lock brings a copy back for its duration.
+  if (!vb->IsDynamic()) vb->shadow_.reset();
   impl_->buffers.push_back(vb.get());
   *out = std::move(vb);
   return S_OK;
@@ -716,7 +718,14 @@ HRESULT VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t
   if (offset >= size_ || size > size_ - offset) return DEVERR_INVALIDCALL;
   if (!device_) return DEVERR_DEVICELOST;
   device_->PrepareBufferWrite(this);
-  if (flags & LOCK_DISCARD) std::memset(shadow_.get(), 0, size_);
+  if (!shadow_) {
+    shadow_.reset(new (std::nothrow) uint8_t[size_]());
+    if (!shadow_) return E_OUTOFMEMORY;
+    // Without a discard the buffer keeps the vertices it holds wherever the caller writes none.
+    if (!(flags & LOCK_DISCARD)) device_->DownloadBuffer(this);
+  } else if (flags & LOCK_DISCARD) {
+    std::memset(shadow_.get(), 0, size_);
+  }
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -728,7 +737,9 @@ HRESULT VertexBuffer::Unlock() {
   if (!locked_) return DEVERR_INVALIDCALL;
   locked_ = false;
   if (!device_) return DEVERR_DEVICELOST;
-  return device_->UploadBuffer(this, lockOffset_, lockSize_);
+  HRESULT hr = device_->UploadBuffer(this, lockOffset_, lockSize_);
+  if (!IsDynamic()) shadow_.reset();
+  return hr;
 }
 
 HRESULT VertexBuffer::Fill(uint32_t offset, const void* data, uint32_t size, uint32_t flags) {

@@ -352,7 +352,7 @@ class VertexBuffer {
   uint32_t size_ = 0;
   uint32_t usage_ = 0;
   uint32_t fvf_ = 0;
-  std::unique_ptr<uint8_t[]> shadow_;  // the CPU copy that Lock hands out
+  std::unique_ptr<uint8_t[]> shadow_;  // the CPU copy that Lock hands out (static buffers: while locked)
   uint32_t lockOffset_ = 0, lockSize_ = 0;
   bool locked_ = false;
 };
@@ -521,6 +521,7 @@ class RenderDevice {
   void DeleteGlTexture(Texture* texture);
   HRESULT CreateGlBuffer(VertexBuffer* buffer);
   void PrepareBufferWrite(VertexBuffer* buffer);
+  void DownloadBuffer(VertexBuffer* buffer);
   HRESULT UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size);
   void DeleteGlBuffer(VertexBuffer* buffer);
   HRESULT CreateGlIndexBuffer(IndexBuffer* buffer);

@@ -494,6 +494,11 @@ void RenderDevice::PrepareBufferWrite(VertexBuffer* buffer) {
   if (impl_->pending.active && impl_->pending.buffer == buffer) FlushDraws();
 }
 
+void RenderDevice::DownloadBuffer(VertexBuffer* buffer) {
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
+  glGetBufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer->size_, buffer->shadow_.get());
+}
+
 HRESULT RenderDevice::UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size) {
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
   if (buffer->IsDynamic() && offset == 0 && size == buffer->size_) {
