@@ -40,8 +40,8 @@ constexpr int kBandColours = 4;
 constexpr int kLayerPathSize = 256;  // 255 characters and the terminator
 constexpr uint32_t kTerrainFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX2;
 constexpr int kSideColumns = 16;     // drawn columns beyond either side of the map (400 world units)
-constexpr int kEndRows = 100;        // drawn rows past the map's last row (1667 world units)
-constexpr int kDrawnRowsAhead = 30;  // ground rows drawn beyond the 59-row window, to the view's far edge
+constexpr int kEndRows = 130;        // drawn rows past the map's last row (2167 world units)
+constexpr int kDrawnRowsAhead = 60;  // rows drawn beyond the 59-row window, out to the far clip plane
 constexpr int kMaxBakedSize = 2048;  // texels a side of a baked ground texture, at most
 
 // One terrain vertex as the vertex buffer holds it (position, normal, diffuse, two texture pairs).
