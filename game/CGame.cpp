@@ -72,7 +72,7 @@ CGame::CGame(GameHost* host) : pHost(host ? host : &g_headlessHost) {
   InitResultsButtons();
   scores.onEntrySaved = [this](const ScoreEntry& row) { KeepGameRow(row); };
   gameMode = GM_RUNNING;
-  lastFrameTime = -1.0f;
+  lastFrameTime = -1.0;
   editMode = false;
   gp_Game = this;
 }
