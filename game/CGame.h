@@ -352,9 +352,9 @@ class CGame : public ObjectWorld {
   Vec3 ProjectPoint(const Vec3& world) const;
   Vec3 UnprojectPoint(const Vec3& screen) const;
   [[nodiscard]] Viewport CurrentViewport() const;
-  // Screen x in pixels of the left and right sides of a sphere as the camera sees it; false when the
-  // sphere holds the eye or lies behind it.
-  bool ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const;
+  // Screen pixels of a sphere's sides as the camera sees it: along x (axis 0) left and right, along y
+  // (axis 1) top and bottom; false when the sphere holds the eye or lies behind it.
+  bool ScreenSpan(const Vec3& centre, float radius, int axis, float* low, float* high) const;
 
   // Drawing, HUD and mission results.
   // Draws one frame of the game state on the game's device (nothing without one).
