@@ -263,8 +263,12 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
     dx = steer(lateralInput, lateralLimit, lateralFromMouse, mouseLateralMove);
     dz = b + steer(forwardInput, forwardLimit, forwardFromMouse, mouseForwardMove);
   }
-  mouseLateralMove = 0.0f;
-  mouseForwardMove = 0.0f;
+  // A frame without elapsed time (the first after a start or a pause) leaves the mouse's distance
+  // for the next one.
+  if (dt > 0.0f) {
+    mouseLateralMove = 0.0f;
+    mouseForwardMove = 0.0f;
+  }
 
   float x = hero->Position.x + dx;
   float z = std::max(hero->Position.z + dz, g_NearZ + 100.0f);
