@@ -462,6 +462,7 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
   const char* keys[] = {"Click to continue",
                         "PAUSE",
                         "(Your game will be saved)",
+                        "(The mission waits for you)",
                         "Resume",
                         "Exit",
                         "Back",
