@@ -57,9 +57,10 @@ enum OptionsChild : int {
   OPT_MOUSE_LABEL = 10,
   OPT_CONTROLS = 11,  // opens the Controls screen
   OPT_VSYNC = 12,     // "Vsync On" / "Vsync Off": pressing it switches
-  OPT_BACK = 13,
-  OPT_RESET = 14,
-  OPT_COUNT = 15,
+  OPT_LANGUAGE = 13,  // the language in force; pressing it (or Left and Right) goes to the next one
+  OPT_BACK = 14,
+  OPT_RESET = 15,
+  OPT_COUNT = 16,
 };
 constexpr float kOptionsSliderKeyStep = 0.05f;  // Left or Right on a slider
 constexpr int kPauseItems = 2;
@@ -125,6 +126,16 @@ void DrawOptions();
 // A slider click (or Left and Right on a chosen slider) applies and saves its value at once; Back saves
 // the key table; Reset restores defaults; the Controls item opens the Controls screen.
 void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The languages: the one after (step 1) or before (step -1) the language in force, in language.ini's
+// order and cycling, into out; "" when the file holds none.
+void NextLanguage(int step, char* out, int outSize);
+// Makes name the player's language at once (texts, menu captions, the font's glyph table, the labels
+// of the controls, kept with their codes) and remembers it in config.ini; false for a name that is no
+// language of language.ini.
+bool ApplyLanguage(const char* name);
+// What the language item shows: "<Language>: <the language's own name>", in the language in force.
+void LanguageCaption(char* out, int outSize);
 
 // State 8 (called after the switch): the first cell chosen, nothing waiting.
 void PrepareControls();

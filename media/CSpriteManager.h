@@ -107,6 +107,8 @@ class CSpriteManager {
 
   // Bitmap font: binds the font texture and reads the glyph table (widths once per run).
   void LoadSymbolWidths(const char* fontFile);
+  // Reads the whole glyph table again, widths too, for the current font (the language changed).
+  void ReloadGlyphTable();
   // Glyph index of c in the font's character list, -1 when absent.
   int SymbolIndex(char c) const;
   // Draws the translation of key (or the key) at (x, y) with glyph cells size high (TXT_* flags);

@@ -42,6 +42,14 @@ void CSpriteManager::LoadSymbolWidths(const char* file) {
   widthsLoaded = 1;
 }
 
+void CSpriteManager::ReloadGlyphTable() {
+  widthsLoaded = 0;
+  for (float& w : symbolWidths) w = 0.0f;
+  char name[kFontFileSize];
+  CopyText(name, sizeof(name), fontFile);
+  LoadSymbolWidths(name);
+}
+
 int CSpriteManager::SymbolIndex(char c) const {
   return FindSymbol(symbolList, c);
 }
