@@ -27,6 +27,10 @@ constexpr const char* kMenuTitle = "Bitmaps\\Menu\\QL_Title02.png";
 constexpr const char* kFlameSheet = "Bitmaps\\Common\\QL_ef_flame01_4.jpg";
 constexpr const char* kOptionsBackground = "Bitmaps\\Menu\\QL_Options.jpg";
 constexpr const char* kInstructionsPicture = "Bitmaps\\Game\\QL_Instructions.jpg";
+constexpr const char* kEndingPicture = "Bitmaps\\Game\\QL_Ending.jpg";  // where a language names none
+constexpr const char* kEndingMusic = "Music\\kelvaran_ending.ogg";
+constexpr int kMaxEndingLines = 12;       // ending.line1, ending.line2, ... up to the first missing one
+constexpr uint32_t kEndingGuardMs = 250;  // input is ignored this long after the ending comes up
 constexpr const char* kSliderBar = "Bitmaps\\Menu\\QL_polzun01.png";
 constexpr const char* kSliderThumb = "Bitmaps\\Menu\\QL_polzun02.png";
 constexpr const char* kSoundDirectory = "Sound\\";
@@ -150,6 +154,14 @@ void ControlsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 [[nodiscard]] const char* ControlsMessage();
 // Centre of a cell of the table in screen fractions.
 void ControlsCellCentre(int row, int column, float* x, float* y);
+
+// State 11, the campaign won (called by the switch): the ending's picture, title and lines in the
+// player's language; Enter, Esc, Space, a mouse button or a pad's A or B end the game (EndGame).
+void PrepareEnding();
+void DrawEnding();
+void EndingInput(uint32_t message, uintptr_t wParam);
+// How many ending lines the language holds (ending.line1 on, up to the first missing one).
+[[nodiscard]] int EndingLineCount();
 
 // State 10: continue the saved game, start a new one, or back; by the mouse, or Up, Down, Enter and Esc.
 void DrawContinuePrompt();

@@ -357,6 +357,8 @@ class CGame : public ObjectWorld {
   void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
+  // Whether the Next button works: another mission follows, or the campaign is won (the ending).
+  [[nodiscard]] bool NextWorks() const;
   // A key on the mission-end panel: Up, Down, Left and Right move the highlight over the buttons that
   // work, Enter or Space presses the highlighted one (in the panel's next frame), Esc highlights Menu.
   void ResultsKey(int key);

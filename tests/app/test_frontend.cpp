@@ -240,6 +240,51 @@ TEST_F(FrontEndTest, PauseMenuExitWithAHighScoreOpensNameEntryOnTheStatistics) {
   EXPECT_EQ(ConfirmSounds(), sounds + 1);
 }
 
+// The ending, once the campaign is won: its music plays, and a key, a mouse button or a pad's A or B
+// (not before a quarter second has passed) ends the game: a total that enters the table asks for a
+// name, else the menu comes with its music.
+TEST_F(FrontEndTest, EndingLeavesByKeyButtonOrPadForTheScores) {
+  ClockUseVirtual();
+  struct Way {
+    const char* what;
+    uint32_t message;
+    uintptr_t wParam;
+  };
+  const Way ways[] = {{"Enter", WM_KEYDOWN, VK_RETURN},    {"Esc", WM_KEYDOWN, VK_ESCAPE},
+                      {"Space", WM_KEYDOWN, VK_SPACE},     {"left button", WM_LBUTTONDOWN, 1},
+                      {"right button", WM_RBUTTONDOWN, 2}, {"pad A", WM_KEYDOWN, VK_GAMEPAD_A},
+                      {"pad B", WM_KEYDOWN, VK_GAMEPAD_B}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    game->scores.entering = 0;
+    for (int i = 0; i < kScoresPerTable; ++i) game->scores.Entry(0, i).score = 0;
+    game->record.totalScore = 5000;
+    g_screenState = SCREEN_GAME;
+    SwitchScreen(SCREEN_ENDING);
+    EXPECT_STREQ(LastStartedMusic(), kEndingMusic);
+    Key('X');
+    Send(WM_MOUSEMOVE, 0, MakeMouseLParam(10, 10));
+    Send(way.message, way.wParam, MakeMouseLParam(400, 300));
+    EXPECT_EQ(g_screenState, SCREEN_ENDING) << "too soon: a double click on Next skips nothing";
+    ClockAdvance(0.3);
+    Key('X');
+    EXPECT_EQ(g_screenState, SCREEN_ENDING) << "other keys do nothing";
+    Send(way.message, way.wParam, MakeMouseLParam(400, 300));
+    EXPECT_EQ(g_screenState, SCREEN_STATISTICS);
+    EXPECT_EQ(game->scores.entering, 1) << "5000 enters the table";
+  }
+
+  // A total the table does not take: the menu, with the menu music again.
+  for (int i = 0; i < kScoresPerTable; ++i) game->scores.Entry(0, i).score = 9000;
+  game->scores.entering = 0;
+  game->record.totalScore = 10;
+  SwitchScreen(SCREEN_ENDING);
+  ClockAdvance(1.0);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_STREQ(LastStartedMusic(), kMenuMusic);
+}
+
 TEST_F(FrontEndTest, StatisticsBackByEscRightClickOrBackItemEndsNameEntry) {
   enum { kEsc, kRight, kBack, kOther } ways[] = {kEsc, kRight, kBack, kOther};
   for (auto way : ways) {
