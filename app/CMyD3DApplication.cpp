@@ -10,6 +10,7 @@
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
+#include "app/StateDump.h"
 #include "foundation/AppTimer.h"
 #include "foundation/FilePlaces.h"
 #include "foundation/Log.h"
@@ -229,6 +230,10 @@ HRESULT CMyD3DApplication::FinalCleanup() {
   OpenShortcut("play.url");
   LogMessage("*** Session finished ***", LOG_BANNER);
   return S_OK;
+}
+
+bool CMyD3DApplication::SaveStateDump(const char* path, long frame) {
+  return WriteStateDump(path, frame);
 }
 
 void CMyD3DApplication::ShowNotice(const char* text) {

@@ -33,6 +33,7 @@
 #include "game/GameClock.h"
 #include "game/GameHost.h"
 #include "game/GameInput.h"
+#include "game/GameState.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
 #include "menus/CPopupMsgList.h"
@@ -413,6 +414,8 @@ class CGame : public ObjectWorld {
     cursorY = y;
   }
   [[nodiscard]] const SavedGameRecord& Record() const { return record; }
+  // The running game in plain figures, for state dumps and the checks of a recording's playback.
+  [[nodiscard]] GameStateSnapshot Snapshot() const;
   // The mission the next start or new game builds.
   void SetMission(int32_t mission) { record.mission = mission; }
   void SetDifficulty(int32_t difficulty) { record.difficulty = difficulty; }

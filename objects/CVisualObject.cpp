@@ -36,6 +36,10 @@ bool IsFlyBySides(const CVisualObject* o) {
 
 }  // namespace
 
+void LoadHealthBarTexture() {
+  (void)g_SpriteManager.GetTexture(kBarTexture);
+}
+
 CVisualObject::CVisualObject() = default;
 CVisualObject::~CVisualObject() {
   ReleaseObject();
