@@ -262,7 +262,11 @@ void CodeName(int code, char* out, size_t outSize) {
   }
   for (const KeyNameEntry& e : kKeyNames)
     if (e.code == code) {
-      snprintf(out, outSize, "%s", e.name);
+      // The player's language may name the key its own way ("key.Ctrl" = "Strg").
+      char key[kKeyNameSize + 8];
+      snprintf(key, sizeof key, "key.%s", e.name);
+      const char* translated = GetLanguageText(key);
+      snprintf(out, outSize, "%s", translated[0] != '\0' ? translated : e.name);
       return;
     }
   snprintf(out, outSize, "Key %d", code);

@@ -12,7 +12,9 @@
 namespace {
 
 // Whether strace can trace a program here (a container without ptrace cannot).
-bool CanTrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
+bool CanTrace() {
+  return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
 
 TEST(FileOpens, NoneDuringTwoHundredFramesOfPlay) {
   if (!CanTrace()) GTEST_SKIP() << "strace cannot trace programs on this machine";

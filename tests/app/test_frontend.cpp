@@ -541,7 +541,7 @@ class LanguageOptionTest : public FrontEndTest {
         "Left=Links\nRight=Rechts\nForward=Vor\nBackward=Zur\xFC"
         "ck\nPrimary=Hauptwaffe\nSecondary=Zweitwaffe\n"
         "Bomb=Bombe\nZoom in=Heran\nZoom out=Weg\nCamera left=Kamera links\nCamera right=Kamera rechts\n"
-        "Pause game=Pause\n";
+        "Pause game=Pause\nkey.Ctrl=Strg\n";
     dir.Write("language.ini", two.c_str());
     ReloadSettingFiles();
     ResetKeyBindings();
@@ -579,6 +579,11 @@ TEST_F(LanguageOptionTest, TheItemCyclesTheLanguagesAndEachTakesHoldAtOnce) {
   EXPECT_STREQ(g_keyBindings[ACTION_LEFT].label, "Links");
   EXPECT_EQ(g_keyBindings[ACTION_LEFT].codes[BIND_KEY], 'J');
   EXPECT_EQ(Setting("CONTROLS", "Links"), "74") << "the bindings under the new labels";
+  char name[kKeyNameSize];
+  CodeName(VK_CONTROL, name, sizeof name);
+  EXPECT_STREQ(name, "Strg") << "keys by the names the language gives them";
+  CodeName(VK_SHIFT, name, sizeof name);
+  EXPECT_STREQ(name, "Shift") << "and by their own where it gives none";
   EXPECT_EQ(g_screenState, SCREEN_OPTIONS) << "the screen stays";
 
   // Left and Right step through the languages as well, both ways round.
