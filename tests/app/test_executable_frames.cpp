@@ -126,4 +126,28 @@ TEST(ExecutableFrames, HudTextsStayReadableOverSnow) {
   }
 }
 
+// The campaign ends: the last mission won (here by the skip cheat), Enter on its Game Complete panel
+// shows the ending, and a click there ends the game; nothing is left to continue.
+TEST(ExecutableFrames, WinningTheLastMissionShowsTheEndingAndEndsTheGame) {
+  ScopedDataDir dir;
+  const GameHome home{dir.Path()};
+  WriteTextFile("input.txt",
+                "60 keydown 75\n61 keyup 75\n62 keydown 86\n63 keyup 86\n64 keydown 83\n65 keyup 83\n"
+                "66 keydown 75\n67 keyup 75\n150 keydown 13\n151 keyup 13\n"
+                "260 mousemove 512 384\n261 lbuttondown 512 384\n263 lbuttonup 512 384\n");
+  ASSERT_EQ(home.Run("--windowed --mission 45 --frames 300 --fixed-step 0.02 --script input.txt "
+                     "--dump-state 140:panel.json --dump-state 200:ending.json --dump-state end:after.json"),
+            0)
+      << home.Stderr();
+  const std::string panel = ReadTextFile(dir.Path() / "panel.json");
+  EXPECT_NE(panel.find("\"screen\": \"SCREEN_GAME\""), std::string::npos) << panel;
+  EXPECT_NE(panel.find("\"gameMode\": 1,"), std::string::npos) << "Game Complete\n" << panel;
+  const std::string ending = ReadTextFile(dir.Path() / "ending.json");
+  EXPECT_NE(ending.find("\"screen\": \"SCREEN_ENDING\""), std::string::npos) << ending;
+  const std::string after = ReadTextFile(dir.Path() / "after.json");
+  EXPECT_EQ(after.find("SCREEN_ENDING"), std::string::npos) << after;
+  EXPECT_EQ(after.find("SCREEN_GAME"), std::string::npos) << after;
+  EXPECT_NE(home.LogText().find("kelvaran_ending.ogg"), std::string::npos) << "the ending's music";
+}
+
 }  // namespace
