@@ -1,5 +1,5 @@
 // The code-built front-end screens: pause menu, statistics and high scores,
-// options and the continue prompt.
+// options (with the choice of language) and the continue prompt.
 #include <strings.h>
 
 #include <cstdio>
@@ -188,7 +188,7 @@ void NextLanguage(int step, char* out, int outSize) {
   for (int i = 0; i < n && current < 0; ++i)
     if (strcasecmp(list[i], g_LanguageName) == 0) current = i;
   // From a language the file does not hold, forward leads to the first and back to the last.
-  int next = current < 0 ? (step < 0 ? n - 1 : 0) : ((current + (step < 0 ? -1 : 1)) % n + n) % n;
+  const int next = current < 0 ? (step < 0 ? n - 1 : 0) : ((current + (step < 0 ? -1 : 1)) % n + n) % n;
   snprintf(out, static_cast<size_t>(outSize), "%s", list[next]);
 }
 
@@ -369,7 +369,7 @@ void ContinueKey(int key) {
   for (int i = 0; i < kContinueButtons && current < 0; ++i)
     if (g_continueButtons[i].highlighted) current = i;
   if (key == VK_UP || key == VK_DOWN) {
-    int next = current < 0 ? 0 : current + (key == VK_DOWN ? 1 : -1);
+    const int next = current < 0 ? 0 : current + (key == VK_DOWN ? 1 : -1);
     next = next < 0 ? 0 : (next >= kContinueButtons ? kContinueButtons - 1 : next);
     for (int i = 0; i < kContinueButtons; ++i) g_continueButtons[i].highlighted = i == next ? 1 : 0;
   } else if ((key == VK_RETURN || key == VK_SPACE) && current >= 0) {
