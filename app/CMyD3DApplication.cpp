@@ -289,7 +289,17 @@ bool CMyD3DApplication::SaveScreenshotNow(char* pathOut, size_t pathOutSize) {
     snprintf(line, sizeof line, "Screenshot FAILED: %s cannot be written", folder);
   }
   LogMessage(line);
-  ShowNotice(line);
+  // The log keeps the English line; the player reads it in the chosen language.
+  const char* shownKey = ok ? "Screenshot saved: %1" : "Screenshot FAILED: %1 cannot be written";
+  char shown[kMaxFullPath + 256];
+  const char* pattern = GetLanguageText(shownKey);
+  snprintf(shown, sizeof shown, "%s", pattern[0] != '\0' ? pattern : shownKey);
+  if (char* at = strstr(shown, "%1")) {
+    char rest[sizeof shown];
+    snprintf(rest, sizeof rest, "%s", at + 2);
+    snprintf(at, sizeof shown - static_cast<size_t>(at - shown), "%s%s", ok ? path : folder, rest);
+  }
+  ShowNotice(shown);
   if (pathOut && pathOutSize) snprintf(pathOut, pathOutSize, "%s", ok ? path : "");
   return ok;
 }
