@@ -1,7 +1,8 @@
 // The mission-end screen: the panel drawn over the frozen scene in the three
 // end modes, its statistics counting up with the results fade, the end sounds,
 // the progress it records (LastMission, the saved game) and its three buttons
-// Restart, Menu and Next, pressed with the left mouse button or chosen by keys.
+// Restart, Menu and Next, clicked with the left mouse button (pressed and
+// released over the same button while the panel shows) or chosen by keys.
 
 #include <algorithm>
 #include <cstdio>

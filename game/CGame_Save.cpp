@@ -1,8 +1,10 @@
 // The game's progress and its interruptions: the saved-game record in
 // saved.ini (written whole, 44 bytes with a checksum; only the marker, the
-// mission, the lives and the total score are taken back), new and continued
-// games, pausing a mission without the pause counting as mission time, and
-// the cheat keys watched in the keys typed during a mission.
+// mission, the lives and the total score are taken back, and only from a
+// record whose values are all in range) beside the game's high-score row, new
+// and continued games, the game's one row in the high-score table, pausing a
+// mission without the pause counting as mission time, and the cheat keys
+// watched in the keys typed during a mission.
 
 #include <algorithm>
 #include <cstdio>
