@@ -345,7 +345,9 @@ int main(int argc, char** argv) {
   }
   // The picture is held: frames are drawn and presented without moving the game on.
   app.frameMoving = false;
+  app.GetDevice()->KeepPresentedFrames(!shot.empty());  // the game keeps no frame unless one is saved
   (void)app.RenderFrame();
+  app.GetDevice()->KeepPresentedFrames(false);
   if (!shot.empty()) {
     if (Failed(app.GetDevice()->SaveScreenshot(shot.c_str())))
       std::fprintf(stderr, "bench_frame: screenshot to %s failed\n", shot.c_str());
