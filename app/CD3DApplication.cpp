@@ -560,6 +560,16 @@ void CD3DApplication::AfterFrame() {
       if (Failed(device_->SaveScreenshot(shot.path)))
         LogMessagef(0, "Screenshot of frame %ld to '%s' FAILED", shot.frame, shot.path);
     }
+  for (const StateDumpRequest& dump : runOptions_.stateDumps)
+    if (dump.frame == presentedFrames_) (void)SaveStateDump(dump.path, presentedFrames_);
+}
+
+void CD3DApplication::EndRun() {
+  if (runEnded_) return;
+  runEnded_ = true;
+  for (const StateDumpRequest& dump : runOptions_.stateDumps)
+    if (dump.frame == kDumpAtEnd) (void)SaveStateDump(dump.path, presentedFrames_);
+  RunEnding();
 }
 
 long CD3DApplication::Run() {
@@ -725,6 +735,7 @@ intptr_t CD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t w
       if (device_ && !ready && windowed) (void)device_->Present();
       break;
     case WM_CLOSE:
+      EndRun();
       CleanupDisplay();
       if (w) {
         w->Destroy();

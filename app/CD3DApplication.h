@@ -100,6 +100,10 @@ class CD3DApplication {
   virtual HRESULT InvalidateDeviceObjects() { return S_OK; }
   virtual HRESULT DeleteDeviceObjects() { return S_OK; }
   virtual HRESULT FinalCleanup() { return S_OK; }
+  // Writes the game's state after frame to path (a scripted run's --dump-state); false when it could not.
+  virtual bool SaveStateDump(const char*, long) { return false; }
+  // The run ends (its window is closing, the device still stands): what must outlive it is written.
+  virtual void RunEnding() {}
   // Enumerates devices, creates the window, runs InitOnce, picks the mode, creates the device.
   virtual HRESULT Create(void* instance);
   // The message and frame loop; returns the quit code.
@@ -192,6 +196,7 @@ class CD3DApplication {
   bool WaitForFrameCap();  // true while the next frame is not due yet (after waiting a little)
   bool BeforeFrame();
   void AfterFrame();
+  void EndRun();  // the end-of-run dumps and RunEnding, once
 
   RunOptions runOptions_;
   std::vector<ScriptMessage> script_;
@@ -200,6 +205,7 @@ class CD3DApplication {
   bool closeRequested_ = false;
   int exitCode_ = 0;
   bool cleanedUp_ = false;
+  bool runEnded_ = false;
   int displayChoice_ = 0;  // 0 configured, 1 a window, 2 full screen
   int frameCap_ = 0;
   int64_t lastFrameTicks_ = 0;

@@ -10,6 +10,7 @@
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
+#include "app/StateDump.h"
 #include "foundation/AppTimer.h"
 #include "foundation/FilePlaces.h"
 #include "foundation/Log.h"
@@ -118,15 +119,17 @@ HRESULT CMyD3DApplication::InitOnce() {
 
 HRESULT CMyD3DApplication::InitDeviceObjects() {
   g_SpriteManager.SetDevice(window_.get(), device_.get());
+  // The options' sliders show these: a hand-edited value outside 0..1 is held to it.
   float sensitivity = 0;
-  if (ReadSettingFloat("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
+  if (ReadSettingFraction("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
 
-  char brightness[kSettingTextSize] = {};
-  if (!ReadSetting("VIDEO", "Brightness", brightness)) {
-    snprintf(brightness, sizeof brightness, "%1.7f", static_cast<double>(kDefaultBrightness));
-    WriteSetting("VIDEO", "Brightness", brightness);
+  float brightness = kDefaultBrightness;
+  if (!ReadSettingFraction("VIDEO", "Brightness", &brightness)) {
+    char text[kSettingTextSize] = {};
+    snprintf(text, sizeof text, "%1.7f", static_cast<double>(kDefaultBrightness));
+    WriteSetting("VIDEO", "Brightness", text);
   }
-  g_SpriteManager.SetBrightness(static_cast<float>(atof(brightness)));
+  g_SpriteManager.SetBrightness(brightness);
   return S_OK;
 }
 
@@ -229,6 +232,10 @@ HRESULT CMyD3DApplication::FinalCleanup() {
   OpenShortcut("play.url");
   LogMessage("*** Session finished ***", LOG_BANNER);
   return S_OK;
+}
+
+bool CMyD3DApplication::SaveStateDump(const char* path, long frame) {
+  return WriteStateDump(path, frame);
 }
 
 void CMyD3DApplication::ShowNotice(const char* text) {

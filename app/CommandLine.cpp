@@ -36,6 +36,8 @@ const char* UsageText() {
          "  --fixed-step S      advance a virtual clock S seconds per frame\n"
          "  --script FILE       inject the window messages of FILE at their frames\n"
          "  --screenshot N:FILE save frame N as a PNG file (repeatable)\n"
+         "  --dump-state N:FILE write the game's state after frame N as JSON (repeatable;\n"
+         "                      end:FILE for the run's last frame)\n"
          "\n"
          "The data directory is the one of --data, else $KELVARAN_DATA, else the data\n"
          "beside a build tree's program, else the installed share/kelvaran. Settings go\n"
@@ -64,6 +66,8 @@ bool MakeRunPathsAbsolute(RunOptions* run, char* error, size_t errorSize) {
   if (!absolute(run->scriptPath, sizeof run->scriptPath)) return false;
   for (ScreenshotRequest& shot : run->screenshots)
     if (!absolute(shot.path, sizeof shot.path)) return false;
+  for (StateDumpRequest& dump : run->stateDumps)
+    if (!absolute(dump.path, sizeof dump.path)) return false;
   return true;
 }
 

@@ -90,6 +90,23 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, char* e
       shot.frame = static_cast<long>(n);
       snprintf(shot.path, sizeof shot.path, "%s", colon + 1);
       out->screenshots.push_back(shot);
+    } else if (strcmp(a, "--dump-state") == 0) {
+      if (!needValue(i)) return false;
+      const char* v = argv[++i];
+      const char* colon = strchr(v, ':');
+      StateDumpRequest dump;
+      char number[32] = {};
+      long long n = 0;
+      if (colon && static_cast<size_t>(colon - v) < sizeof number) memcpy(number, v, colon - v);
+      const bool atEnd = colon && strcmp(number, "end") == 0;
+      if (!colon || (!atEnd && (!ParseInteger(number, &n) || n < 1)) || colon[1] == '\0' ||
+          strlen(colon + 1) >= sizeof dump.path) {
+        snprintf(error, errorSize, "--dump-state needs FRAME:FILE or end:FILE, not '%s'", v);
+        return false;
+      }
+      dump.frame = atEnd ? kDumpAtEnd : static_cast<long>(n);
+      snprintf(dump.path, sizeof dump.path, "%s", colon + 1);
+      out->stateDumps.push_back(dump);
     } else {
       // Everything else is the game's own command line, kept as one text.
       int n = snprintf(out->commandLine + used, sizeof out->commandLine - used, "%s%s", used ? " " : "", a);

@@ -7,6 +7,8 @@
 //   --fixed-step S      virtual clock advancing S seconds per frame
 //   --script FILE       window messages to inject at given frames
 //   --screenshot N:FILE write presented frame N as PNG (repeatable)
+//   --dump-state N:FILE write the game's state after frame N as JSON (repeatable);
+//                       end:FILE after the run's last frame
 //
 // Script lines: "<frame> <message> <arguments>", '#' starts a comment.
 // Messages are injected before frame <frame> (1 = the first presented frame)
@@ -27,6 +29,13 @@ struct ScreenshotRequest {
   char path[kRunPathSize] = {};
 };
 
+constexpr long kDumpAtEnd = -1;  // a state dump of the run's last frame
+
+struct StateDumpRequest {
+  long frame = 0;  // kDumpAtEnd: the last frame of the run
+  char path[kRunPathSize] = {};
+};
+
 struct ScriptMessage {
   long frame = 0;
   int line = 0;  // line of the script file, for messages
@@ -41,6 +50,7 @@ struct RunOptions {
   double fixedStep = 0;  // 0: real clock
   char scriptPath[kRunPathSize] = {};
   std::vector<ScreenshotRequest> screenshots;
+  std::vector<StateDumpRequest> stateDumps;
   char commandLine[kCommandLineSize] = {};  // what is left, joined by blanks
 };
 

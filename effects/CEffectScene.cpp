@@ -22,10 +22,10 @@ int CEffectScene::ChooseSlot() {
     }
   }
   if (nextSlot_ >= kMaxSceneEffects) {
-    const uint32_t now = ClockMilliseconds();
-    if (!warned_ || now - lastWarningMs_ >= kEffectWarningIntervalMs) {
+    const double now = ClockSeconds();
+    if (!warned_ || now - lastWarning_ >= kEffectWarningInterval) {
       LogMessagef(0, "Warning: too many effects in scene - %d", kMaxSceneEffects);
-      lastWarningMs_ = now;
+      lastWarning_ = now;
       warned_ = true;
     }
     return -1;
@@ -59,11 +59,12 @@ int CEffectScene::StartEffects(const EffectSlot* slots, EffectHost host, int fol
   return started;
 }
 
-CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle) {
+CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle,
+                                        const CEffect* hostEffect) {
   CEffect* e = TakeSlot(tmpl);
   if (e == nullptr) return nullptr;
   e->playSound = 1;
-  return e->Start2(hostParticle) ? e : nullptr;
+  return e->Start2(hostParticle, hostEffect) ? e : nullptr;
 }
 
 void CEffectScene::DetachParticleEffects(const EffectParticle* particle) {

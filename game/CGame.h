@@ -33,6 +33,8 @@
 #include "game/GameClock.h"
 #include "game/GameHost.h"
 #include "game/GameInput.h"
+#include "game/GameState.h"
+#include "game/TargetGrid.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
 #include "menus/CPopupMsgList.h"
@@ -90,9 +92,12 @@ constexpr float kTeleporterArrival = 30.0f;  // the mission ends this close to t
 constexpr int UPDATE_CAMERA_RESET = 1;       // UpdateCamera flag
 
 // Hero control.
-constexpr int kFireFlags = 3;                // mouse buttons 0, 1, 2
-constexpr int kKeySteering = 20;             // input that a held arrow key gives
-constexpr float kInputHold = 0.05f;          // seconds an input lasts without new motion
+constexpr int kFireFlags = 3;        // mouse buttons 0, 1, 2
+constexpr int kKeySteering = 20;     // input that a held arrow key gives
+constexpr float kInputHold = 0.05f;  // seconds a mouse input lasts without new motion (bank, pitch)
+// The steering inputs are amounts per frame of this step; other frame times scale them.
+constexpr float kReferenceStep = 1.0f / 60.0f;
+constexpr float kMouseUnitsPerCount = 0.2f;  // world units per mouse count at sensitivity 50
 constexpr float kSteeringLateral = 1152.0f;  // x 0.03: lateral input limit
 constexpr float kSteeringForward = 921.6f;   // x 0.03: forward input limit
 constexpr float kTiltLimit = 0.47123894f;    // 27 degrees of bank or pitch
@@ -129,7 +134,7 @@ constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
-constexpr float kNotPaused = -100.0f;  // pause start time while the game runs
+constexpr double kNotPaused = -100.0;  // pause start time while the game runs
 
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
@@ -261,6 +266,8 @@ class CGame : public ObjectWorld {
   int ShowLoadingMsg();
   // Loads what the current level needs: class meshes, projection, terrain and level textures, meshes.
   void RestoreDeviceObjects();
+  // Releases the models and textures the level build did not ask for (the last level's own).
+  void ReleaseUnusedResources();
 
   // Game update.
   // One frame of the game mode at game time `time`: start a mission, run it, or run the mission-end
@@ -274,6 +281,8 @@ class CGame : public ObjectWorld {
   int StepObject(int index);
   // Places the camera (flags: UPDATE_CAMERA_RESET), sets the view and the scene window.
   void UpdateCamera(RenderDevice* device, int flags);
+  // Index of the object in the active list from entry 1 on, looked for outwards from index from; -1.
+  [[nodiscard]] int FindActiveNear(const CVisualObject* object, int from) const;
   // The teleporter approach for active entry index; true when the hero arrived (the mission is complete).
   bool TeleporterTest(int index);
 
@@ -311,6 +320,9 @@ class CGame : public ObjectWorld {
   int ResolveEntry(int index);
   // Active index of the first object the bullet crosses on screen this frame, or -1.
   int HitTestBullet(int bulletIndex);
+  // What the enemy bullet at bulletIndex hits: the first entry in list order, the hero or a standing
+  // static object, whose centre is within reach of the bullet; nullptr for none.
+  [[nodiscard]] CVisualObject* EnemyBulletTarget(int bulletIndex);
   // True when the bullet has fallen to the ground level (tips the bomb as it falls).
   bool BombHitsGround(int bulletIndex);
   // Projected bounds of the object into its ScreenRect.
@@ -340,6 +352,9 @@ class CGame : public ObjectWorld {
   Vec3 ProjectPoint(const Vec3& world) const;
   Vec3 UnprojectPoint(const Vec3& screen) const;
   [[nodiscard]] Viewport CurrentViewport() const;
+  // Screen x in pixels of the left and right sides of a sphere as the camera sees it; false when the
+  // sphere holds the eye or lies behind it.
+  bool ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const;
 
   // Drawing, HUD and mission results.
   // Draws one frame of the game state on the game's device (nothing without one).
@@ -374,11 +389,12 @@ class CGame : public ObjectWorld {
   // The world the object procedures act in.
   [[nodiscard]] int ActiveCount() const override { return activeCount; }
   [[nodiscard]] CVisualObject* ActiveObject(int index) const override { return activeObjects[size_t(index)]; }
-  [[nodiscard]] float Now() const override { return now; }
+  [[nodiscard]] double Now() const override { return now; }
   [[nodiscard]] float FrameTime() const override { return frameTime; }
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
   void CountShotsFired(int count) override { record.shotsFired += count; }
+  void HoldScroll() override { scrollHoldAsked = true; }
 
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -404,6 +420,8 @@ class CGame : public ObjectWorld {
     cursorY = y;
   }
   [[nodiscard]] const SavedGameRecord& Record() const { return record; }
+  // The running game in plain figures, for state dumps and the checks of a recording's playback.
+  [[nodiscard]] GameStateSnapshot Snapshot() const;
   // The mission the next start or new game builds.
   void SetMission(int32_t mission) { record.mission = mission; }
   void SetDifficulty(int32_t difficulty) { record.difficulty = difficulty; }
@@ -445,10 +463,10 @@ class CGame : public ObjectWorld {
   float camAngle = kCameraAngle;                // radians
   float sceneDepthBefore = kDefaultSceneMinDz;  // CAMERA/scene_min_dz, thousands of world units
   float sceneDepthAfter = kDefaultSceneMaxDz;   // CAMERA/scene_max_dz
-  GameSeconds lastFrameTime = -1.0f;            // negative: no previous frame
-  GameSeconds now = 0.0f;                       // game time of the running frame
+  GameSeconds lastFrameTime = -1.0;             // negative: no previous frame
+  GameSeconds now = 0.0;                        // game time of the running frame
   float frameTime = 0.0f;                       // dt: seconds since the previous frame
-  GameSeconds missionStartTime = 0.0f;
+  GameSeconds missionStartTime = 0.0;
   float resultsFade = 0.0f;
   Mat4 projection;  // set with the device objects
 
@@ -461,12 +479,24 @@ class CGame : public ObjectWorld {
   Mat4 view;
   Viewport headlessViewport = {0, 0, 640, 480, 0.0f, 1.0f};  // used without a device
 
+  // A boss holds the scroll this frame: the camera and the hero's drift stop. What the procedures
+  // ask during one frame holds the next.
+  bool scrollHeld = false;
+  bool scrollHoldAsked = false;
+
   // Hero control.
   bool fireFlags[kFireFlags] = {};
   int32_t forwardInput = 0;
+  // Mouse motion moves the hero by the distance it covered: world units still to move, taken by the
+  // next motion step. While an input holds the mouse's motion (for the bank and pitch, as an input
+  // per reference frame) it moves the hero only through these.
+  float mouseLateralMove = 0.0f;
+  float mouseForwardMove = 0.0f;
+  bool lateralFromMouse = false;
+  bool forwardFromMouse = false;
   int32_t lateralInput = 0;
-  float lastLateralMotionTime = 0.0f;
-  float lastForwardMotionTime = 0.0f;
+  GameSeconds lastLateralMotionTime = 0.0;
+  GameSeconds lastForwardMotionTime = 0.0;
   int32_t maxGunLevel = 0;
   int32_t maxRocketLevel = 0;
   int32_t maxPlasmaLevel = 0;
@@ -482,18 +512,23 @@ class CGame : public ObjectWorld {
   GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
-  float lastDiagnosticTime = 0.0f;      // mission time of the last diagnostic log line
-  ResultsStatistics statistics;         // refreshed every frame of the results panel
-  bool continueFlag = false;            // a completed mission that is not the last: Next works
-  float scoreSoundTime = 0.0f;          // fade at the last score tick
-  GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
-  int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
+  float lastDiagnosticTime = 0.0f;     // mission time of the last diagnostic log line
+  ResultsStatistics statistics;        // refreshed every frame of the results panel
+  bool continueFlag = false;           // a completed mission that is not the last: Next works
+  float scoreSoundTime = 0.0f;         // fade at the last score tick
+  GameSeconds resultsLastTime = -1.0;  // game time of the panel's previous frame
+  int32_t cursorX = 0, cursorY = 0;    // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
   int resultsKeyChoice = -1;     // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
   bool resultsKeyPress = false;  // Enter asked for the highlighted button
 
   // Cheat keys.
   std::array<uint32_t, kCheatHistory> cheatHistory = {};
+
+  // Hit resolution of a frame: while it runs positions stand still, so enemy bullets look their
+  // targets up in a grid (built at the first such bullet, cleared by whatever changes the list).
+  bool resolvingHits_ = false;
+  CTargetGrid targets_;
 
  private:
   void InitResultsButtons();
@@ -512,6 +547,8 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float PlacementHeight(const char* className, uint32_t type, const CVisualObject* cls, float x,
                                       float z) const;
   [[nodiscard]] bool InLevelTable(const CVisualObject* object) const;
+  // True when entries 1 on already stand as SortActiveObjects would leave them.
+  [[nodiscard]] bool ActiveListInOrder() const;
   void ReleaseActiveOnly();
   void LoadObjectMeshes(CVisualObject* object);
 

@@ -11,6 +11,7 @@
 
 #include "foundation/Log.h"
 #include "game/CGame.h"
+#include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
 #include "objects/Movement.h"
 #include "objects/Weapons.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr float kInputScale = 0.01f;  // world units per frame per squared input
 constexpr float kTiltGain = 10.0f;
 constexpr float kNoInput = 1e-7f;
-constexpr float kScreenMargin = 0.7f;     // of the hero radius kept inside the screen
+constexpr int kEdgeSearchSteps = 24;      // halvings that put the craft on the screen's edge
 constexpr float kFirstDeathTick = 1e-6f;  // a death in a frame without elapsed time still counts once
 constexpr int16_t kAmmoLimit = 32767;
 constexpr int kGunAmmoBonus = 999;
@@ -71,6 +72,14 @@ int32_t SteeringInput(float share) {
   return int32_t(std::lround(float(kKeySteering) * std::sqrt(std::clamp(share, 0.0f, 1.0f))));
 }
 
+// How far the craft reaches from its position whatever its bank and pitch: its bounding sphere
+// turns about the model's origin.
+float CraftReach(const CVisualObject* hero) {
+  if (hero->pMesh == nullptr) return 0.0f;
+  const Vec3 centre = hero->pMesh->SphereCentre();
+  return (Vec3Length(&centre) + hero->pMesh->SphereRadius()) * hero->ScaleFactor;
+}
+
 float ClassStrength(const CVisualObject* object) {
   const CVisualObject* cls = gp_VOClasses ? gp_VOClasses->ClassOf(object->ClassID) : nullptr;
   return cls ? cls->Strength : object->Strength;
@@ -87,14 +96,22 @@ void CGame::FindMaxWeaponLevels() {
 void CGame::ResetMouseMovement() {
   forwardInput = 0;
   lateralInput = 0;
+  mouseLateralMove = mouseForwardMove = 0.0f;
+  lateralFromMouse = forwardFromMouse = false;
   for (bool& f : fireFlags) f = false;
 }
 
 void CGame::HandleGameInput() {
   if (activeCount == 0) return;
   CVisualObject* hero = activeObjects[0];
-  if (now - lastLateralMotionTime > kInputHold) lateralInput = 0;
-  if (now - lastForwardMotionTime > kInputHold) forwardInput = 0;
+  if (now - lastLateralMotionTime > kInputHold) {
+    lateralInput = 0;
+    lateralFromMouse = false;
+  }
+  if (now - lastForwardMotionTime > kInputHold) {
+    forwardInput = 0;
+    forwardFromMouse = false;
+  }
 
   Mouse* mouse = pHost->MouseDevice();
   if ((editMode || hero->Strength > 0.0f) && mouse != nullptr && mouse->PollDataEvent()) {
@@ -104,14 +121,14 @@ void CGame::HandleGameInput() {
     if (Failed(hr) || count == 0) {
       LogMessage("Mouse->GetDeviceData failed!!!");
     } else {
-      const int sensitivity = pHost->MouseSensitivity();
-      lateralInput = 0;
-      forwardInput = 0;
+      const float sensitivity = float(pHost->MouseSensitivity()) / 50.0f;
+      float lateral = 0.0f;
+      float forward = 0.0f;
       for (uint32_t k = 0; k < count; ++k) {
         const MouseRecord& r = records[k];
-        const int motion = int(int32_t(r.data));
-        if (r.offset == MOUSE_OFS_X) lateralInput += motion * sensitivity / 50;
-        if (r.offset == MOUSE_OFS_Y) forwardInput += motion * sensitivity / -50;
+        const float motion = float(int32_t(r.data));
+        if (r.offset == MOUSE_OFS_X) lateral += motion * sensitivity;
+        if (r.offset == MOUSE_OFS_Y) forward -= motion * sensitivity;
         if (cameraHold) {
           for (bool& f : fireFlags) f = false;
         } else if (r.offset >= MOUSE_OFS_BUTTON0 && r.offset <= MOUSE_OFS_BUTTON2) {
@@ -121,8 +138,21 @@ void CGame::HandleGameInput() {
           if (fireFlags[button]) mouseTaps[button] = true;
         }
       }
-      if (lateralInput != 0) lastLateralMotionTime = now;
-      if (forwardInput != 0) lastForwardMotionTime = now;
+      // The hero goes as far as the mouse went, however the motion is cut into frames; the bank and
+      // pitch see the motion as the input it would be over a reference frame.
+      const float perReference = frameTime > 0.0f ? kReferenceStep / frameTime : 1.0f;
+      if (lateral != 0.0f) {
+        mouseLateralMove += kMouseUnitsPerCount * lateral;
+        lateralInput = int32_t(std::lround(std::clamp(lateral * perReference, -1e6f, 1e6f)));
+        lateralFromMouse = true;
+        lastLateralMotionTime = now;
+      }
+      if (forward != 0.0f) {
+        mouseForwardMove += kMouseUnitsPerCount * forward;
+        forwardInput = int32_t(std::lround(std::clamp(forward * perReference, -1e6f, 1e6f)));
+        forwardFromMouse = true;
+        lastForwardMotionTime = now;
+      }
     }
   }
 
@@ -209,23 +239,32 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   lateralInput = std::clamp(lateralInput, -lateralLimit, lateralLimit);
   forwardInput = std::clamp(forwardInput, -forwardLimit, forwardLimit);
 
-  const float b = (hero->Strength > 0.0f && !editMode) ? kScrollSpeed * dt : 0.0f;
+  const float b = (hero->Strength > 0.0f && !editMode && !scrollHeld) ? kScrollSpeed * dt : 0.0f;
   const float yaw = hero->Rotation.y;
   float dx = 0.0f;
   float dz = 0.0f;
   const uint32_t* cmd = hero->Commands;
-  if (lateralInput == 0 && forwardInput == 0) {
+  if (lateralInput == 0 && forwardInput == 0 && !lateralFromMouse && !forwardFromMouse) {
     const float m = hero->MovementSpeed * dt;
     const float s = cmd[CMD_LEFT] ? -m : (cmd[CMD_RIGHT] ? m : 0.0f);
     const float f = cmd[CMD_FORWARD] ? m : (cmd[CMD_BACKWARD] ? -m : 0.0f);
     dx = s - std::cos(yaw) * f;
     dz = b + std::sin(yaw) * f;
   } else {
-    const float lat = float(lateralInput);
-    const float fwd = float(forwardInput);
-    dx = std::copysign(kInputScale * lat * lat, lat);
-    dz = b + (fwd == 0.0f ? 0.0f : std::copysign(kInputScale * fwd * fwd, fwd));
+    // Keys, a pad and the game's own steering give an input per reference frame, the mouse a
+    // distance; either is held to the speed the input limit gives.
+    const float frames = dt / kReferenceStep;
+    const auto steer = [&](int32_t input, int limit, bool fromMouse, float mouseMove) {
+      const float most = kInputScale * float(limit) * float(limit) * frames;
+      if (fromMouse) return std::clamp(mouseMove, -most, most);
+      const float v = float(input);
+      return std::copysign(kInputScale * v * v, v) * frames;
+    };
+    dx = steer(lateralInput, lateralLimit, lateralFromMouse, mouseLateralMove);
+    dz = b + steer(forwardInput, forwardLimit, forwardFromMouse, mouseForwardMove);
   }
+  mouseLateralMove = 0.0f;
+  mouseForwardMove = 0.0f;
 
   float x = hero->Position.x + dx;
   const float z = std::max(hero->Position.z + dz, g_NearZ + 100.0f);
@@ -237,39 +276,75 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   float y = height(x);
 
   if (!editMode) {
-    const float r7 = kScreenMargin * Radius(hero);
+    // The whole craft stays inside the viewport's sides (+x is screen right): a side it crosses
+    // moves it back until that side of its sphere just touches the edge.
+    const float r = CraftReach(hero);
     const Viewport vp = CurrentViewport();
-    const Vec3 left = ProjectPoint(Vec3(x + r7, y, z));
-    bool corrected = false;
-    if (left.x < 0.0f) {
-      x = UnprojectPoint(Vec3(0.0f, left.y, left.z)).x - r7;
-      corrected = true;
-    } else {
-      const Vec3 right = ProjectPoint(Vec3(x - r7, y, z));
-      if (right.x > float(vp.width)) {
-        x = UnprojectPoint(Vec3(float(vp.width), right.y, right.z)).x + r7;
-        corrected = true;
+    const float left = float(vp.x), right = float(vp.x + vp.width);
+    float lo = 0.0f, hi = 0.0f;
+    if (ScreenSpanX(Vec3(x, y, z), r, &lo, &hi)) {
+      const int side = lo < left ? +1 : (hi > right ? -1 : 0);
+      if (side != 0) {
+        const auto inside = [&](float px) {
+          float a = 0.0f, b = 0.0f;
+          if (!ScreenSpanX(Vec3(px, height(px), z), r, &a, &b)) return false;
+          return side > 0 ? a >= left : b <= right;
+        };
+        // Bracket the edge by doubling steps inwards, then halve to it, ending on the inner side.
+        float out = x, in = x;
+        for (float step = std::max(r, 1.0f); step < 4.0f * g_WorldWidth; step *= 2.0f) {
+          in = x + float(side) * step;
+          if (inside(in)) break;
+          out = in;
+        }
+        if (inside(in)) {
+          for (int k = 0; k < kEdgeSearchSteps; ++k) {
+            const float mid = 0.5f * (out + in);
+            (inside(mid) ? in : out) = mid;
+          }
+          x = in;
+          y = height(x);
+        }
       }
     }
-    if (corrected) y = height(x);
   }
   hero->Position = Vec3(x, y, z);
 
   return 1;
 }
 
+bool CGame::ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const {
+  // In view space the sphere's screen sides are the planes x = u z through the eye that touch it:
+  // (cx - u cz)^2 = r^2 (1 + u^2).
+  Vec3 c;
+  Vec3TransformCoord(&c, &centre, &view);
+  const float den = c.z * c.z - radius * radius;
+  if (!(c.z > radius) || !(den > 0.0f)) return false;  // the eye is inside it or behind it
+  const float root = radius * std::sqrt(c.x * c.x + den);
+  const float u0 = (c.x * c.z - root) / den;
+  const float u1 = (c.x * c.z + root) / den;
+  const Viewport vp = CurrentViewport();
+  const auto pixel = [&](float u) {
+    const float ndc = projection.m[0][0] * u + projection.m[2][0];
+    return float(vp.x) + (1.0f + ndc) * 0.5f * float(vp.width);
+  };
+  *left = pixel(u0);
+  *right = pixel(u1);
+  return true;
+}
+
 void CGame::UpdateHeroTilt() {
   if (activeCount == 0 || editMode) return;
   CVisualObject* hero = activeObjects[0];
   const uint32_t* cmd = hero->Commands;
-  if (cmd[CMD_FORWARD])
-    forwardInput = SteeringInput(forwardAmount);
-  else if (cmd[CMD_BACKWARD])
-    forwardInput = -SteeringInput(forwardAmount);
-  if (cmd[CMD_LEFT])
-    lateralInput = -SteeringInput(lateralAmount);
-  else if (cmd[CMD_RIGHT])
-    lateralInput = SteeringInput(lateralAmount);
+  if (cmd[CMD_FORWARD] || cmd[CMD_BACKWARD]) {
+    forwardInput = cmd[CMD_FORWARD] ? SteeringInput(forwardAmount) : -SteeringInput(forwardAmount);
+    forwardFromMouse = false;
+  }
+  if (cmd[CMD_LEFT] || cmd[CMD_RIGHT]) {
+    lateralInput = cmd[CMD_LEFT] ? -SteeringInput(lateralAmount) : SteeringInput(lateralAmount);
+    lateralFromMouse = false;
+  }
 
   const float dt = frameTime;
   const float accel[2] = {kTiltGain * float(lateralInput) / (steeringLateral * 0.03f),
@@ -285,7 +360,8 @@ void CGame::UpdateHeroTilt() {
         *angle[k] -= std::copysign(dt, *angle[k]);
       *rate[k] = 0.0f;
     }
-    *angle[k] += dt * *rate[k] + dt * dt * a;
+    // Exact for a steady input over any steps, and the same as a step of dt^2 a at the reference frame.
+    *angle[k] += dt * *rate[k] + 0.5f * dt * (dt + kReferenceStep) * a;
     if (*angle[k] > kTiltLimit || *angle[k] < -kTiltLimit) {
       *angle[k] = std::clamp(*angle[k], -kTiltLimit, kTiltLimit);
       *rate[k] = 0.0f;

@@ -54,11 +54,14 @@ int CGame::UpdateGameMode(RenderDevice* device, GameSeconds time) {
 
 int CGame::UpdateGame(GameSeconds time) {
   now = time;
-  if (lastFrameTime < 0.0f) lastFrameTime = now;
-  frameTime = now - lastFrameTime;
+  if (lastFrameTime < 0.0) lastFrameTime = now;
+  // Differences of the double clock keep their precision in the float steps.
+  frameTime = float(now - lastFrameTime);
   lastFrameTime = now;
-  missionTime = now - missionStartTime;
+  missionTime = float(now - missionStartTime);
   if (activeCount == 0 || activeObjects[0] == nullptr) return 1;  // no level: nothing to run
+  scrollHeld = scrollHoldAsked && !editMode;
+  scrollHoldAsked = false;
 
   ActivateObjects();
   UpdateObjects();
@@ -79,25 +82,23 @@ int CGame::UpdateGame(GameSeconds time) {
     CVisualObject* visit[kMaxLevelObjects];
     const int visits = activeCount;
     for (int k = 0; k < visits; ++k) visit[k] = activeObjects[size_t(k)];
-    int hint = 1;
+    resolvingHits_ = true;
+    targets_.Clear();
+    int last = 0;  // where the entry visited before sits (or sat, when it went)
     for (int k = 1; k < visits; ++k) {
-      int i = -1;
-      for (int j = std::min(hint, activeCount - 1); j >= 1; --j)
-        if (activeObjects[size_t(j)] == visit[k]) {
-          i = j;
-          break;
-        }
-      for (int j = hint + 1; i < 0 && j < activeCount; ++j)
-        if (activeObjects[size_t(j)] == visit[k]) i = j;
+      const int i = FindActiveNear(visit[k], last + 1);
       if (i < 1) continue;
-      hint = i;
+      last = i;
       CVisualObject* entry = activeObjects[size_t(i)];
       if (entry->IsChild()) continue;
       const int before = activeCount;
-      (void)ResolveEntry(i);
+      const int removed = ResolveEntry(i);
       // Something else may sit at i now; the teleporter test is for the entry itself.
       if (activeCount == before && activeObjects[size_t(i)] == entry && TeleporterTest(i)) break;
+      if (removed > 0 && activeObjects[size_t(i)] != entry) last = i - 1;  // the next entry moved up into i
     }
+    resolvingHits_ = false;
+    targets_.Clear();
     UpdateHeroLife();
     UpdateHeroTilt();
   }
@@ -106,6 +107,19 @@ int CGame::UpdateGame(GameSeconds time) {
   popupMessages.Update(frameTime);
   for (int i = 0; i < activeCount; ++i) activeObjects[size_t(i)]->UpdateWorldMatrix(editMode);
   return 1;
+}
+
+int CGame::FindActiveNear(const CVisualObject* object, int from) const {
+  // Removals and insertions since the last look move an entry a few places at most: the search
+  // goes out from where it is expected, one step each way at a time.
+  const int n = activeCount;
+  if (n <= 1) return -1;
+  from = std::clamp(from, 1, n - 1);
+  for (int d = 0; from + d < n || from - d >= 1; ++d) {
+    if (from + d < n && activeObjects[size_t(from + d)] == object) return from + d;
+    if (d > 0 && from - d >= 1 && activeObjects[size_t(from - d)] == object) return from - d;
+  }
+  return -1;
 }
 
 bool CGame::TeleporterTest(int index) {
@@ -119,6 +133,9 @@ bool CGame::TeleporterTest(int index) {
   forwardInput = 0;
   for (int c : {CMD_FORWARD, CMD_BACKWARD, CMD_LEFT, CMD_RIGHT}) hero->Commands[c] = 0;
   lateralInput = int32_t((entry->Position.x - hero->Position.x) / kTeleporterSteer);
+  // The teleporter steers now: what the mouse gave is dropped.
+  lateralFromMouse = forwardFromMouse = false;
+  mouseLateralMove = mouseForwardMove = 0.0f;
   const float t = ahead / kTeleporterReach;
   const float cruise = pHeroRecord ? pHeroRecord->Position.y : hero->Position.y;
   hero->Position.y = (1.0f - t) * entry->Position.y + t * cruise;
@@ -149,18 +166,25 @@ void CGame::UpdateObjects() {
     if (isHero && !editMode) {
       const float z = o->Position.z;
       const float front = g_NearZ + kWindowShare * (g_FarZ - g_NearZ - kHeroWindowBack);
+      // The mouse's distance obeys the window as its input does.
       if (o->Commands[CMD_BACKWARD] && z < g_NearZ + kBackwardStop) {
         o->Commands[CMD_BACKWARD] = 0;
         if (forwardInput < 0) forwardInput = 0;
+        mouseForwardMove = std::max(mouseForwardMove, 0.0f);
       } else if (o->Commands[CMD_FORWARD] && z > front + kHeroWindowBack) {
         o->Commands[CMD_FORWARD] = 0;
         if (forwardInput > 0) forwardInput = 0;
+        mouseForwardMove = std::min(mouseForwardMove, 0.0f);
       } else if (z < g_NearZ + kPushForward) {
         o->Commands[CMD_BACKWARD] = 0;
-        if (forwardInput < kMinForwardInput) forwardInput = kMinForwardInput;
+        if (forwardInput < kMinForwardInput) {
+          forwardInput = kMinForwardInput;
+          forwardFromMouse = false;
+        }
       } else if (z > front + kForwardSlack) {
         o->Commands[CMD_FORWARD] = 0;
         if (forwardInput > 0) forwardInput = 0;
+        mouseForwardMove = std::min(mouseForwardMove, 0.0f);
       }
     }
 
@@ -209,7 +233,7 @@ void CGame::UpdateCamera(RenderDevice* device, int flags) {
   if (editMode) {
     cameraPointZ = heroZ + kEditCameraLead;
     cameraPoint.z = cameraPointZ;
-  } else if (!cameraHold && !reset) {
+  } else if (!cameraHold && !scrollHeld && !reset) {
     cameraPointZ += kScrollSpeed * frameTime;
   }
 

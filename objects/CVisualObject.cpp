@@ -36,6 +36,10 @@ bool IsFlyBySides(const CVisualObject* o) {
 
 }  // namespace
 
+void LoadHealthBarTexture() {
+  (void)g_SpriteManager.GetTexture(kBarTexture);
+}
+
 CVisualObject::CVisualObject() = default;
 CVisualObject::~CVisualObject() {
   ReleaseObject();
@@ -104,7 +108,7 @@ float CVisualObject::MeshRadius() const {
   return pMesh ? pMesh->SphereRadius() : 0.0f;
 }
 
-bool CVisualObject::HealthBarVisible(float now) const {
+bool CVisualObject::HealthBarVisible(double now) const {
   return LastHitTime > 0.0f && Strength > 0.0f && isEnemy && now - LastHitTime < kHealthBarSeconds;
 }
 
@@ -128,13 +132,19 @@ HealthBarMeasure CVisualObject::MeasureHealthBar(const CVOClasses& classes) cons
       next = stage->Destroyed2Class;
     }
     bar.full += bar.remaining - Strength;
-    char stageName[kClassNameSize];
-    snprintf(stageName, sizeof stageName, "%s", name);
-    const size_t last = strlen(stageName) - 1;
-    while (stageName[last] > '1') {
-      --stageName[last];
-      const CVisualObject* stage = classes.ClassOf(classes.FindClass(stageName));
-      if (stage) bar.full += stage->Strength;
+    // The stages before this one are lost already but belong to the whole: the classes that turn
+    // into this one when destroyed, walked back at most once per class.
+    int current = ClassID;
+    for (int steps = 0; steps < classes.Count(); ++steps) {
+      int previous = -1;
+      for (int k = 1; k < classes.Count() && previous < 0; ++k) {
+        const CVisualObject* c = classes.ClassOf(k);
+        if (k != current && c && c->Destroyed2Class == current) previous = k;
+      }
+      if (previous < 0 || previous == ClassID) break;
+      const CVisualObject* stage = classes.ClassOf(previous);
+      if (stage->Strength > 0.0f && stage->isEnemy) bar.full += stage->Strength;
+      current = previous;
     }
     bar.base = Position.y + radius * ScaleFactor;
   } else {
@@ -160,7 +170,7 @@ int CVisualObject::ImageFrame() const {
   return frame;
 }
 
-void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape, float now) {
+void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape, double now) {
   if (!device) return;
   device->SetTransform(TS_WORLD, WorldMatrix);
   if (isLaidOn && pLaidOn) {

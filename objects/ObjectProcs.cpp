@@ -59,12 +59,17 @@ constexpr float kBurstLength = 1.0f;
 constexpr float kBurstInLine = 66.666664f;
 
 constexpr float kLaunchInterval = 2.0f;
+// A boss this far inside the front edge of the scene window holds the scroll until it is destroyed:
+// it stands in the upper part of the screen, out of the hero's reach, so it cannot be flown past.
+constexpr float kBossGuardDepth = 350.0f;
 const char* const kLaunchClasses[2] = {"Fighter3a_flyon", "Fighter4a_flyon"};
 
 constexpr float kStandFireDelay = 1.0f;
 constexpr float kMineRate = 2.0f;
 constexpr float kBonusBob = 0.1f;
 constexpr float kBonusRate = 3.0f;
+// The mine's and the bonus's bob are heights per frame of this step; other frame times scale them.
+constexpr float kBobReferenceStep = 1.0f / 60.0f;
 
 // Procedure states.
 constexpr int WALK_APPROACH = 1, WALK_WAYPOINT = 2, WALK_STAND = 3;
@@ -77,7 +82,7 @@ struct Ctx {
   ObjectWorld* world;
   CVisualObject* o;
   CVisualObject* hero;
-  float now;
+  double now;
   float dt;
 };
 
@@ -105,9 +110,9 @@ bool Turning(const CVisualObject* o) {
 }
 
 // Seconds since the object's firing delay started; the delay starts at the first look.
-float SinceFiringDelay(CVisualObject* o, float now) {
-  if (o->LastFireTime <= 0.0f) o->LastFireTime = now;
-  return now - o->LastFireTime;
+float SinceFiringDelay(CVisualObject* o, double now) {
+  if (o->LastFireTime <= 0.0) o->LastFireTime = now;
+  return float(now - o->LastFireTime);
 }
 
 void Fire(const Ctx& c, int index) {
@@ -469,6 +474,7 @@ void Movement_bigboss(ObjectWorld* world, int index) {
     o->ActivationDelay = kStartedMark;
     o->WeaponLevel = 0;
   }
+  if (o->Strength > 0.0f && o->Position.z <= g_FarZ - kBossGuardDepth) world->HoldScroll();
   if (st.state != 1 || c.now - st.timer <= kLaunchInterval) return;
   st.timer = c.now;
   const int kind = o->WeaponLevel == 1 ? 1 : 0;
@@ -480,7 +486,7 @@ void Movement_bigboss(ObjectWorld* world, int index) {
 void Movement_mine(ObjectWorld* world, int index) {
   Ctx c;
   if (!Get(world, index, &c)) return;
-  c.o->Position.y += std::sin(kMineRate * SinceFiringDelay(c.o, c.now));
+  c.o->Position.y += std::sin(kMineRate * SinceFiringDelay(c.o, c.now)) * c.dt / kBobReferenceStep;
 }
 
 void Movement_rot_Y_hero(ObjectWorld* world, int index) {
@@ -502,6 +508,7 @@ void Movement_fire(ObjectWorld* world, int index) {
 void Movement_bonus(ObjectWorld* world, int index) {
   Ctx c;
   if (!Get(world, index, &c)) return;
-  c.o->Position.y += kBonusBob * std::sin(kBonusRate * SinceFiringDelay(c.o, c.now));
+  c.o->Position.y +=
+      kBonusBob * std::sin(kBonusRate * SinceFiringDelay(c.o, c.now)) * c.dt / kBobReferenceStep;
   c.o->Rotation.y += c.dt;
 }

@@ -24,7 +24,7 @@ class ObjectWorld {
   // when the list is full or the class is unknown (both logged).
   virtual CVisualObject* AppendActiveObject(uint32_t type, const char* className) = 0;
   // Game time of the running frame, seconds.
-  [[nodiscard]] virtual float Now() const = 0;
+  [[nodiscard]] virtual double Now() const = 0;
   // Seconds since the previous frame.
   [[nodiscard]] virtual float FrameTime() const = 0;
   // Yaw the camera looks along, radians.
@@ -33,6 +33,9 @@ class ObjectWorld {
   [[nodiscard]] virtual CLandscape* Landscape() const = 0;
   // The hero fired count bullets: the mission's statistics count them.
   virtual void CountShotsFired(int count) = 0;
+  // Something stands in the way (a boss): the scroll, and the hero's drift with it, stop in the
+  // next frame. Asked again every frame for as long as it holds.
+  virtual void HoldScroll() = 0;
 
  protected:
   ~ObjectWorld() = default;

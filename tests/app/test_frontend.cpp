@@ -185,6 +185,35 @@ TEST_F(FrontEndTest, PauseResumesOnResumeEscOrRightClick) {
   }
 }
 
+TEST_F(FrontEndTest, ThePauseMenuAlwaysHighlightsWhatEnterDoes) {
+  const auto shown = [] {
+    int highlighted = -1, count = 0;
+    for (int i = 0; i < kPauseItems; ++i)
+      if (g_pauseItems[i].highlighted) {
+        highlighted = i;
+        ++count;
+      }
+    return count == 1 ? highlighted : -1;
+  };
+  g_screenState = SCREEN_GAME;
+  game->SetPause(true);
+  ASSERT_EQ(g_screenState, SCREEN_PAUSE);
+  // Opening nudges the pointer, which lies over no item: Resume stays highlighted.
+  Send(WM_MOUSEMOVE, 0, MakeMouseLParam(5, 6));
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(g_pauseList.selected, 0);
+  // Over Exit and off it again: Exit stays highlighted, and Enter does what it shows.
+  Send(WM_MOUSEMOVE, 0, At(g_pauseItems[1]));
+  EXPECT_EQ(shown(), 1);
+  Send(WM_MOUSEMOVE, 0, MakeMouseLParam(5, 6));
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(g_pauseList.selected, 1);
+  Key(VK_UP);
+  EXPECT_EQ(shown(), 0);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_GAME) << "Resume was highlighted";
+}
+
 TEST_F(FrontEndTest, PauseMenuExitWithoutAHighScoreReturnsToTheMenuWithItsMusic) {
   g_screenState = SCREEN_GAME;
   PreparePauseMenu();
@@ -457,6 +486,7 @@ TEST_F(FrontEndTest, LogoFadesInOverOneAndAHalfSecondsThenTheMenu) {
   int frame = 0;
   float firstBrightness = -1, halfway = -1;
   while (g_screenState == SCREEN_LOGO && frame < 200) {
+    UpdateScreen(nullptr);  // as the frame loop does: the frame's clock is read here
     DrawScreen(nullptr);
     if (frame == 0) firstBrightness = g_SpriteManager.GetBrightness();
     if (frame == 37) halfway = g_SpriteManager.GetBrightness();  // t = 0.74 s

@@ -9,11 +9,18 @@
 namespace {
 
 TEST(ScriptedRun, OptionsAreTakenOutOfTheCommandLine) {
-  const char* argv[] = {"--windowed",   "--frames", "30",       "/edit",   "--fixed-step", "0.02",
-                        "--screenshot", "5:a.png",  "--script", "run.txt", "--screenshot", "12:shots/b.png"};
+  const char* argv[] = {"--windowed",   "--frames",  "30",           "/edit",
+                        "--fixed-step", "0.02",      "--screenshot", "5:a.png",
+                        "--script",     "run.txt",   "--screenshot", "12:shots/b.png",
+                        "--dump-state", "7:s7.json", "--dump-state", "end:last.json"};
   RunOptions o;
   char error[256] = {};
-  ASSERT_TRUE(ParseRunOptions(12, argv, &o, error, sizeof error)) << error;
+  ASSERT_TRUE(ParseRunOptions(16, argv, &o, error, sizeof error)) << error;
+  ASSERT_EQ(o.stateDumps.size(), 2u);
+  EXPECT_EQ(o.stateDumps[0].frame, 7);
+  EXPECT_STREQ(o.stateDumps[0].path, "s7.json");
+  EXPECT_EQ(o.stateDumps[1].frame, kDumpAtEnd);
+  EXPECT_STREQ(o.stateDumps[1].path, "last.json");
   EXPECT_TRUE(o.windowed);
   EXPECT_EQ(o.frames, 30);
   EXPECT_DOUBLE_EQ(o.fixedStep, 0.02);
@@ -34,9 +41,18 @@ TEST(ScriptedRun, OptionsAreTakenOutOfTheCommandLine) {
 }
 
 TEST(ScriptedRun, MalformedOptionsAreRefused) {
-  const char* cases[][2] = {{"--frames", "many"},   {"--frames", "-3"},        {"--fixed-step", "0"},
-                            {"--fixed-step", "x"},  {"--screenshot", "a.png"}, {"--screenshot", "0:a.png"},
-                            {"--screenshot", "3:"}, {"--script", nullptr}};
+  const char* cases[][2] = {{"--frames", "many"},
+                            {"--frames", "-3"},
+                            {"--fixed-step", "0"},
+                            {"--fixed-step", "x"},
+                            {"--screenshot", "a.png"},
+                            {"--screenshot", "0:a.png"},
+                            {"--screenshot", "3:"},
+                            {"--script", nullptr},
+                            {"--dump-state", "s.json"},
+                            {"--dump-state", "0:s.json"},
+                            {"--dump-state", "last:s.json"},
+                            {"--dump-state", "end:"}};
   for (auto& c : cases) {
     RunOptions o;
     char error[256] = {};
