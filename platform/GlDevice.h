@@ -171,6 +171,9 @@ struct RenderDevice::Impl {
   bool rampDirty = true;
   bool rampIdentity = true;  // the ramp changes no value
   bool keepPresentedFrames = true;
+  static constexpr int kFramesInFlight = 2;
+  void* frameFences[kFramesInFlight] = {};  // GLsync of the last presented frames
+  int nextFence = 0;
   bool windowHasDepth = false;  // the window's framebuffer has depth 24 and stencil 8
   bool frameStarted = false;    // the frame being drawn has chosen its target
   GLuint frameTarget = 0;

@@ -390,6 +390,10 @@ void RenderDevice::DestroyGl() {
   glDeleteBuffers(1, &d.streamIbo);
   glDeleteSamplers(kMaxTextureStages, d.samplers);
   glDeleteTextures(1, &d.rampTexture);
+  for (void*& fence : d.frameFences) {
+    if (fence) glDeleteSync(static_cast<GLsync>(fence));
+    fence = nullptr;
+  }
   glDeleteFramebuffers(1, &d.sceneFbo);
   if (d.presentFbo) glDeleteFramebuffers(1, &d.presentFbo);
   glDeleteTextures(1, &d.sceneColour);
@@ -1515,6 +1519,17 @@ HRESULT RenderDevice::Present() {
     ++errorsLogged;
   }
   SDL_GL_SwapWindow(win);
+  // At most kFramesInFlight frames are queued: the rasteriser works on them while the next is built, and
+  // the oldest must be done. Without a limit (a swap of an off-screen surface waits for nothing) queued
+  // frames would pile up in memory.
+  void*& slot = d.frameFences[d.nextFence];
+  if (slot) {
+    (void)glClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(static_cast<GLsync>(slot));
+  }
+  slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  d.nextFence = (d.nextFence + 1) % Impl::kFramesInFlight;
   // The presented frame is the scene buffer through the ramp, until the next frame draws into it; a frame
   // drawn in the window is gone with the swap.
   d.presentedValid = !drawnDirect || !d.rampIdentity;
