@@ -281,7 +281,15 @@ bool CMyD3DApplication::SaveScreenshotNow(char* pathOut, size_t pathOutSize) {
       ok = JoinPath(folder, name, path, sizeof path) && !FileExists(path);
     }
   }
+  // A frame that went straight into the window is gone: the same frame is drawn again, kept.
+  const bool redraw = ok && device_ && !device_->KeepsPresentedFrames();
+  if (redraw) {
+    device_->KeepPresentedFrames(true);
+    (void)DrawFrame();
+    (void)device_->Present();
+  }
   ok = ok && device_ && Succeeded(device_->SaveScreenshot(path));
+  if (redraw) device_->KeepPresentedFrames(false);
   char line[kMaxFullPath + 64];
   if (ok) {
     snprintf(line, sizeof line, "Screenshot saved: %s", path);
