@@ -1,5 +1,5 @@
 // The code-built front-end screens: pause menu, statistics and high scores,
-// options and the continue prompt.
+// options (with the choice of language) and the continue prompt.
 #include <strings.h>
 
 #include <cstdio>
@@ -188,7 +188,7 @@ void NextLanguage(int step, char* out, int outSize) {
   for (int i = 0; i < n && current < 0; ++i)
     if (strcasecmp(list[i], g_LanguageName) == 0) current = i;
   // From a language the file does not hold, forward leads to the first and back to the last.
-  int next = current < 0 ? (step < 0 ? n - 1 : 0) : ((current + (step < 0 ? -1 : 1)) % n + n) % n;
+  const int next = current < 0 ? (step < 0 ? n - 1 : 0) : ((current + (step < 0 ? -1 : 1)) % n + n) % n;
   snprintf(out, static_cast<size_t>(outSize), "%s", list[next]);
 }
 
