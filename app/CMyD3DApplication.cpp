@@ -212,7 +212,7 @@ HRESULT CMyD3DApplication::DrawFrame() {
     snprintf(line, sizeof line, "%s: %d", label, static_cast<int>(g_fps));
     if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
-  if (notice_[0] && AppTimer(TIME_ABSOLUTE) < noticeUntil_ && gp_SystemFont) {
+  if (notice_[0] && ClockSeconds() < noticeUntil_ && gp_SystemFont) {
     // On the bottom line, below the front end's buttons; a dark copy under it keeps it readable.
     const float y = static_cast<float>(backBufferHeight) * (1.0f - 1.7f * kSystemFontHeight);
     gp_SystemFont->DrawText(9.0f, y + 1.0f, 0xFF000000, notice_, 0);
@@ -243,7 +243,7 @@ void CMyD3DApplication::ShowNotice(const char* text) {
   // One line: the notice's own line breaks would run off the bottom of the screen.
   for (char* p = notice_; *p; ++p)
     if (*p == '\n') *p = ' ';
-  noticeUntil_ = AppTimer(TIME_ABSOLUTE) + kNoticeSeconds;
+  noticeUntil_ = ClockSeconds() + kNoticeSeconds;
 }
 
 HRESULT CMyD3DApplication::ToggleFullscreen() {

@@ -373,7 +373,7 @@ int CGame::startLevel() {
   record.difficulty = DifficultyForMission(record.mission, record.difficulty);
   LogMessagef(0, "%s%d", "Game difficulty = ", record.difficulty);
   record.damageFactor = DamageFactorForDifficulty(record.difficulty);
-  lastFrameTime = -1.0f;
+  lastFrameTime = -1.0;
   scrollHeld = scrollHoldAsked = false;  // a boss of the mission before holds nothing here
 
   record.enemiesInMission = 0;

@@ -130,6 +130,15 @@ void DocMissions(DocWriter& doc) {
       "ChildObjClass counts its children too).",
       double(kMapEndRows), kMaxLevelObjects);
   doc.Para(
+      "Everything comes into sight about 134 level units before the hero reaches it (the scene reaches "
+      "scene_max_dz thousand world units beyond a camera point 120 ahead of the hero), and a player shoots "
+      "it from there: end a mission with something that comes at the hero, a wave of flyers placed about "
+      "100 level units beyond the map's exit (five rows before its last) or 74 beyond a teleporter, so "
+      "that it comes into sight a few seconds before the end. Flyers may start beyond the map's last row "
+      "while the scene reaches them before the end; anything else placed there is never met. A bigboss "
+      "holds the scroll once it is 350 world units inside the scene, until its last stage is destroyed: "
+      "put its teleporter right behind it.");
+  doc.Para(
       "To play one mission at once, start the game with `--mission N`. `kelvaran-data check data` lists "
       "lines the reader does not understand, unknown classes (with the nearest class), placements off the "
       "map "
