@@ -369,7 +369,7 @@ void ContinueKey(int key) {
   for (int i = 0; i < kContinueButtons && current < 0; ++i)
     if (g_continueButtons[i].highlighted) current = i;
   if (key == VK_UP || key == VK_DOWN) {
-    const int next = current < 0 ? 0 : current + (key == VK_DOWN ? 1 : -1);
+    int next = current < 0 ? 0 : current + (key == VK_DOWN ? 1 : -1);
     next = next < 0 ? 0 : (next >= kContinueButtons ? kContinueButtons - 1 : next);
     for (int i = 0; i < kContinueButtons; ++i) g_continueButtons[i].highlighted = i == next ? 1 : 0;
   } else if ((key == VK_RETURN || key == VK_SPACE) && current >= 0) {
