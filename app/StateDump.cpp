@@ -15,10 +15,14 @@ struct NamedScreen {
 };
 
 constexpr NamedScreen kScreenNames[] = {
-    {SCREEN_LOGO, "SCREEN_LOGO"},         {SCREEN_MAIN_MENU, "SCREEN_MAIN_MENU"},
-    {SCREEN_INSTRUCTIONS, "SCREEN_INSTRUCTIONS"}, {SCREEN_GAME, "SCREEN_GAME"},
-    {SCREEN_PAUSE, "SCREEN_PAUSE"},       {SCREEN_STATISTICS, "SCREEN_STATISTICS"},
-    {SCREEN_OPTIONS, "SCREEN_OPTIONS"},   {SCREEN_CONTROLS, "SCREEN_CONTROLS"},
+    {SCREEN_LOGO, "SCREEN_LOGO"},
+    {SCREEN_MAIN_MENU, "SCREEN_MAIN_MENU"},
+    {SCREEN_INSTRUCTIONS, "SCREEN_INSTRUCTIONS"},
+    {SCREEN_GAME, "SCREEN_GAME"},
+    {SCREEN_PAUSE, "SCREEN_PAUSE"},
+    {SCREEN_STATISTICS, "SCREEN_STATISTICS"},
+    {SCREEN_OPTIONS, "SCREEN_OPTIONS"},
+    {SCREEN_CONTROLS, "SCREEN_CONTROLS"},
     {SCREEN_CONTINUE, "SCREEN_CONTINUE"},
 };
 
@@ -51,9 +55,12 @@ std::string StateDumpJson(long frame, int screenState, const GameStateSnapshot& 
                  {"rockets", s.rockets},
                  {"bombs", s.bombs},
                  {"ammo", s.ammo}};
-  out["mission"] = {{"number", s.missionNumber},   {"score", s.score},
-                    {"totalScore", s.totalScore},  {"enemiesTotal", s.enemiesTotal},
-                    {"enemiesKilled", s.enemiesKilled}, {"shotsFired", s.shotsFired},
+  out["mission"] = {{"number", s.missionNumber},
+                    {"score", s.score},
+                    {"totalScore", s.totalScore},
+                    {"enemiesTotal", s.enemiesTotal},
+                    {"enemiesKilled", s.enemiesKilled},
+                    {"shotsFired", s.shotsFired},
                     {"shotsHit", s.shotsHit}};
   out["viewport"] = {{"width", s.viewportWidth}, {"height", s.viewportHeight}};
   Json objects = Json::array();

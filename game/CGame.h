@@ -367,6 +367,11 @@ class CGame : public ObjectWorld {
   [[nodiscard]] int LoadGame(bool peek);
   // A new game of the record's mission: three lives, no score, the game state, GM_START.
   void NewGame();
+  // The mission of a recording, from the record it started with: the game state, GM_START.
+  void StartRecordedMission(const SavedGameRecord& start);
+  // While a recording plays, nothing of the player's progress is written (the saved game).
+  void SetPlayback(bool on) { playback_ = on; }
+  [[nodiscard]] bool Playback() const { return playback_; }
   // Enters (the pause screen, camera hold) or leaves (the mission clock skips the pause) pause.
   void SetPause(bool on);
   // Watches every key typed in the game state for the cheat sequences.
@@ -526,6 +531,7 @@ class CGame : public ObjectWorld {
   std::unique_ptr<CEffectScene> pEffectScene;  // also reachable through gp_EffectScene
   std::unique_ptr<CVisualObject> pHeroRecord;
   MissionReadPosition reading_;
+  bool playback_ = false;
 };
 
 extern CGame* gp_Game;

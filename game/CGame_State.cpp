@@ -79,7 +79,8 @@ GameStateSnapshot CGame::Snapshot() const {
     s.plasmaLevel = hero->pVOPlasma ? hero->pVOPlasma->WeaponLevel : 0;
     s.rockets = hero->pVORocket ? hero->pVORocket->Ammo : 0;
     s.bombs = hero->pVOBomb ? hero->pVOBomb->Ammo : 0;
-    const CVisualObject* primary = hero->PrimaryWeapon == WEAPON_PLASMA ? hero->pVOPlasma.get() : hero->pVOGun.get();
+    const CVisualObject* primary =
+        hero->PrimaryWeapon == WEAPON_PLASMA ? hero->pVOPlasma.get() : hero->pVOGun.get();
     s.ammo = primary ? primary->Ammo : 0;
   }
   s.objects.reserve(size_t(activeCount));

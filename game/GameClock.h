@@ -8,3 +8,8 @@ using GameSeconds = float;  // seconds of the game clock
 
 // The game clock now.
 [[nodiscard]] GameSeconds GameClockNow();
+
+// A recording hears every reading of the game clock, and a playback gives them back: the tap gets the
+// clock's value and returns the one the game uses. nullptr (the default): no tap.
+using GameClockTap = GameSeconds (*)(GameSeconds clock);
+void SetGameClockTap(GameClockTap tap);

@@ -18,7 +18,7 @@ struct GameStateObject {
 
 struct GameStateSnapshot {
   int32_t gameMode = 0;
-  double gameTime = 0;  // seconds of the game clock at the running frame
+  double gameTime = 0;                          // seconds of the game clock at the running frame
   float cameraX = 0, cameraY = 0, cameraZ = 0;  // the eye
   bool hasHero = false;
   float heroX = 0, heroY = 0, heroZ = 0;

@@ -37,17 +37,17 @@ TEST(StateDump, AShippedMissionGivesEveryKeyAsNamedWithNumbersAsNumbers) {
   for (const Json* d : {&early, &last}) {
     ASSERT_TRUE(d->is_object());
     EXPECT_EQ(Keys(*d), (std::set<std::string>{"frame", "screen", "gameMode", "gameTime", "camera", "hero",
-                                                "mission", "viewport", "objects"}));
+                                               "mission", "viewport", "objects"}));
     EXPECT_EQ((*d)["screen"], "SCREEN_GAME");
     EXPECT_EQ((*d)["gameMode"], 2) << "running";
     EXPECT_TRUE((*d)["gameTime"].is_number());
     EXPECT_EQ(Keys((*d)["camera"]), (std::set<std::string>{"x", "y", "z"}));
     const Json& hero = (*d)["hero"];
-    EXPECT_EQ(Keys(hero), (std::set<std::string>{"x", "y", "z", "screenX", "screenY", "strength", "armour",
-                                                  "lives", "gunLevel", "plasmaLevel", "rockets", "bombs",
-                                                  "ammo"}));
+    EXPECT_EQ(Keys(hero),
+              (std::set<std::string>{"x", "y", "z", "screenX", "screenY", "strength", "armour", "lives",
+                                     "gunLevel", "plasmaLevel", "rockets", "bombs", "ammo"}));
     EXPECT_EQ(Keys((*d)["mission"]), (std::set<std::string>{"number", "score", "totalScore", "enemiesTotal",
-                                                             "enemiesKilled", "shotsFired", "shotsHit"}));
+                                                            "enemiesKilled", "shotsFired", "shotsHit"}));
     EXPECT_EQ(Keys((*d)["viewport"]), (std::set<std::string>{"width", "height"}));
     for (const char* group : {"camera", "hero", "mission", "viewport"})
       for (auto it = (*d)[group].begin(); it != (*d)[group].end(); ++it)
@@ -57,7 +57,8 @@ TEST(StateDump, AShippedMissionGivesEveryKeyAsNamedWithNumbersAsNumbers) {
     for (const Json& o : (*d)["objects"]) {
       EXPECT_EQ(Keys(o), (std::set<std::string>{"class", "x", "y", "z", "yaw", "strength", "procState"}));
       EXPECT_TRUE(o["class"].is_string());
-      for (const char* k : {"x", "y", "z", "yaw", "strength", "procState"}) EXPECT_TRUE(o[k].is_number()) << k;
+      for (const char* k : {"x", "y", "z", "yaw", "strength", "procState"})
+        EXPECT_TRUE(o[k].is_number()) << k;
     }
     // The hero is the active list's first entry, drawn inside the 1024 x 768 window.
     const Json& first = (*d)["objects"][0];
@@ -88,14 +89,16 @@ TEST(StateDump, ABadDumpOptionIsABadCommandLine) {
   ScopedDataDir dir;
   const GameHome home{dir.Path()};
   EXPECT_EQ(home.Run("--windowed --dump-state later:x.json"), 2);
-  EXPECT_NE(home.Stderr().find("--dump-state needs FRAME:FILE or end:FILE"), std::string::npos) << home.Stderr();
+  EXPECT_NE(home.Stderr().find("--dump-state needs FRAME:FILE or end:FILE"), std::string::npos)
+      << home.Stderr();
 }
 
 TEST(StateDump, FireReboundInConfigIniFiresByThatKeyOnly) {
   ScopedDataDir dir;
   const GameHome home{dir.Path()};
   std::filesystem::create_directories(home.Config());
-  std::string config = ReadTextFile(std::filesystem::path(KELVARAN_SOURCE_DIR) / "data" / "config-default.ini");
+  std::string config =
+      ReadTextFile(std::filesystem::path(KELVARAN_SOURCE_DIR) / "data" / "config-default.ini");
   const size_t at = config.find("[CONTROLS]\n");
   ASSERT_NE(at, std::string::npos);
   config.insert(at + 11, "BindingsVersion=2\nPrimary=70\n");  // F instead of Ctrl
