@@ -217,7 +217,8 @@ bool DecodeRecording(const uint8_t* data, size_t size, const char* gameVersion, 
     return false;
   }
   uint64_t stored = 0;
-  for (int i = 0; i < 8; ++i) stored |= static_cast<uint64_t>(data[size - 8 + static_cast<size_t>(i)]) << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    stored |= static_cast<uint64_t>(data[size - 8 + static_cast<size_t>(i)]) << (8 * i);
   if (Fnv1a(data, size - 8) != stored) {
     snprintf(error, errorSize, "the recording is cut short or was changed (its checksum does not match)");
     return false;
@@ -264,8 +265,9 @@ bool DecodeRecording(const uint8_t* data, size_t size, const char* gameVersion, 
     e.kind = static_cast<ReplayEventKind>(kind);
     bool known = kind >= 1 && kind <= 5;
     if (!known || r.Left() < EventSize(e.kind) + 8) {
-      snprintf(error, errorSize, known ? "the recording ends inside its events" : "event %u has an unknown kind %u",
-               i, static_cast<unsigned>(kind));
+      snprintf(error, errorSize,
+               known ? "the recording ends inside its events" : "event %u has an unknown kind %u", i,
+               static_cast<unsigned>(kind));
       return false;
     }
     uint32_t small = 0;

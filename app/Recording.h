@@ -54,7 +54,7 @@ struct Recording {
   int32_t stickX = 0, stickY = 0;
   uint32_t heldActions = 0, pressedActions = 0;
   float lateral = 0, forward = 0;
-  int32_t finalScore = 0;          // the mission's score at the recording's end
+  int32_t finalScore = 0;  // the mission's score at the recording's end
   std::vector<ReplayEvent> events;
 
   // Frames in the events.

@@ -332,7 +332,8 @@ double NextFrameSeconds() {
     const ReplayEvent& e = p.rec.events[i];
     if (e.kind == ReplayEventKind::Frame) break;
     if (e.kind == ReplayEventKind::Clock)
-      return p.lastClock < 0 ? kUnrecordedFrameSeconds : std::clamp(e.value - p.lastClock, 0.0, kLongestPacedFrame);
+      return p.lastClock < 0 ? kUnrecordedFrameSeconds
+                             : std::clamp(e.value - p.lastClock, 0.0, kLongestPacedFrame);
   }
   return kUnrecordedFrameSeconds;
 }
@@ -598,7 +599,8 @@ bool ScoreRecordingPath(const char* name, int32_t score, char* out, size_t outSi
 
 void KeepScoreRecording(const char* name, int32_t score, int lastMission) {
   char from[kMaxFullPath], to[kMaxFullPath];
-  if (!MissionRecordingPath(lastMission, from, sizeof from) || !ScoreRecordingPath(name, score, to, sizeof to))
+  if (!MissionRecordingPath(lastMission, from, sizeof from) ||
+      !ScoreRecordingPath(name, score, to, sizeof to))
     return;
   Recording rec;
   char error[512];

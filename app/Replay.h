@@ -31,8 +31,8 @@ enum class PlaybackKind {
   Attract,      // the main menu's demo: back to the main menu
 };
 
-constexpr const char* kReplayFolder = "replays";                // in the player's data directory
-constexpr const char* kDemoRecording = "Replays\\demo.krec";    // in the game's data
+constexpr const char* kReplayFolder = "replays";              // in the player's data directory
+constexpr const char* kDemoRecording = "Replays\\demo.krec";  // in the game's data
 constexpr double kAttractIdleSeconds = 30.0;
 
 // The game's version the recordings carry.

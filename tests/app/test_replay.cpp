@@ -1,0 +1,126 @@
+// Recordings of the built game played back: a run in real time (frame times
+// as they come) and its replay end in the same state, with keys and with the
+// mouse; an altered recording stops with the divergence message; a damaged file
+// is refused.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/Recording.h"
+#include "platform/Window.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kVersion = "1.0.0";
+
+Json EndState(const fs::path& path) {
+  Json state = Json::parse(ReadTextFile(path), nullptr, false);
+  // The frame number counts presented frames, which a run may skip when no time passed; the state is
+  // what must agree.
+  if (state.is_object()) state.erase("frame");
+  return state;
+}
+
+fs::path MissionRecording(const GameHome& home, int mission) {
+  char name[32];
+  snprintf(name, sizeof name, "mission-%02d.krec", mission);
+  return home.Saves() / "replays" / name;
+}
+
+TEST(Replay, ARealTimeRunAndItsReplayEndInTheSameState) {
+  struct Case {
+    const char* input;
+    const char* script;
+  } cases[] = {
+      // Left, fire, forward, right and a rocket, from the keyboard.
+      {"keys",
+       "15 keydown 37\n50 keyup 37\n55 keydown 17\n90 keydown 38\n120 keyup 38\n150 keyup 17\n155 keydown 39\n"
+       "170 keydown 16\n175 keyup 16\n190 keyup 39\n"},
+      // The game's mouse: motion steers, the left button fires, the right one launches a rocket.
+      {"mouse",
+       "15 mousemove 400 384\n20 mousemove 300 384\n25 mousemove 250 300\n40 lbuttondown 250 300\n"
+       "60 mousemove 400 350\n80 mousemove 600 380\n100 lbuttonup 600 380\n110 rbuttondown 600 380\n"
+       "112 rbuttonup 600 380\n130 mousemove 500 500\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedDataDir dir;
+    const GameHome home{dir.Path()};
+    WriteTextFile("input.txt", c.script);
+    ASSERT_EQ(home.Run("--windowed --mission 2 --frames 200 --script input.txt --dump-state 50:steered.json "
+                       "--dump-state end:played.json"), 0)
+        << c.input << ": " << home.Stderr();
+    const fs::path recording = MissionRecording(home, 2);
+    ASSERT_TRUE(fs::exists(recording)) << c.input << ": a run stopped mid-mission leaves its recording";
+    ASSERT_EQ(home.Run("--windowed --replay '" + recording.string() + "' --dump-state end:replayed.json"), 0)
+        << c.input << ": " << home.Stderr();
+    const Json played = EndState(dir.Path() / "played.json");
+    const Json replayed = EndState(dir.Path() / "replayed.json");
+    ASSERT_TRUE(played.is_object()) << c.input;
+    EXPECT_GT(played["mission"]["shotsFired"].get<int>(), 0) << c.input << ": the input did play";
+    const Json steered = EndState(dir.Path() / "steered.json");
+    EXPECT_LT(steered["hero"]["x"].get<double>(), 495.0) << c.input << ": the hero was steered left";
+    EXPECT_EQ(played, replayed) << c.input;
+    EXPECT_EQ(home.LogText().find("no longer follows"), std::string::npos) << c.input;
+  }
+}
+
+class RecordedRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteTextFile("input.txt", "10 keydown 37\n40 keyup 37\n45 keydown 17\n80 keyup 17\n");
+    ASSERT_EQ(home.Run("--windowed --mission 2 --frames 100 --script input.txt"), 0) << home.Stderr();
+    char error[256] = {};
+    ASSERT_TRUE(LoadRecording(MissionRecording(home, 2).c_str(), kVersion, &recording, error, sizeof error))
+        << error;
+  }
+  int Replay(const Recording& r) {
+    const std::vector<uint8_t> bytes = EncodeRecording(r);
+    WriteTextFile("changed.krec", std::string(bytes.begin(), bytes.end()));
+    return home.Run("--windowed --replay changed.krec");
+  }
+  ScopedDataDir dir;
+  GameHome home{dir.Path()};
+  Recording recording;
+};
+
+TEST_F(RecordedRun, ARecordingWhoseInputWasAlteredStopsWithTheDivergenceMessage) {
+  // Left becomes right: the file is whole and well formed, but the run it plays is another one.
+  bool altered = false;
+  for (ReplayEvent& e : recording.events)
+    if (!altered && e.kind == ReplayEventKind::Message && e.message == WM_KEYDOWN && e.wParam == 37) {
+      e.wParam = 39;
+      altered = true;
+    }
+  ASSERT_TRUE(altered);
+  EXPECT_EQ(Replay(recording), 1);
+  EXPECT_NE(home.Stderr().find("The replay stopped: it no longer follows its recording"), std::string::npos)
+      << home.Stderr();
+  EXPECT_NE(home.LogText().find("Playback STOPPED"), std::string::npos);
+}
+
+TEST_F(RecordedRun, ADamagedOrForeignFileIsRefusedWithItsReason) {
+  const std::vector<uint8_t> bytes = EncodeRecording(recording);
+  struct Case {
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {std::string(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), "cut short"},
+      {"[SAVED GAMES]\nData=1\n", "not a Kelvaran recording"},
+  };
+  for (const Case& c : cases) {
+    WriteTextFile("bad.krec", c.content);
+    EXPECT_EQ(home.Run("--windowed --replay bad.krec"), 1) << c.reason;
+    EXPECT_NE(home.Stderr().find(c.reason), std::string::npos) << home.Stderr();
+  }
+  Recording other = recording;
+  other.gameVersion = "0.9";
+  EXPECT_EQ(Replay(other), 1);
+  EXPECT_NE(home.Stderr().find("made by Kelvaran 0.9"), std::string::npos) << home.Stderr();
+}
+
+}  // namespace
