@@ -5,6 +5,7 @@
 # Long checks, in neither make test nor CI:
 #   make fuzz FUZZ_SECONDS=N   every reader's libFuzzer target for N seconds (clang, build-fuzz)
 #   make soak SOAK_MINUTES=N   the sanitizer build plays the campaign in a loop for N minutes
+#   make bot BOT_BAND=N        the scripted pilot plays band N (missions 15N-14 to 15N) headless
 
 JOBS     ?= $(shell nproc)
 SANITIZE ?= 0
@@ -21,7 +22,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 8
 SOAK_MINUTES ?= 30
 
-.PHONY: all deps configure build run test bench contact-sheet install docs fuzz soak clean
+.PHONY: all deps configure build run test bench bot contact-sheet install docs fuzz soak clean
 
 all: build
 
@@ -43,6 +44,13 @@ test: build
 
 bench: build
 	@bash scripts/run-bench $(BUILD)
+
+# The scripted pilot plays a band of missions headless (BOT_BAND 1, 2 or 3; BOT_JOBS side by side) and
+# prints each one's result. Not part of make test.
+BOT_BAND ?= 1
+BOT_JOBS ?= 3
+bot: build
+	@bash scripts/run-bot $(BUILD) $(BOT_BAND) $(BOT_JOBS)
 
 # Every model of data/Models rendered headless into contact-sheet.png (not kept in git).
 contact-sheet: build

@@ -120,15 +120,17 @@ HRESULT CMyD3DApplication::InitOnce() {
 
 HRESULT CMyD3DApplication::InitDeviceObjects() {
   g_SpriteManager.SetDevice(window_.get(), device_.get());
+  // The options' sliders show these: a hand-edited value outside 0..1 is held to it.
   float sensitivity = 0;
-  if (ReadSettingFloat("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
+  if (ReadSettingFraction("CONTROLS", "MouseSensitivity", &sensitivity)) SetMouseSensitivity(sensitivity);
 
-  char brightness[kSettingTextSize] = {};
-  if (!ReadSetting("VIDEO", "Brightness", brightness)) {
-    snprintf(brightness, sizeof brightness, "%1.7f", static_cast<double>(kDefaultBrightness));
-    WriteSetting("VIDEO", "Brightness", brightness);
+  float brightness = kDefaultBrightness;
+  if (!ReadSettingFraction("VIDEO", "Brightness", &brightness)) {
+    char text[kSettingTextSize] = {};
+    snprintf(text, sizeof text, "%1.7f", static_cast<double>(kDefaultBrightness));
+    WriteSetting("VIDEO", "Brightness", text);
   }
-  g_SpriteManager.SetBrightness(static_cast<float>(atof(brightness)));
+  g_SpriteManager.SetBrightness(brightness);
   return S_OK;
 }
 

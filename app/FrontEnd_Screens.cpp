@@ -101,7 +101,8 @@ void DrawPauseScreen(RenderDevice* device) {
   g_SpriteManager.DrawSprite(nullptr, 0.5f, 0.45f, 0.38f, 0.32f, 0, 0, 1, 1, kPauseBoxColour, SPR_ALPHA);
   PrintCentred(0.5f, 0.35f, 0.052f, "PAUSE");
   DrawWidget(&g_pauseScreen);
-  PrintCentred(0.5f, 0.58f, 0.028f, "(Your game will be saved)");
+  // Pausing saves nothing: the line says what it does.
+  PrintCentred(0.5f, 0.58f, 0.028f, "(The mission waits for you)");
 }
 
 void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {

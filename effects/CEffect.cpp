@@ -89,7 +89,7 @@ int CreateEffectParticles(CEffect* effect, void (*place)(const CEffect* effect, 
     if (effect->pScene) {
       for (const EffectSlot& child : effect->ChildEffect) {
         if (!child) break;
-        (void)effect->pScene->StartChildEffect(child.Get(), &p);
+        (void)effect->pScene->StartChildEffect(child.Get(), &p, effect);
       }
     }
   }
@@ -118,6 +118,7 @@ void CEffect::PickModelNames() {
 }
 
 void CEffect::BeginStart() {
+  ++starts;
   KillParticles(this);
   PickModelNames();
   elapsed = 0.0f;
@@ -155,6 +156,7 @@ int CEffect::Start1(EffectHost followed, int followHost, const Vec3& rotOffset, 
   follow = followHost;
   host = followed;
   pHostParticle = nullptr;
+  pHostEffect = nullptr;
   isChildEffect = 0;
   rotationOffset = rotOffset;
   positionOffset = posOffset;
@@ -169,11 +171,13 @@ int CEffect::Start1(EffectHost followed, int followHost, const Vec3& rotOffset, 
   return FinishStart();
 }
 
-int CEffect::Start2(const EffectParticle* hostParticle) {
+int CEffect::Start2(const EffectParticle* hostParticle, const CEffect* hostEffect) {
   if (active) LogMessage("Error: CEffect::Start1 called in active effect!");
   follow = 1;
   host = nullptr;
   pHostParticle = hostParticle;
+  pHostEffect = hostEffect;
+  hostStarts = hostEffect ? hostEffect->starts : 0;
   isChildEffect = 1;
   rotationOffset = Vec3();
   positionOffset = Vec3();
@@ -201,7 +205,10 @@ int CEffect::Update(float dt) {
       origin = *host.position + positionOffset;
       orientation = *host.rotation + rotationOffset;
     } else if (pHostParticle) {
-      if (pHostParticle->IsDead()) {
+      // A host record that ended, or started again on its slot, no longer holds this child's
+      // particle, though a new particle may live where it was.
+      const bool hostGone = pHostEffect && (!pHostEffect->active || pHostEffect->starts != hostStarts);
+      if (hostGone || pHostParticle->IsDead()) {
         // Its own particles go with it, so that effects riding on them stop as well.
         KillParticles(this);
         active = 0;
@@ -268,6 +275,7 @@ void CEffect::Detach() {
   // The host may be gone soon; what drawing needs of it is kept in hostRotation.
   host = nullptr;
   pHostParticle = nullptr;
+  pHostEffect = nullptr;
   if (MovementSpeed == 0.0f) active = 0;
 }
 

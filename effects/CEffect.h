@@ -57,8 +57,9 @@ class CEffect : public CEffectClass {
   // Starts on a host (which may be none: the offsets are then world values);
   // 1 when started, 0 when the effect has no CreateProc (it stays inactive).
   int Start1(EffectHost host, int follow, const Vec3& rotationOffset, const Vec3& positionOffset);
-  // Starts on a particle of another effect, following it; returns the active flag.
-  int Start2(const EffectParticle* hostParticle);
+  // Starts on a particle of another effect, following it; returns the active flag. With the
+  // record the particle belongs to, the child also stops once that record ends or starts again.
+  int Start2(const EffectParticle* hostParticle, const CEffect* hostEffect = nullptr);
   // Advances by dt seconds: following, bursts, ageing, positions. 1 while running,
   // 0 when it has just finished (active is then 0).
   int Update(float dt);
@@ -82,6 +83,9 @@ class CEffect : public CEffectClass {
   int32_t playSound = 0;
   EffectHost host;                                // not owned; none for a child effect or once detached
   const EffectParticle* pHostParticle = nullptr;  // not owned; set by Start2 until detached
+  const CEffect* pHostEffect = nullptr;           // not owned; the record of pHostParticle, when known
+  uint32_t hostStarts = 0;                        // pHostEffect's starts when this child began
+  uint32_t starts = 0;                            // how many times this record started
   int32_t follow = 0;
   Vec3 rotationOffset;  // radians, added to the host's rotation
   Vec3 positionOffset;  // world units, added to the host's position

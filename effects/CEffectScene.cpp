@@ -59,11 +59,12 @@ int CEffectScene::StartEffects(const EffectSlot* slots, EffectHost host, int fol
   return started;
 }
 
-CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle) {
+CEffect* CEffectScene::StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle,
+                                        const CEffect* hostEffect) {
   CEffect* e = TakeSlot(tmpl);
   if (e == nullptr) return nullptr;
   e->playSound = 1;
-  return e->Start2(hostParticle) ? e : nullptr;
+  return e->Start2(hostParticle, hostEffect) ? e : nullptr;
 }
 
 void CEffectScene::DetachParticleEffects(const EffectParticle* particle) {

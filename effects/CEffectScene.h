@@ -33,8 +33,10 @@ class CEffectScene {
   // with the same arguments; the number started.
   int StartEffects(const EffectSlot* slots, EffectHost host, int follow, const Vec3& rotationOffset,
                    const Vec3& positionOffset, int playSound);
-  // Starts a copy of tmpl on a particle, with sound; the record, or null as above.
-  CEffect* StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle);
+  // Starts a copy of tmpl on a particle, with sound; the record, or null as above. hostEffect is
+  // the record the particle belongs to: the child stops when that record ends or starts again.
+  CEffect* StartChildEffect(const CEffectClass* tmpl, const EffectParticle* hostParticle,
+                            const CEffect* hostEffect = nullptr);
   // Every running effect of host stops following it and bursting, and fades out where it is.
   void DetachEffects(EffectHost host);
   // The same for the running effects hosted on particle (not their children).

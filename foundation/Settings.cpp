@@ -1,5 +1,6 @@
 #include "foundation/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,13 @@ bool ReadSettingFloat(const char* section, const char* key, float* out) {
   char value[kSettingTextSize];
   if (!ReadSetting(section, key, value)) return false;
   if (out) *out = static_cast<float>(strtod(value, nullptr));
+  return true;
+}
+
+bool ReadSettingFraction(const char* section, const char* key, float* out) {
+  float value = 0.0f;
+  if (!ReadSettingFloat(section, key, &value) || std::isnan(value)) return false;
+  if (out) *out = std::clamp(value, 0.0f, 1.0f);
   return true;
 }
 

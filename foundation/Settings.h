@@ -27,6 +27,9 @@ const char* GetSettingText(const char* section, const char* key);
 float GetSettingFloat(const char* section, const char* key);
 // True and out set when present; out untouched when absent.
 bool ReadSettingFloat(const char* section, const char* key, float* out);
+// A setting a slider shows (volumes, brightness, mouse sensitivity): true and out set, held to
+// 0..1, when present; "nan" counts as absent.
+bool ReadSettingFraction(const char* section, const char* key, float* out);
 // True and out set (float text truncated toward zero) when present.
 bool ReadSettingInt(const char* section, const char* key, int* out);
 

@@ -34,6 +34,7 @@
 #include "game/GameHost.h"
 #include "game/GameInput.h"
 #include "game/GameState.h"
+#include "game/TargetGrid.h"
 #include "landscape/CLandscape.h"
 #include "menus/CMenu.h"
 #include "menus/CPopupMsgList.h"
@@ -262,6 +263,8 @@ class CGame : public ObjectWorld {
   int ShowLoadingMsg();
   // Loads what the current level needs: class meshes, projection, terrain and level textures, meshes.
   void RestoreDeviceObjects();
+  // Releases the models and textures the level build did not ask for (the last level's own).
+  void ReleaseUnusedResources();
 
   // Game update.
   // One frame of the game mode at game time `time`: start a mission, run it, or run the mission-end
@@ -275,6 +278,8 @@ class CGame : public ObjectWorld {
   int StepObject(int index);
   // Places the camera (flags: UPDATE_CAMERA_RESET), sets the view and the scene window.
   void UpdateCamera(RenderDevice* device, int flags);
+  // Index of the object in the active list from entry 1 on, looked for outwards from index from; -1.
+  [[nodiscard]] int FindActiveNear(const CVisualObject* object, int from) const;
   // The teleporter approach for active entry index; true when the hero arrived (the mission is complete).
   bool TeleporterTest(int index);
 
@@ -312,6 +317,9 @@ class CGame : public ObjectWorld {
   int ResolveEntry(int index);
   // Active index of the first object the bullet crosses on screen this frame, or -1.
   int HitTestBullet(int bulletIndex);
+  // What the enemy bullet at bulletIndex hits: the first entry in list order, the hero or a standing
+  // static object, whose centre is within reach of the bullet; nullptr for none.
+  [[nodiscard]] CVisualObject* EnemyBulletTarget(int bulletIndex);
   // True when the bullet has fallen to the ground level (tips the bomb as it falls).
   bool BombHitsGround(int bulletIndex);
   // Projected bounds of the object into its ScreenRect.
@@ -341,6 +349,9 @@ class CGame : public ObjectWorld {
   Vec3 ProjectPoint(const Vec3& world) const;
   Vec3 UnprojectPoint(const Vec3& screen) const;
   [[nodiscard]] Viewport CurrentViewport() const;
+  // Screen x in pixels of the left and right sides of a sphere as the camera sees it; false when the
+  // sphere holds the eye or lies behind it.
+  bool ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const;
 
   // Drawing, HUD and mission results.
   // Draws one frame of the game state on the game's device (nothing without one).
@@ -385,6 +396,7 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
   void CountShotsFired(int count) override { record.shotsFired += count; }
+  void HoldScroll() override { scrollHoldAsked = true; }
 
   // Access for the other parts of the game and for tools.
   [[nodiscard]] CEffectScene* EffectScene() const { return pEffectScene.get(); }
@@ -469,6 +481,11 @@ class CGame : public ObjectWorld {
   Mat4 view;
   Viewport headlessViewport = {0, 0, 640, 480, 0.0f, 1.0f};  // used without a device
 
+  // A boss holds the scroll this frame: the camera and the hero's drift stop. What the procedures
+  // ask during one frame holds the next.
+  bool scrollHeld = false;
+  bool scrollHoldAsked = false;
+
   // Hero control.
   bool fireFlags[kFireFlags] = {};
   int32_t forwardInput = 0;
@@ -503,6 +520,11 @@ class CGame : public ObjectWorld {
   // Cheat keys.
   std::array<uint32_t, kCheatHistory> cheatHistory = {};
 
+  // Hit resolution of a frame: while it runs positions stand still, so enemy bullets look their
+  // targets up in a grid (built at the first such bullet, cleared by whatever changes the list).
+  bool resolvingHits_ = false;
+  CTargetGrid targets_;
+
  private:
   void InitResultsButtons();
   // The action is asked for this frame: held, pressed since the last frame, or its mouse button.
@@ -520,6 +542,8 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float PlacementHeight(const char* className, uint32_t type, const CVisualObject* cls, float x,
                                       float z) const;
   [[nodiscard]] bool InLevelTable(const CVisualObject* object) const;
+  // True when entries 1 on already stand as SortActiveObjects would leave them.
+  [[nodiscard]] bool ActiveListInOrder() const;
   void ReleaseActiveOnly();
   void LoadObjectMeshes(CVisualObject* object);
 

@@ -10,6 +10,7 @@
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
+#include "game/GameTextures.h"
 #include "media/BitmapFont.h"
 #include "media/CModelCollection.h"
 #include "media/CSpriteManager.h"
@@ -34,6 +35,16 @@ constexpr const char* kGunIcon = "Bitmaps\\Common\\QL_GUI_Icon04.png";
 constexpr const char* kPlasmaIcon = "Bitmaps\\Common\\QL_GUI_Icon05.png";
 constexpr const char* kRocketIcon = "Bitmaps\\Common\\QL_GUI_Icon06.png";
 constexpr const char* kBombIcon = "Bitmaps\\Common\\QL_GUI_Icon07.png";
+
+}  // namespace
+
+void LoadHudTextures() {
+  for (const char* file : {kHudFont, kHealthEmpty, kHealthFull, kLivesIcon, kArmourIcon, kGunIcon,
+                           kPlasmaIcon, kRocketIcon, kBombIcon})
+    (void)g_SpriteManager.GetTexture(file);
+}
+
+namespace {
 
 void HudIcon(const char* file, float x) {
   g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(file), x, kHudIconY, kHudIconW, kHudIconH, 0, 0, 1, 1,

@@ -11,6 +11,7 @@
 
 #include "foundation/Log.h"
 #include "game/CGame.h"
+#include "media/CSkinnedMesh.h"
 #include "objects/CVOClasses.h"
 #include "objects/Movement.h"
 #include "objects/Weapons.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr float kInputScale = 0.01f;  // world units per frame per squared input
 constexpr float kTiltGain = 10.0f;
 constexpr float kNoInput = 1e-7f;
-constexpr float kScreenMargin = 0.7f;     // of the hero radius kept inside the screen
+constexpr int kEdgeSearchSteps = 24;      // halvings that put the craft on the screen's edge
 constexpr float kFirstDeathTick = 1e-6f;  // a death in a frame without elapsed time still counts once
 constexpr int16_t kAmmoLimit = 32767;
 constexpr int kGunAmmoBonus = 999;
@@ -69,6 +70,14 @@ bool ApplyWeaponLevel(CVisualObject* weapon, const char* pattern, int level) {
 // so the root makes the speed follow the share: half a stick, half the speed.
 int32_t SteeringInput(float share) {
   return int32_t(std::lround(float(kKeySteering) * std::sqrt(std::clamp(share, 0.0f, 1.0f))));
+}
+
+// How far the craft reaches from its position whatever its bank and pitch: its bounding sphere
+// turns about the model's origin.
+float CraftReach(const CVisualObject* hero) {
+  if (hero->pMesh == nullptr) return 0.0f;
+  const Vec3 centre = hero->pMesh->SphereCentre();
+  return (Vec3Length(&centre) + hero->pMesh->SphereRadius()) * hero->ScaleFactor;
 }
 
 float ClassStrength(const CVisualObject* object) {
@@ -209,7 +218,7 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   lateralInput = std::clamp(lateralInput, -lateralLimit, lateralLimit);
   forwardInput = std::clamp(forwardInput, -forwardLimit, forwardLimit);
 
-  const float b = (hero->Strength > 0.0f && !editMode) ? kScrollSpeed * dt : 0.0f;
+  const float b = (hero->Strength > 0.0f && !editMode && !scrollHeld) ? kScrollSpeed * dt : 0.0f;
   const float yaw = hero->Rotation.y;
   float dx = 0.0f;
   float dz = 0.0f;
@@ -237,25 +246,61 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   float y = height(x);
 
   if (!editMode) {
-    const float r7 = kScreenMargin * Radius(hero);
+    // The whole craft stays inside the viewport's sides (+x is screen right): a side it crosses
+    // moves it back until that side of its sphere just touches the edge.
+    const float r = CraftReach(hero);
     const Viewport vp = CurrentViewport();
-    const Vec3 left = ProjectPoint(Vec3(x + r7, y, z));
-    bool corrected = false;
-    if (left.x < 0.0f) {
-      x = UnprojectPoint(Vec3(0.0f, left.y, left.z)).x - r7;
-      corrected = true;
-    } else {
-      const Vec3 right = ProjectPoint(Vec3(x - r7, y, z));
-      if (right.x > float(vp.width)) {
-        x = UnprojectPoint(Vec3(float(vp.width), right.y, right.z)).x + r7;
-        corrected = true;
+    const float left = float(vp.x), right = float(vp.x + vp.width);
+    float lo = 0.0f, hi = 0.0f;
+    if (ScreenSpanX(Vec3(x, y, z), r, &lo, &hi)) {
+      const int side = lo < left ? +1 : (hi > right ? -1 : 0);
+      if (side != 0) {
+        const auto inside = [&](float px) {
+          float a = 0.0f, b = 0.0f;
+          if (!ScreenSpanX(Vec3(px, height(px), z), r, &a, &b)) return false;
+          return side > 0 ? a >= left : b <= right;
+        };
+        // Bracket the edge by doubling steps inwards, then halve to it, ending on the inner side.
+        float out = x, in = x;
+        for (float step = r; step < 4.0f * g_WorldWidth; step *= 2.0f) {
+          in = x + float(side) * step;
+          if (inside(in)) break;
+          out = in;
+        }
+        if (inside(in)) {
+          for (int k = 0; k < kEdgeSearchSteps; ++k) {
+            const float mid = 0.5f * (out + in);
+            (inside(mid) ? in : out) = mid;
+          }
+          x = in;
+          y = height(x);
+        }
       }
     }
-    if (corrected) y = height(x);
   }
   hero->Position = Vec3(x, y, z);
 
   return 1;
+}
+
+bool CGame::ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const {
+  // In view space the sphere's screen sides are the planes x = u z through the eye that touch it:
+  // (cx - u cz)^2 = r^2 (1 + u^2).
+  Vec3 c;
+  Vec3TransformCoord(&c, &centre, &view);
+  const float den = c.z * c.z - radius * radius;
+  if (!(c.z > radius) || !(den > 0.0f)) return false;  // the eye is inside it or behind it
+  const float root = radius * std::sqrt(c.x * c.x + den);
+  const float u0 = (c.x * c.z - root) / den;
+  const float u1 = (c.x * c.z + root) / den;
+  const Viewport vp = CurrentViewport();
+  const auto pixel = [&](float u) {
+    const float ndc = projection.m[0][0] * u + projection.m[2][0];
+    return float(vp.x) + (1.0f + ndc) * 0.5f * float(vp.width);
+  };
+  *left = pixel(u0);
+  *right = pixel(u1);
+  return true;
 }
 
 void CGame::UpdateHeroTilt() {

@@ -65,11 +65,12 @@ int CGame::ResolveEntry(int index) {
 
   if (e->Strength > 0.0f && !e->IsBullet() && e->isActive && e->isEnemy && hero->isActive &&
       Distance3(e->Position, hero->Position) < reach) {
-    const float d = e->Strength;
+    // The difficulty's factor comes first: armour only shares out what the hit costs.
+    const float d = record.damageFactor * e->Strength;
     if (hero->Armour > 0.0f) {
       if (DamageArmoured(hero, d)) ShiftArmourLook(hero, -1);
     } else {
-      hero->Strength -= record.damageFactor * d;
+      hero->Strength -= d;
     }
     pHost->Rumble(kRamRumble, kRamRumbleSeconds);
     ++record.enemiesDestroyed;
@@ -81,15 +82,7 @@ int CGame::ResolveEntry(int index) {
   const int before = activeCount;
   CVisualObject* target = nullptr;
   if (e->isEnemy) {
-    const float own = e->pMesh ? Radius(e) : e->ScaleFactor;
-    for (int j = 0; j < activeCount && target == nullptr; ++j) {
-      CVisualObject* t = activeObjects[size_t(j)];
-      if (t->IsBullet() || t->IsChild() || t->pMesh == nullptr || !(t->Strength > 0.0f)) continue;
-      if (!t->isStatic && j != 0) continue;
-      float limit = own + Radius(t);
-      if (j == 0) limit *= kHeroReach;
-      if (Distance3(e->Position, t->Position) <= limit) target = t;
-    }
+    target = EnemyBulletTarget(index);
   } else if (BombHitsGround(index)) {
     AreaDamage(index);
     return before - activeCount;
@@ -101,6 +94,26 @@ int CGame::ResolveEntry(int index) {
   return before - activeCount;
 }
 
+CVisualObject* CGame::EnemyBulletTarget(int bulletIndex) {
+  if (bulletIndex < 0 || bulletIndex >= activeCount) return nullptr;
+  const CVisualObject* e = activeObjects[size_t(bulletIndex)];
+  const float own = e->pMesh ? Radius(e) : e->ScaleFactor;
+  CVisualObject* hero = activeObjects[0];
+  if (!hero->IsBullet() && !hero->IsChild() && hero->pMesh != nullptr && hero->Strength > 0.0f &&
+      Distance3(e->Position, hero->Position) <= (own + Radius(hero)) * kHeroReach)
+    return hero;
+  if (resolvingHits_) {
+    if (!targets_.Built()) targets_.Build(activeObjects.data(), activeCount);
+    return targets_.FirstWithin(e->Position, own);
+  }
+  // Outside a frame's resolution (a single entry resolved on its own) the list is walked.
+  for (int j = 1; j < activeCount; ++j) {
+    CVisualObject* t = activeObjects[size_t(j)];
+    if (CTargetGrid::IsTarget(t) && Distance3(e->Position, t->Position) <= own + Radius(t)) return t;
+  }
+  return nullptr;
+}
+
 void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
   CVisualObject* b = activeObjects[size_t(bulletIndex)];
   const bool heroBullet = !b->isEnemy;
@@ -108,11 +121,12 @@ void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
   if (heroBullet) ++record.hits;
   if (targetIsHero && !heroBullet) pHost->Rumble(kBulletRumble, kBulletRumbleSeconds);
 
-  const float d = b->Strength;
-  if (target->Armour > 0.0f)
-    (void)DamageArmoured(target, d);
-  else
-    target->Strength -= targetIsHero ? record.damageFactor * d : d;
+  const float d = targetIsHero ? record.damageFactor * b->Strength : b->Strength;
+  if (target->Armour > 0.0f) {
+    if (DamageArmoured(target, d) && targetIsHero) ShiftArmourLook(target, -1);
+  } else {
+    target->Strength -= d;
+  }
 
   if (target->Strength <= 0.0f) {
     target->Strength = kKilled;
@@ -195,6 +209,7 @@ void CGame::DropBonus(const CVisualObject* killed) {
 }
 
 void CGame::TransformToWreck(CVisualObject* w) {
+  targets_.Clear();  // the wreck is another object: it may stand in the way or not
   DetachObjectEffects(w);
   w->LifeEffectsStarted = 0;
   StartObjectEffects(w->DestroyEffect, w, Vec3(), Vec3(), true);

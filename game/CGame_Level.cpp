@@ -3,6 +3,7 @@
 // active list in drawing order, and starting a mission.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -123,6 +124,8 @@ int CGame::AddActiveObject(uint32_t type, const char* className) {
   if (gp_VOClasses == nullptr) return 0;
   const int index = gp_VOClasses->getClassID(className);
   if (index < 0) return 0;  // logged by the lookup; no object without a class
+  // The new entry may stand in a bullet's way, and it moves the entries of the sorted list.
+  targets_.Clear();
   auto* object = new CVisualObject();
   object->TypeCode = type;
   gp_VOClasses->SetDistinctAttrs2(object, index);
@@ -185,6 +188,8 @@ int CGame::removeObject_helper(CVisualObject* object) {
     return 0;
   }
   DetachObjectEffects(object);  // its effects fade out where they are
+  // An object that goes may have been a bullet's target; bullets and child objects never are.
+  if (!object->IsBullet() && !object->IsChild()) targets_.Clear();
   std::copy(activeObjects.begin() + index + 1, activeObjects.begin() + activeCount,
             activeObjects.begin() + index);
   activeObjects[size_t(--activeCount)] = nullptr;
@@ -212,6 +217,7 @@ int CGame::RemoveActiveObject(int index) {
 
 void CGame::SortActiveObjects() {
   if (activeCount < 2) return;
+  if (ActiveListInOrder()) return;  // most calls follow a removal, which keeps the order
   // Transparent entries go behind the opaque ones; entry 0 (the hero) never moves.
   int back = activeCount - 1;
   for (int i = 1; i < back; ++i) {
@@ -226,6 +232,20 @@ void CGame::SortActiveObjects() {
   auto* begin = activeObjects.data();
   if (back >= 2) std::stable_sort(begin + 1, begin + back + 1, NearerFirst);
   if (activeCount - (back + 1) >= 2) std::stable_sort(begin + back + 1, begin + activeCount, NearerFirst);
+}
+
+bool CGame::ActiveListInOrder() const {
+  for (int i = 1; i < activeCount; ++i) {
+    const CVisualObject* b = activeObjects[size_t(i)];
+    const Vec3& key = SortKey(b);
+    if (std::isnan(key.z) || std::isnan(key.x)) return false;  // no order to trust: the sort decides
+    if (i == 1) continue;
+    const CVisualObject* a = activeObjects[size_t(i - 1)];
+    const bool ta = a->isTransparent != 0, tb = b->isTransparent != 0;
+    if (ta && !tb) return false;
+    if (ta == tb && NearerFirst(b, a)) return false;
+  }
+  return true;
 }
 
 void CGame::ReleaseActiveOnly() {
@@ -259,8 +279,10 @@ int CGame::buildLevel(int mission) {
   for (bool& f : fireFlags) f = false;
   steeringLateral = kSteeringLateral;
   steeringForward = kSteeringForward;
-  if (gp_ModelCollection != nullptr) gp_ModelCollection->DeleteAllMeshes();
-  g_SpriteManager.DeleteAllTextures();
+  // What the new mission asks for again stays loaded: from here on every model and texture counts
+  // as unused until the build asks for it, and the rest is released once the mission's are in.
+  if (gp_ModelCollection != nullptr) gp_ModelCollection->MarkAllUnused();
+  g_SpriteManager.MarkTexturesUnused();
   ShowLoadingMsg();
   if (pDevice != nullptr) {
     for (int mode = 1; (g_SpriteManager.PreloadImages(kCommonBitmaps, mode) & 0xFF) != 0; mode = 2) {
@@ -271,7 +293,12 @@ int CGame::buildLevel(int mission) {
   instructionCount = 0;
   if (levelObjectCount != 0) DestroyLevel();
   levelObjects[0].reset();
-  RestoreDeviceObjects();
+  // The placements copy their class's stand-in model; the level's own come with the device objects.
+  if (pDevice != nullptr && gp_ModelCollection != nullptr) {
+    gp_ModelCollection->SetDevice(pDevice);
+    gp_ModelCollection->SetModelDirectory(kModelDirectory);
+    if (gp_VOClasses != nullptr) gp_VOClasses->SetClassMeshes(gp_ModelCollection);
+  }
 
   LogMessagef(LOG_BANNER, "CGame::buildLevel(%d)", mission);
   CountMissions();
@@ -288,6 +315,7 @@ int CGame::buildLevel(int mission) {
           "not start it",
           mission);
     DestroyLevel();
+    ReleaseUnusedResources();
     return 0;
   }
   if (hero == nullptr) {
@@ -300,6 +328,7 @@ int CGame::buildLevel(int mission) {
           "it",
           mission);
     DestroyLevel();
+    ReleaseUnusedResources();
     return 0;
   }
   if (pLandscape->RowsLeft(hero->Position.z) < kMapEndRows)
@@ -314,6 +343,7 @@ int CGame::buildLevel(int mission) {
   pHeroRecord->Rotation = hero->Rotation;
   pHeroRecord->Position = hero->Position;
   RestoreDeviceObjects();
+  ReleaseUnusedResources();
 
   activeObjects.fill(nullptr);
   activeObjects[0] = hero;
@@ -323,6 +353,12 @@ int CGame::buildLevel(int mission) {
   LogMessagef(0, "levelObjectCount=%d", levelObjectCount);
   LogMessagef(LOG_BANNER, "playLevel(%d)", mission);
   return 1;
+}
+
+void CGame::ReleaseUnusedResources() {
+  // Models first: a model that goes no longer asks for its textures.
+  if (gp_ModelCollection != nullptr) (void)gp_ModelCollection->DeleteUnusedMeshes();
+  (void)g_SpriteManager.DeleteUnusedTextures();
 }
 
 int CGame::startLevel() {
@@ -337,6 +373,7 @@ int CGame::startLevel() {
   LogMessagef(0, "%s%d", "Game difficulty = ", record.difficulty);
   record.damageFactor = DamageFactorForDifficulty(record.difficulty);
   lastFrameTime = -1.0f;
+  scrollHeld = scrollHoldAsked = false;  // a boss of the mission before holds nothing here
 
   record.enemiesInMission = 0;
   for (int i = 0; i < levelObjectCount; ++i)

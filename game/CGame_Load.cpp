@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effects/CEffect.h"
+#include "effects/CEffectsClasses.h"
 #include "foundation/Log.h"
 #include "game/CGame.h"
+#include "game/GameTextures.h"
 #include "media/BitmapFont.h"
 #include "media/CModelCollection.h"
 #include "media/CSpriteManager.h"
@@ -27,6 +30,28 @@ constexpr int kDebrisMeshes = 9;  // jib01.x to jib09.x
 constexpr int kBonusMeshes = 3;   // bonus_skeleton_head1.x to 3
 
 }  // namespace
+
+void LoadEffectClassMedia(const CEffectsClasses& effects, CModelCollection* models) {
+  for (int i = 0; i < effects.Count(); ++i) {
+    const char* names = effects.Class(i)->MeshFilename;
+    if (names[0] == '\0') continue;
+    if (std::strstr(names, ".x") == nullptr) {
+      char path[kEffectNameSize + 32];
+      std::snprintf(path, sizeof path, "%s%s", kEffectImageDir, names);
+      (void)g_SpriteManager.GetTexture(path);
+      continue;
+    }
+    // A model effect names one model or a comma-separated choice of them.
+    for (const char* at = names; *at != '\0';) {
+      const char* stop = std::strchr(at, ',');
+      const size_t len = stop ? size_t(stop - at) : std::strlen(at);
+      char name[kEffectNameSize];
+      std::snprintf(name, sizeof name, "%.*s", int(len), at);
+      if (name[0] != '\0' && models != nullptr) (void)models->GetModel(name);
+      at += len + (stop ? 1 : 0);
+    }
+  }
+}
 
 int CGame::ShowLoadingMsg() {
   LogMessage("CGame::ShowLoadingMsg()");
@@ -84,6 +109,12 @@ void CGame::RestoreDeviceObjects() {
   // The picture keeps the 4:3 shape whatever the display; hit tests use the same matrix.
   MatPerspectiveFovLH(&projection, kFieldOfView, kProjectionAspect, kNearPlane, kFarPlane);
   pDevice->SetTransform(TS_PROJECTION, projection);
+
+  LogMessage("Loading the textures of the HUD and the effects ...");
+  LoadHudTextures();
+  LoadHealthBarTexture();
+  if (gp_VOClasses != nullptr && gp_VOClasses->Effects() != nullptr)
+    LoadEffectClassMedia(*gp_VOClasses->Effects(), models);
 
   LogMessage("Loading landscape textures ...");
   for (int layer = 1; layer <= 2; ++layer) {

@@ -345,16 +345,25 @@ void CGame::TellPlacement(const MissionPlacement& p, const CVisualObject* cls) {
     const float right = (g_WorldWidth - kLevelOrigin) / kLevelScale;
     const float left = -kLevelOrigin / kLevelScale;
     const float end = (float(pLandscape->Rows()) * 1000.0f / kRowsPerThousand - kLevelOrigin) / kLevelScale;
+    // What flies comes into play as the scene window's front edge passes it, and that edge runs ahead of
+    // the hero: a flyer beyond the last row still comes in before the mission ends there.
+    const float exitZ = (float(pLandscape->Rows()) - kMapEndRows) * 1000.0f / kRowsPerThousand;
+    const float reach = (exitZ + kCameraLead + 1000.0f * sceneDepthAfter - kLevelOrigin) / kLevelScale;
     if (p.start.x < left || p.start.x > right)
       TellDataProblem(
           missionPath, at, DataProblemLevel::Error,
           "'%s' at x %g lies off the map (x runs from %g to %g here): it never comes into play and "
           "holds back every placement after it",
           p.className, p.start.x, left, right);
-    else if (p.start.z > end)
+    else if (p.start.z > end && !cls->isFlying)
       TellDataProblem(missionPath, at, DataProblemLevel::Warning,
                       "'%s' at z %g lies beyond the end of the map (z %g): it is never reached", p.className,
                       p.start.z, end);
+    else if (p.start.z > reach)
+      TellDataProblem(missionPath, at, DataProblemLevel::Warning,
+                      "'%s' at z %g lies beyond what the scene reaches before the mission ends (z %g): it is "
+                      "never reached",
+                      p.className, p.start.z, reach);
   }
   // A long strip comes into play while either end is in view, wherever it is listed.
   if (p.start.z < reading_.lastZ && cls != nullptr && !cls->isLong)

@@ -59,6 +59,8 @@ int CGame::UpdateGame(GameSeconds time) {
   lastFrameTime = now;
   missionTime = now - missionStartTime;
   if (activeCount == 0 || activeObjects[0] == nullptr) return 1;  // no level: nothing to run
+  scrollHeld = scrollHoldAsked && !editMode;
+  scrollHoldAsked = false;
 
   ActivateObjects();
   UpdateObjects();
@@ -79,25 +81,23 @@ int CGame::UpdateGame(GameSeconds time) {
     CVisualObject* visit[kMaxLevelObjects];
     const int visits = activeCount;
     for (int k = 0; k < visits; ++k) visit[k] = activeObjects[size_t(k)];
-    int hint = 1;
+    resolvingHits_ = true;
+    targets_.Clear();
+    int last = 0;  // where the entry visited before sits (or sat, when it went)
     for (int k = 1; k < visits; ++k) {
-      int i = -1;
-      for (int j = std::min(hint, activeCount - 1); j >= 1; --j)
-        if (activeObjects[size_t(j)] == visit[k]) {
-          i = j;
-          break;
-        }
-      for (int j = hint + 1; i < 0 && j < activeCount; ++j)
-        if (activeObjects[size_t(j)] == visit[k]) i = j;
+      const int i = FindActiveNear(visit[k], last + 1);
       if (i < 1) continue;
-      hint = i;
+      last = i;
       CVisualObject* entry = activeObjects[size_t(i)];
       if (entry->IsChild()) continue;
       const int before = activeCount;
-      (void)ResolveEntry(i);
+      const int removed = ResolveEntry(i);
       // Something else may sit at i now; the teleporter test is for the entry itself.
       if (activeCount == before && activeObjects[size_t(i)] == entry && TeleporterTest(i)) break;
+      if (removed > 0 && activeObjects[size_t(i)] != entry) last = i - 1;  // the next entry moved up into i
     }
+    resolvingHits_ = false;
+    targets_.Clear();
     UpdateHeroLife();
     UpdateHeroTilt();
   }
@@ -106,6 +106,19 @@ int CGame::UpdateGame(GameSeconds time) {
   popupMessages.Update(frameTime);
   for (int i = 0; i < activeCount; ++i) activeObjects[size_t(i)]->UpdateWorldMatrix(editMode);
   return 1;
+}
+
+int CGame::FindActiveNear(const CVisualObject* object, int from) const {
+  // Removals and insertions since the last look move an entry a few places at most: the search
+  // goes out from where it is expected, one step each way at a time.
+  const int n = activeCount;
+  if (n <= 1) return -1;
+  from = std::clamp(from, 1, n - 1);
+  for (int d = 0; from + d < n || from - d >= 1; ++d) {
+    if (from + d < n && activeObjects[size_t(from + d)] == object) return from + d;
+    if (d > 0 && from - d >= 1 && activeObjects[size_t(from - d)] == object) return from - d;
+  }
+  return -1;
 }
 
 bool CGame::TeleporterTest(int index) {
@@ -209,7 +222,7 @@ void CGame::UpdateCamera(RenderDevice* device, int flags) {
   if (editMode) {
     cameraPointZ = heroZ + kEditCameraLead;
     cameraPoint.z = cameraPointZ;
-  } else if (!cameraHold && !reset) {
+  } else if (!cameraHold && !scrollHeld && !reset) {
     cameraPointZ += kScrollSpeed * frameTime;
   }
 

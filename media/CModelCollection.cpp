@@ -15,14 +15,19 @@ void CModelCollection::SetModelDirectory(const char* directory) {
   snprintf(directory_, sizeof directory_, "%s", directory);
 }
 
-CSkinnedMesh* CModelCollection::Find(const char* file) const {
+void CModelCollection::SetDevice(RenderDevice* device) {
+  if (device != device_ && device_ != nullptr && device != nullptr && count_ > 0) DeleteAllMeshes();
+  device_ = device;
+}
+
+int CModelCollection::FindIndex(const char* file) const {
   for (uint32_t i = 0; i < count_; ++i)
-    if (strcmp(models_[i]->GetName(), file) == 0) return models_[i].get();
-  return nullptr;
+    if (strcmp(models_[i]->GetName(), file) == 0) return int(i);
+  return -1;
 }
 
 void CModelCollection::LoadModel(RenderDevice* device, const char* directory, const char* file) {
-  if (Find(file)) return;
+  if (FindIndex(file) >= 0) return;
   if (count_ >= kMaxModels) {
     LogMessagef(0, "Overflow error: maximum meshes count=%u", kMaxModels);
     return;
@@ -52,6 +57,7 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
     return;
   }
   model->SetName(file);
+  used_[count_] = useCount_;
   models_[count_++] = std::move(model);
   if (count_ >= kMaxModels)
     LogMessagef(0, "Overflow error: maximum meshes count=%u", kMaxModels);
@@ -59,13 +65,58 @@ void CModelCollection::LoadModel(RenderDevice* device, const char* directory, co
     LogMessagef(0, "X-model loading: %s ... OK", file);
 }
 
+void CModelCollection::ReacquireTextures(CSkinnedMesh* model) const {
+  // Material textures are named relative to the model directory, as when the model was read.
+  char previous[kMaxFullPath];
+  char modelDir[kMaxFullPath];
+  if (!GetCurrentDir(previous, sizeof previous) ||
+      !JoinPath(previous, directory_, modelDir, sizeof modelDir)) {
+    model->LoadTextures();
+    return;
+  }
+  const bool switched = SetCurrentDir(modelDir);
+  model->LoadTextures();
+  if (switched) SetCurrentDir(previous);
+}
+
 CSkinnedMesh* CModelCollection::GetModel(const char* file) {
   const size_t length = strlen(file);
   if (length < 2 || file[length - 2] != '.') return nullptr;
-  if (CSkinnedMesh* model = Find(file)) return model;
+  const int found = FindIndex(file);
+  if (found >= 0) {
+    CSkinnedMesh* model = models_[size_t(found)].get();
+    if (used_[size_t(found)] != useCount_) {
+      used_[size_t(found)] = useCount_;
+      ReacquireTextures(model);  // the textures it draws with are in use again too
+    }
+    return model;
+  }
   LoadModel(device_, directory_, file);
   if (count_ > 0 && strcmp(models_[count_ - 1]->GetName(), file) == 0) return models_[count_ - 1].get();
   return nullptr;
+}
+
+void CModelCollection::MarkAllUnused() {
+  ++useCount_;
+}
+
+uint32_t CModelCollection::DeleteUnusedMeshes() {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count_; ++i) {
+    if (used_[i] != useCount_) {
+      models_[i].reset();
+      continue;
+    }
+    if (kept != i) {
+      models_[kept] = std::move(models_[i]);
+      used_[kept] = used_[i];
+    }
+    ++kept;
+  }
+  const uint32_t freed = count_ - kept;
+  count_ = kept;
+  LogMessagef(0, "DeleteUnusedMeshes(): %u freed, %u kept", freed, kept);
+  return freed;
 }
 
 void CModelCollection::DeleteAllMeshes() {

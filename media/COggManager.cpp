@@ -53,8 +53,8 @@ int COggManager::InitSound() {
   musicVolume = kDefaultMusicVolume;
   sfxVolume = kDefaultSfxVolume;
   soundCount = 0;
-  ReadSettingFloat("OPTIONS", "MusicVolume", &musicVolume);
-  ReadSettingFloat("OPTIONS", "SfxVolume", &sfxVolume);
+  ReadSettingFraction("OPTIONS", "MusicVolume", &musicVolume);
+  ReadSettingFraction("OPTIONS", "SfxVolume", &sfxVolume);
   LoadSoundEvents("sound.ini");
   return 1;
 }

@@ -281,6 +281,7 @@ class CSkinnedMesh::Loader {
     uint32_t vertexCount = 0, faceCount = 0;
     if (!c.ReadCount(&vertexCount, 3)) return FailAt(object, "more vertices than data");
     mesh->positions.resize(vertexCount);
+    mesh->storedVertexCount = vertexCount;
     for (Vec3& p : mesh->positions)
       if (!c.ReadFloat(&p.x) || !c.ReadFloat(&p.y) || !c.ReadFloat(&p.z))
         return FailAt(object, "truncated vertices");
@@ -578,11 +579,23 @@ HRESULT CSkinnedMesh::Build(const XFileObject& file) {
   root_ = std::move(root);
   tracks_ = loader.TakeTracks();
   ComputeBoundingSphere();
+  DropReadingData(root_.get());
   time_ = 0.0f;
   MatIdentity(&root_->local);
   MatIdentity(&root_->file);
   LoadTextures(root_.get());
   return S_OK;
+}
+
+void CSkinnedMesh::DropReadingData(ModelFrame* frame) {
+  for (auto& mesh : frame->meshes) {
+    if (!mesh->IsSkinned()) {
+      std::vector<Vec3>().swap(mesh->positions);
+      std::vector<uint32_t>().swap(mesh->sourceVertex);
+    }
+    if (!mesh->indices16.empty() || mesh->indices.empty()) std::vector<uint32_t>().swap(mesh->indices);
+  }
+  for (auto& child : frame->children) DropReadingData(child.get());
 }
 
 void CSkinnedMesh::ComputeBoundingSphere() {

@@ -47,13 +47,17 @@ struct BoneInfluence {
   uint8_t count = 0;
 };
 
+// Each piece of mesh data is held once: a plain mesh draws its vertices as they are, so once it is
+// read it keeps neither the stored positions nor the drawn-to-stored map (only skinning needs them),
+// and its triangles are in one index list, 16-bit when every vertex is reachable by 16 bits.
 struct MeshContainer {
   std::string name;
-  std::vector<Vec3> positions;         // vertices as stored in the file
+  std::vector<Vec3> positions;         // vertices as stored in the file (skinned meshes, once read)
+  uint32_t storedVertexCount = 0;      // how many the file stores
   std::vector<MeshVertex> vertices;    // drawn vertices: split where a corner takes another normal
-  std::vector<uint32_t> sourceVertex;  // drawn vertex -> stored vertex
-  std::vector<uint32_t> indices;       // triangles (faces fanned), grouped by subset
-  std::vector<uint16_t> indices16;     // the same for the device, when every vertex is reachable by 16 bits
+  std::vector<uint32_t> sourceVertex;  // drawn vertex -> stored vertex (skinned meshes, once read)
+  std::vector<uint32_t> indices;  // triangles (faces fanned), grouped by subset, unless indices16 holds them
+  std::vector<uint16_t> indices16;  // the same for the device, when every vertex is reachable by 16 bits
   std::vector<MeshSubset> subsets;
   std::vector<Material> materials;
   std::vector<std::string> textureNames;  // "" where a material names no texture
@@ -67,7 +71,9 @@ struct MeshContainer {
   std::vector<MeshVertex> posed;          // scratch: skinned vertices of the last draw
 
   [[nodiscard]] bool IsSkinned() const { return !boneNames.empty(); }
-  [[nodiscard]] uint32_t TriangleCount() const { return static_cast<uint32_t>(indices.size() / 3); }
+  [[nodiscard]] size_t IndexCount() const { return indices16.empty() ? indices.size() : indices16.size(); }
+  [[nodiscard]] uint32_t IndexAt(size_t k) const { return indices16.empty() ? indices[k] : indices16[k]; }
+  [[nodiscard]] uint32_t TriangleCount() const { return static_cast<uint32_t>(IndexCount() / 3); }
 };
 
 struct ModelFrame {
@@ -128,6 +134,12 @@ class CSkinnedMesh {
   // Poses the model at position (0 = start, 1 = end of its animation) and draws it.
   HRESULT RenderObject(float position);
 
+  // Asks the texture source again for the texture of every material (after the textures were released,
+  // or to count them as in use).
+  void LoadTextures() {
+    if (root_) LoadTextures(root_.get());
+  }
+
   // Poses every frame at position below parent without drawing (RenderObject's first half).
   void Pose(float position, const Mat4& parent);
   // Skinned vertices of container for the current pose (in the space of the parent given to Pose).
@@ -162,6 +174,8 @@ class CSkinnedMesh {
 
   HRESULT Build(const XFileObject& file);
   void ComputeBoundingSphere();
+  // Lets go of what only reading needed (see MeshContainer).
+  static void DropReadingData(ModelFrame* frame);
   void UpdateFrames(ModelFrame* frame, const Mat4& parent);
   HRESULT DrawFrame(ModelFrame* frame);
   HRESULT DrawContainer(ModelFrame* frame, MeshContainer* container);

@@ -106,7 +106,10 @@ void CSpriteManager::LoadTexture(const char* dir, const char* file) {
   char name[kMaxPath * 2];
   const int length = snprintf(name, sizeof(name), "%s%s", dir, file);
   for (uint32_t i = 0; i < textureCount; ++i)
-    if (strcmp(textureNames[i], name) == 0) return;
+    if (strcmp(textureNames[i], name) == 0) {
+      textureUse_[i] = useCount_;
+      return;
+    }
 
   // A name the table cannot hold in full could never be found again and would be
   // loaded anew on every lookup, so it is refused.
@@ -130,6 +133,7 @@ void CSpriteManager::LoadTexture(const char* dir, const char* file) {
     return;
   }
   textures[textureCount] = std::move(texture);
+  textureUse_[textureCount] = useCount_;
   memcpy(textureNames[textureCount], name, static_cast<size_t>(length) + 1);
   ++textureCount;
   LogMessagef(0, "Loading image: '%s' ... OK (%d loaded) (%s)", name, static_cast<int>(textureCount), tag);
@@ -138,7 +142,10 @@ void CSpriteManager::LoadTexture(const char* dir, const char* file) {
 Texture* CSpriteManager::GetTexture(const char* name) {
   if (name == nullptr) return nullptr;
   for (uint32_t i = 0; i < textureCount; ++i)
-    if (strcmp(textureNames[i], name) == 0) return textures[i].get();
+    if (strcmp(textureNames[i], name) == 0) {
+      textureUse_[i] = useCount_;
+      return textures[i].get();
+    }
   LoadTexture("", name);
   if (textureCount > 0 && strcmp(textureNames[textureCount - 1], name) == 0)
     return textures[textureCount - 1].get();
@@ -154,6 +161,33 @@ void CSpriteManager::DeleteAllTextures() {
   // The font texture was one of the table's; drawing with it now would use a released texture.
   fontTexture = nullptr;
   LogMessage("CSpriteManager::DeleteAllTextures()", 0);
+}
+
+void CSpriteManager::MarkTexturesUnused() {
+  ++useCount_;
+}
+
+uint32_t CSpriteManager::DeleteUnusedTextures() {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < textureCount; ++i) {
+    // The bound font stays: text is drawn with it without asking for it by name.
+    if (textureUse_[i] != useCount_ && textures[i].get() != fontTexture) {
+      textures[i].reset();
+      textureNames[i][0] = '\0';
+      continue;
+    }
+    if (kept != i) {
+      textures[kept] = std::move(textures[i]);
+      memcpy(textureNames[kept], textureNames[i], sizeof textureNames[i]);
+      textureNames[i][0] = '\0';
+      textureUse_[kept] = textureUse_[i];
+    }
+    ++kept;
+  }
+  const uint32_t released = textureCount - kept;
+  textureCount = kept;
+  LogMessagef(0, "CSpriteManager::DeleteUnusedTextures(): %u released, %u kept", released, kept);
+  return released;
 }
 
 const char* CSpriteManager::GetTextureName(uint32_t index) const {
@@ -388,9 +422,9 @@ void CSpriteManager::SetupLights(float level) {
 }
 
 int CSpriteManager::PreloadImages(const char* dir, int mode) {
-  char value[kSettingTextSize] = {};
-  if (ReadSetting("VIDEO", "Brightness", value)) {
-    SetBrightness(strtof(value, nullptr));
+  float value = 0.0f;
+  if (ReadSettingFraction("VIDEO", "Brightness", &value)) {
+    SetBrightness(value);
   } else {
     char text[32];
     snprintf(text, sizeof(text), "%f", brightness);

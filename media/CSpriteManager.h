@@ -9,7 +9,8 @@
 // owns the device. 2D positions and sizes are screen fractions of the window's
 // client area ((0, 0) top-left, (1, 1) bottom-right; a sprite's (x, y) is its
 // centre). A texture handle is not owned and stays valid only until the next
-// DeleteAllTextures: fetch it again by name (every frame) instead of keeping it.
+// DeleteAllTextures, or the next DeleteUnusedTextures when nothing asked for it
+// since MarkTexturesUnused: fetch it again by name (every frame) instead of keeping it.
 #pragma once
 
 #include <array>
@@ -70,6 +71,11 @@ class CSpriteManager {
   uint32_t GetTextureCount() const { return textureCount; }
   // Releases every texture; handles fetched before become invalid.
   void DeleteAllTextures();
+  // A level build keeps the textures it asks for again: MarkTexturesUnused starts the build's count,
+  // every GetTexture or LoadTexture of a name counts its texture as used, and DeleteUnusedTextures
+  // releases the others (keeping the order of the rest); the number released.
+  void MarkTexturesUnused();
+  uint32_t DeleteUnusedTextures();
   // Name under which table entry index was loaded ("" past the used entries).
   const char* GetTextureName(uint32_t index) const;
 
@@ -139,6 +145,8 @@ class CSpriteManager {
   std::array<std::unique_ptr<Texture>, kMaxTextures> textures;
   char textureNames[kMaxTextures][kTextureNameSize] = {};
   uint32_t textureCount = 0;
+  std::array<uint32_t, kMaxTextures> textureUse_ = {};  // the count each texture was last asked for in
+  uint32_t useCount_ = 1;
   std::vector<std::string> preloadList;
   int preloadIndex = 0;
 };

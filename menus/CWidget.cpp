@@ -256,21 +256,33 @@ int HandleInput(CWidget* widget, uint32_t message, uintptr_t wParam, intptr_t lP
   int code = 0;
   switch (message) {
     case WM_MOUSEMOVE:
+      // The pointer over a child that can be chosen selects it; anywhere else the selection and its
+      // highlight stay, so what Enter does is always what the screen shows.
       if (widget->parent != nullptr) {
         for (int i = 0; i < widget->childCount; ++i) {
-          CWidget* child = widget->children[static_cast<size_t>(i)];
-          child->highlighted = HitTest(child, px, py) ? 1 : 0;
-          if (child->highlighted) widget->selected = i;
+          if (!Selectable(Child(widget, i)) || !HitTest(Child(widget, i), px, py)) continue;
+          if (i != widget->selected) SetHighlight(Child(widget, widget->selected), 0);
+          widget->selected = i;
+          SetHighlight(Child(widget, i), 1);
+          break;
         }
       }
       return 0;
     case WM_LBUTTONDOWN:
-      for (CWidget* child : widget->children) {
-        if (HitTest(child, px, py)) {
-          widget->highlighted = 1;
-          code = WIDGET_CONFIRM;
-          break;
+      // A click confirms the child it lands on, which becomes the selection; labels and disabled
+      // items take no clicks.
+      for (int i = 0; i < widget->childCount; ++i) {
+        CWidget* child = Child(widget, i);
+        if (!HitTest(child, px, py)) continue;
+        if (!Selectable(child)) break;
+        widget->highlighted = 1;
+        if (child->kind != WIDGET_PANEL && widget->parent != nullptr) {
+          if (i != widget->selected) SetHighlight(Child(widget, widget->selected), 0);
+          widget->selected = i;
+          SetHighlight(child, 1);
         }
+        code = WIDGET_CONFIRM;
+        break;
       }
       break;
     case WM_RBUTTONDOWN:

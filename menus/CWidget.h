@@ -30,7 +30,7 @@ constexpr int WIDGET_BACK = 27;
 constexpr int kWidgetTextSize = 256;
 constexpr int kWidgetImageSize = 255;
 constexpr int kWidgetFontCount = 4;
-constexpr uint32_t kWidgetDisabledColour = 0xFFFF7777;  // items that are not enabled
+constexpr uint32_t kWidgetDisabledColour = 0xFF808080;  // items that are not enabled: greyed
 constexpr uint32_t kSliderIdleColour = 0xDDDDDDDD;      // sliders that are not highlighted
 constexpr float kSliderEndStep = 0.1f;                  // value step of a slider's end zones
 constexpr float kSliderThumbWidth = 0.045f;             // horizontal slider thumb, screen fractions
@@ -60,7 +60,7 @@ class CWidget {
   float w = 0, h = 0;               // size, screen fractions; text kinds: h is the text height
   char text[kWidgetTextSize] = {};  // language key or literal text, empty for none
   int highlighted = 0;              // leaf: under the pointer or chosen by the keyboard; panel: active
-  int enabled = 0;                  // 1 after initialisation; a disabled item is drawn light red
+  int enabled = 0;                  // 1 after initialisation; a disabled item is drawn grey
   int leftAligned = 0;              // items: text starts at the left edge
   int selected = -1;                // index of the selected child, -1 for none
   int kind = WIDGET_PANEL;

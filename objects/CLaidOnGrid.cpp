@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "foundation/CDefReader.h"
 #include "landscape/CLandscape.h"
@@ -27,6 +28,30 @@ int Floor16(float v) {
 }
 
 }  // namespace
+
+std::shared_ptr<const std::vector<uint16_t>> SharedGridIndices(int columns, int rows) {
+  // Main thread only, like the grids: a few widths occur in a mission.
+  static std::vector<std::pair<int, std::weak_ptr<const std::vector<uint16_t>>>> lists;
+  std::weak_ptr<const std::vector<uint16_t>>* slot = nullptr;
+  for (auto& entry : lists)
+    if (entry.first == rows) slot = &entry.second;
+  const size_t wanted = size_t(columns - 1) * size_t(rows - 1) * 6;
+  if (slot != nullptr)
+    if (auto held = slot->lock(); held && held->size() >= wanted) return held;
+  auto list = std::make_shared<std::vector<uint16_t>>();
+  list->reserve(wanted);
+  const int d = rows;
+  for (int j = 0; j < columns - 1; ++j)
+    for (int k = 0; k < d - 1; ++k)
+      for (int v :
+           {k + d * j, k + d * (j + 1), k + d * j + 1, k + d * j + 1, k + d * (j + 1), k + d * (j + 1) + 1})
+        list->push_back(static_cast<uint16_t>(v));
+  if (slot != nullptr)
+    *slot = list;
+  else
+    lists.emplace_back(rows, list);
+  return list;
+}
 
 CLaidOnGrid::CLaidOnGrid(CVisualObject* owner) : owner_(owner) {}
 
@@ -53,9 +78,9 @@ void CLaidOnGrid::Rebuild(GroundHeightFn ground, const void* context) {
 
   if (capacity_ < e * d) {
     vertices_ = std::make_unique<LaidOnVertex[]>(e * d);
-    indices_ = std::make_unique<uint16_t[]>((e - 1) * (d - 1) * 6);
     capacity_ = e * d;
   }
+  indices_ = SharedGridIndices(e, d);
   columns_ = static_cast<int16_t>(e);
   rows_ = static_cast<int16_t>(d);
 
@@ -90,18 +115,6 @@ void CLaidOnGrid::Rebuild(GroundHeightFn ground, const void* context) {
         v.v = static_cast<float>(j % d) / static_cast<float>(d);
         if ((j / d) % 2 == 1) v.v = 1.0f - v.v;
       }
-    }
-  }
-
-  int n = 0;
-  for (int j = 0; j < e - 1; ++j) {
-    for (int k = 0; k < d - 1; ++k) {
-      indices_[n++] = static_cast<uint16_t>(k + d * j);
-      indices_[n++] = static_cast<uint16_t>(k + d * (j + 1));
-      indices_[n++] = static_cast<uint16_t>(k + d * j + 1);
-      indices_[n++] = static_cast<uint16_t>(k + d * j + 1);
-      indices_[n++] = static_cast<uint16_t>(k + d * (j + 1));
-      indices_[n++] = static_cast<uint16_t>(k + d * (j + 1) + 1);
     }
   }
 
@@ -143,7 +156,7 @@ void CLaidOnGrid::Draw(RenderDevice* device) {
   device->SetTexture(0, owner_->LaidOnTexture);
   const uint32_t triangles = static_cast<uint32_t>((columns_ - 1) * (rows_ - 1) * 2);
   (void)device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, static_cast<uint32_t>(VertexCount()), triangles,
-                                       indices_.get(), vertices_.get(), sizeof(LaidOnVertex));
+                                       Indices(), vertices_.get(), sizeof(LaidOnVertex));
   device->SetTexture(0, nullptr);
   device->SetRenderState(RS_ZBIAS, 0);
   device->SetRenderState(RS_ZWRITEENABLE, 1);

@@ -1,11 +1,14 @@
 // The grid of a laid-on object: a sheet of 10-unit cells draped over the terrain
 // at the owner's start point, turned with the owner's yaw, or for a long object a
 // strip from its start point to its end point. Built lazily (Rebuild only acts
-// when dirty) and drawn flat with a depth bias under the other objects.
+// when dirty) and drawn flat with a depth bias under the other objects. The
+// triangles of a grid depend on its size alone: grids of one width share one
+// index list (see SharedGridIndices).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Where the image of a laid-on object is found (a name without this prefix gets it).
 constexpr const char* kLaidOnImageDir = "Bitmaps\\Game\\";
@@ -23,6 +26,11 @@ struct LaidOnVertex {  // 32 bytes: position, normal, texture u, v
   float u, v;
 };
 static_assert(sizeof(LaidOnVertex) == 32);
+
+// The triangles of a grid of columns x rows vertices (vertex j * rows + k), two per cell, column after
+// column. Grids with the same rows share one list; it holds at least columns columns, and a shorter
+// grid draws the start of it. Kept as long as a grid holds it.
+std::shared_ptr<const std::vector<uint16_t>> SharedGridIndices(int columns, int rows);
 
 class CLaidOnGrid {
  public:
@@ -44,15 +52,15 @@ class CLaidOnGrid {
   [[nodiscard]] int Rows() const { return rows_; }        // vertices across the object
   [[nodiscard]] const LaidOnVertex& Vertex(int j, int k) const { return vertices_[j * rows_ + k]; }
   [[nodiscard]] const LaidOnVertex* Vertices() const { return vertices_.get(); }
-  [[nodiscard]] const uint16_t* Indices() const { return indices_.get(); }
+  [[nodiscard]] const uint16_t* Indices() const { return indices_ ? indices_->data() : nullptr; }
   [[nodiscard]] int VertexCount() const { return columns_ * rows_; }
   [[nodiscard]] int IndexCount() const { return (columns_ - 1) * (rows_ - 1) * 6; }
 
  private:
   CVisualObject* owner_;
   std::unique_ptr<LaidOnVertex[]> vertices_;
-  std::unique_ptr<uint16_t[]> indices_;
-  int capacity_ = 0;  // vertices allocated
+  std::shared_ptr<const std::vector<uint16_t>> indices_;  // shared with the grids of the same width
+  int capacity_ = 0;                                      // vertices allocated
   int16_t columns_ = 0;
   int16_t rows_ = 0;
   bool dirty_ = true;

@@ -36,6 +36,10 @@ bool IsFlyBySides(const CVisualObject* o) {
 
 }  // namespace
 
+void LoadHealthBarTexture() {
+  (void)g_SpriteManager.GetTexture(kBarTexture);
+}
+
 CVisualObject::CVisualObject() = default;
 CVisualObject::~CVisualObject() {
   ReleaseObject();
@@ -128,13 +132,19 @@ HealthBarMeasure CVisualObject::MeasureHealthBar(const CVOClasses& classes) cons
       next = stage->Destroyed2Class;
     }
     bar.full += bar.remaining - Strength;
-    char stageName[kClassNameSize];
-    snprintf(stageName, sizeof stageName, "%s", name);
-    const size_t last = strlen(stageName) - 1;
-    while (stageName[last] > '1') {
-      --stageName[last];
-      const CVisualObject* stage = classes.ClassOf(classes.FindClass(stageName));
-      if (stage) bar.full += stage->Strength;
+    // The stages before this one are lost already but belong to the whole: the classes that turn
+    // into this one when destroyed, walked back at most once per class.
+    int current = ClassID;
+    for (int steps = 0; steps < classes.Count(); ++steps) {
+      int previous = -1;
+      for (int k = 1; k < classes.Count() && previous < 0; ++k) {
+        const CVisualObject* c = classes.ClassOf(k);
+        if (k != current && c && c->Destroyed2Class == current) previous = k;
+      }
+      if (previous < 0 || previous == ClassID) break;
+      const CVisualObject* stage = classes.ClassOf(previous);
+      if (stage->Strength > 0.0f && stage->isEnemy) bar.full += stage->Strength;
+      current = previous;
     }
     bar.base = Position.y + radius * ScaleFactor;
   } else {

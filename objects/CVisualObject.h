@@ -193,5 +193,9 @@ class CVisualObject {
   void DrawHealthBar(RenderDevice* device, const CVOClasses& classes) const;
 };
 
+// Loads the texture of the health bars over damaged objects (with a level's device objects, so
+// that the first bar drawn opens no file).
+void LoadHealthBarTexture();
+
 // Sets isActive of the object and its whole child chain.
 void SetChainActive(CVisualObject* object, int value);

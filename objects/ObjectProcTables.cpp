@@ -19,7 +19,8 @@ const ProcEntry<MovementProcFn> kMovementProcs[13] = {
     {"flybysides", Movement_flybysides,
      "weaves from side to side ahead of the hero, keeping its distance, and fires in bursts when in line"},
     {"bigboss", Movement_bigboss,
-     "stands and launches a Fighter3a_flyon and a Fighter4a_flyon in turn, one every 2 seconds"},
+     "stands and launches a Fighter3a_flyon and a Fighter4a_flyon in turn, one every 2 seconds; from 350 "
+     "units inside the front of the scene it holds the scroll until it is destroyed"},
     {"mine", Movement_mine, "bobs up and down where it lies"},
     {"rot_Y_hero", Movement_rot_Y_hero,
      "a turret head (a ChildObjClass): turns on its base to face the hero; never moves or fires"},

@@ -59,6 +59,9 @@ constexpr float kBurstLength = 1.0f;
 constexpr float kBurstInLine = 66.666664f;
 
 constexpr float kLaunchInterval = 2.0f;
+// A boss this far inside the front edge of the scene window holds the scroll until it is destroyed:
+// it stands in the upper part of the screen, out of the hero's reach, so it cannot be flown past.
+constexpr float kBossGuardDepth = 350.0f;
 const char* const kLaunchClasses[2] = {"Fighter3a_flyon", "Fighter4a_flyon"};
 
 constexpr float kStandFireDelay = 1.0f;
@@ -469,6 +472,7 @@ void Movement_bigboss(ObjectWorld* world, int index) {
     o->ActivationDelay = kStartedMark;
     o->WeaponLevel = 0;
   }
+  if (o->Strength > 0.0f && o->Position.z <= g_FarZ - kBossGuardDepth) world->HoldScroll();
   if (st.state != 1 || c.now - st.timer <= kLaunchInterval) return;
   st.timer = c.now;
   const int kind = o->WeaponLevel == 1 ? 1 : 0;

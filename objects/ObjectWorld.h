@@ -33,6 +33,9 @@ class ObjectWorld {
   [[nodiscard]] virtual CLandscape* Landscape() const = 0;
   // The hero fired count bullets: the mission's statistics count them.
   virtual void CountShotsFired(int count) = 0;
+  // Something stands in the way (a boss): the scroll, and the hero's drift with it, stop in the
+  // next frame. Asked again every frame for as long as it holds.
+  virtual void HoldScroll() = 0;
 
  protected:
   ~ObjectWorld() = default;

@@ -185,6 +185,35 @@ TEST_F(FrontEndTest, PauseResumesOnResumeEscOrRightClick) {
   }
 }
 
+TEST_F(FrontEndTest, ThePauseMenuAlwaysHighlightsWhatEnterDoes) {
+  const auto shown = [] {
+    int highlighted = -1, count = 0;
+    for (int i = 0; i < kPauseItems; ++i)
+      if (g_pauseItems[i].highlighted) {
+        highlighted = i;
+        ++count;
+      }
+    return count == 1 ? highlighted : -1;
+  };
+  g_screenState = SCREEN_GAME;
+  game->SetPause(true);
+  ASSERT_EQ(g_screenState, SCREEN_PAUSE);
+  // Opening nudges the pointer, which lies over no item: Resume stays highlighted.
+  Send(WM_MOUSEMOVE, 0, MakeMouseLParam(5, 6));
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(g_pauseList.selected, 0);
+  // Over Exit and off it again: Exit stays highlighted, and Enter does what it shows.
+  Send(WM_MOUSEMOVE, 0, At(g_pauseItems[1]));
+  EXPECT_EQ(shown(), 1);
+  Send(WM_MOUSEMOVE, 0, MakeMouseLParam(5, 6));
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(g_pauseList.selected, 1);
+  Key(VK_UP);
+  EXPECT_EQ(shown(), 0);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_GAME) << "Resume was highlighted";
+}
+
 TEST_F(FrontEndTest, PauseMenuExitWithoutAHighScoreReturnsToTheMenuWithItsMusic) {
   g_screenState = SCREEN_GAME;
   PreparePauseMenu();

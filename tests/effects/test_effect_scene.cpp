@@ -225,6 +225,54 @@ TEST_F(EffectSceneTest, DetachedEffectsStayWhereTheyAreAndFadeOut) {
   EXPECT_EQ(o->active, 1);  // still bursting on its host
 }
 
+TEST_F(EffectSceneTest, AChildWhoseHostRecordEndedNeverRidesTheRecordThatTakesItsSlot) {
+  // A grandchild rides on a particle of a child whose particles never age: detaching the object's
+  // effects ends that child at once, its particles still alive, and frees its slot.
+  auto grandchild = LongLived();
+  auto child = LongLived();
+  child->MovementSpeed = 0;
+  child->ChildEffect[0].Refer(grandchild.get());
+  auto parent = LongLived();
+  parent->ChildEffect[0].Refer(child.get());
+  host.Position = Vec3(10, 0, 10);
+  ASSERT_EQ(scene.StartEffect(parent.get(), &host, 1, Vec3(), Vec3(), 0), &scene.Effect(0));
+  ASSERT_EQ(scene.ActiveCount(), 3);
+  CEffect& middle = scene.Effect(1);
+  CEffect& rider = scene.Effect(2);
+  ASSERT_EQ(rider.pHostParticle, &middle.particles[0]);
+  scene.DetachEffects(&host);
+  EXPECT_EQ(middle.active, 0);
+  EXPECT_FALSE(middle.particles[0].IsDead());
+
+  // A new effect on another object takes the freed record, as the scene's next start there does;
+  // its first particle lives where the old one did.
+  EffectTestHost other;
+  other.Position = Vec3(900, 0, 900);
+  auto fresh = LongLived();
+  CopyEffectAttrs(&middle, fresh.get());
+  ASSERT_EQ(middle.Start1(&other, 1, Vec3(), Vec3()), 1);
+  ASSERT_FALSE(middle.particles[0].IsDead());
+  scene.UpdateEffects(0.1f);
+  EXPECT_EQ(rider.active, 0);
+  EXPECT_EQ(rider.LivingParticles(), 0);
+
+  // The same for a host record still running that started again (the grandchild's record is
+  // reused first, so the test sees a child of the new start only if it rides wrongly).
+  auto spark = LongLived();
+  auto burst = LongLived();
+  burst->ChildEffect[0].Refer(spark.get());
+  scene.ResetEffects();
+  CEffect* b = scene.StartEffect(burst.get(), &host, 1, Vec3(), Vec3(), 0);
+  ASSERT_EQ(b, &scene.Effect(0));
+  CEffect& sparkRecord = scene.Effect(1);
+  ASSERT_EQ(sparkRecord.pHostParticle, &b->particles[0]);
+  b->active = 0;
+  CopyEffectAttrs(b, fresh.get());
+  ASSERT_EQ(b->Start1(&other, 1, Vec3(), Vec3()), 1);
+  scene.UpdateEffects(0.1f);
+  EXPECT_EQ(sparkRecord.active, 0);
+}
+
 TEST_F(EffectSceneTest, TheSoundPlaysOnlyWhenTheStartAsksForIt) {
   auto bang = LongLived();
   strcpy(bang->SoundFilename, "no_such_bang");

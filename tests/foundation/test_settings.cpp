@@ -65,6 +65,25 @@ TEST(Settings, IntegerReadTruncatesTowardZero) {
   }
 }
 
+TEST(Settings, SliderValuesAreHeldToTheirRange) {
+  TempDir dir;
+  const struct {
+    const char* text;
+    bool read;
+    float expected;
+  } cases[] = {{"0.25", true, 0.25f}, {"1.5", true, 1.0f}, {"-3", true, 0.0f},
+               {"1e30", true, 1.0f},  {"inf", true, 1.0f}, {"nan", false, 0.6f}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteSetting("OPTIONS", "MusicVolume", c.text));
+    float value = 0.6f;
+    EXPECT_EQ(ReadSettingFraction("OPTIONS", "MusicVolume", &value), c.read) << c.text;
+    EXPECT_FLOAT_EQ(value, c.expected) << c.text;
+  }
+  float value = 0.6f;
+  EXPECT_FALSE(ReadSettingFraction("OPTIONS", "Missing", &value));
+  EXPECT_FLOAT_EQ(value, 0.6f);
+}
+
 TEST(Settings, LongValuesAreCutTo254Characters) {
   TempDir dir;
   std::string longValue(300, 'x');

@@ -80,17 +80,64 @@ TEST_F(HeroTest, MouseMotionSteersClampedAndScaledBySensitivity) {
   EXPECT_EQ(game->lateralInput, 0);
 }
 
-TEST_F(HeroTest, TheHeroStaysOnTheScreen) {
-  StartFlying();
-  Key(VK_LEFT, true);
-  Frames(150);  // 4 units a frame: the edge is about 100 frames away
-  // Its right edge (0.7 of its radius of 10) is held at the left edge of the screen.
-  const CVisualObject* hero = Hero();
-  const Vec3 edge = game->ProjectPoint(Vec3(hero->Position.x + 7.0f, hero->Position.y, hero->Position.z));
-  EXPECT_NEAR(edge.x, 0.0f, 1.0f);
-  const float x = hero->Position.x;
-  Frames(5);
-  EXPECT_NEAR(Hero()->Position.x, x, 0.5f);
+// The craft's screen box in pixels: points all over its bounding sphere, as the camera sees them.
+struct ScreenBox {
+  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+};
+ScreenBox CraftOnScreen(const CGame& game, const CVisualObject* hero) {
+  ScreenBox box;
+  const float r = hero->MeshRadius() * hero->ScaleFactor;
+  constexpr int kPoints = 2000;
+  for (int i = 0; i < kPoints; ++i) {
+    // A spiral of evenly spread directions.
+    const float y = 1.0f - 2.0f * (float(i) + 0.5f) / float(kPoints);
+    const float ring = std::sqrt(1.0f - y * y);
+    const float a = 2.3999632f * float(i);
+    const Vec3 p = hero->Position + Vec3(ring * std::cos(a), y, ring * std::sin(a)) * r;
+    const Vec3 s = game.ProjectPoint(p);
+    box.left = std::min(box.left, s.x);
+    box.right = std::max(box.right, s.x);
+    box.top = std::min(box.top, s.y);
+    box.bottom = std::max(box.bottom, s.y);
+  }
+  return box;
+}
+
+TEST_F(HeroTest, TheWholeCraftStaysOnTheScreenAtEveryEdgeAndResolution) {
+  struct Size {
+    int width, height;
+  };
+  const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+  for (const Size& size : {Size{640, 480}, Size{1024, 768}, Size{1920, 1080}}) {
+    for (const int key : keys) {
+      StartFlying();
+      game->headlessViewport = {0, 0, size.width, size.height, 0.0f, 1.0f};
+      Key(key, true);
+      ScreenBox most;
+      for (int k = 0; k < int(3.0f / kStep); ++k) {
+        Frame();
+        const ScreenBox box = CraftOnScreen(*game, Hero());
+        most.left = std::min(most.left, box.left);
+        most.right = std::max(most.right, box.right);
+        most.top = std::min(most.top, box.top);
+        most.bottom = std::max(most.bottom, box.bottom);
+      }
+      Key(key, false);
+      const std::string at =
+          std::to_string(size.width) + "x" + std::to_string(size.height) + " key " + std::to_string(key);
+      EXPECT_GE(most.left, -0.5f) << at;
+      EXPECT_LE(most.right, float(size.width) + 0.5f) << at;
+      EXPECT_GE(most.top, -0.5f) << at;
+      EXPECT_LE(most.bottom, float(size.height) + 0.5f) << at;
+      // Held against a side edge, the craft reaches it.
+      if (key == VK_LEFT) {
+        EXPECT_LT(most.left, 2.0f) << at;
+      }
+      if (key == VK_RIGHT) {
+        EXPECT_GT(most.right, float(size.width) - 2.0f) << at;
+      }
+    }
+  }
 }
 
 TEST_F(HeroTest, AFailedMouseReadIsLogged) {

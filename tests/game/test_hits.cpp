@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -100,13 +102,14 @@ TEST_F(HitsTest, RammingDamagesTheHeroAndCountsAKill) {
   EXPECT_EQ(game->record.enemiesDestroyed, 2);
   EXPECT_EQ(mine->Strength, 20.0f);
 
-  // Armour takes half; armour that runs out is taken from the strength and the look goes.
+  // Armour takes half of what the hit costs (0.4 x 40 = 16); armour that runs out is taken from the
+  // strength and the look goes.
   hero->Strength = 100.0f;
   game->ApplyArmour();
-  hero->Armour = 10.0f;
+  hero->Armour = 5.0f;
   mine->Strength = 40.0f;
   (void)Resolve(mine);
-  EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 8.0f - 3.0f);
   EXPECT_EQ(hero->Armour, 0.0f);
   EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
   mine->Position.x += 1000.0f;
@@ -215,13 +218,51 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   EXPECT_EQ(tank->Strength, 30.0f);
   EXPECT_EQ(game->record.hits, 0);  // enemy hits are not the player's
 
-  // Armour 10 against a shot of 40: the armour takes 20 and runs out by 10, the hero loses 30.
+  // Armour 5 against a shot of 40 at factor 0.4: the armour takes 8 and runs out by 3, the hero
+  // loses 11 and its armoured look.
   hero->Strength = 100.0f;
-  hero->Armour = 10.0f;
+  game->ApplyArmour();
+  hero->Armour = 5.0f;
   shot = Bullet("EnemyShot", h, kHalfPi, true);
   (void)Resolve(shot);
-  EXPECT_FLOAT_EQ(hero->Strength, 70.0f);
+  EXPECT_FLOAT_EQ(hero->Strength, 89.0f);
   EXPECT_EQ(hero->Armour, 0.0f);
+  EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
+}
+
+TEST_F(HitsTest, ArmourNeverMakesAHitCostMore) {
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  // What the hero's strength loses from one hit of 40, by a shot or a ram, without armour and with
+  // it: the difficulty's factor (0.4, 1 and the invulnerability cheat's) applies either way.
+  const auto loss = [&](float factor, float armour, bool ram) {
+    game->record.damageFactor = factor;
+    hero->Strength = 100.0f;
+    hero->Armour = 0.0f;
+    hero->SetMeshFilename("hero_01.x");
+    if (armour > 0.0f) {
+      game->ApplyArmour();
+      hero->Armour = armour;
+    }
+    CVisualObject* e = ram ? Add("Mine", h.x + 5.0f, h.y, h.z) : Bullet("EnemyShot", h, kHalfPi, true);
+    e->Strength = 40.0f;
+    (void)Resolve(e);
+    if (InList(e)) e->Position.x += 1000.0f;
+    if (hero->Armour <= 0.0f) {
+      EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
+    }
+    return 100.0f - hero->Strength;
+  };
+  for (const float factor : {0.4f, 1.0f, kCheatDamageFactor}) {
+    for (const bool ram : {false, true}) {
+      const float bare = loss(factor, 0.0f, ram);
+      EXPECT_NEAR(bare, factor * 40.0f, 1e-4f) << factor << " ram " << ram;
+      for (const float armour : {1.0f, 10.0f, 500.0f})
+        EXPECT_LE(loss(factor, armour, ram), bare) << factor << " armour " << armour << " ram " << ram;
+    }
+  }
+  // Full armour halves it.
+  EXPECT_FLOAT_EQ(loss(0.4f, 500.0f, false), 8.0f);
 }
 
 TEST_F(HitsTest, HeroBulletHitsTheFirstTargetInItsDirectionOnScreen) {
@@ -385,6 +426,165 @@ TEST_F(HitsTest, BonusDropsFollowTheListAndTheCreationMode) {
   EXPECT_GT(health, 20);
   EXPECT_GT(nothing, 60);  // about half: k = 1 and k = 3
   EXPECT_TRUE(Logged("DropBonus: bonus entry 2"));
+}
+
+// The answer of walking the active list for an enemy bullet: the first entry, the hero or a standing
+// static object, within reach (the bullet's radius, or its scale without a model, plus the target's).
+CVisualObject* WalkForTarget(const TestGame& game, int index) {
+  const CVisualObject* e = game.activeObjects[size_t(index)];
+  const float own = e->pMesh ? CGame::Radius(e) : e->ScaleFactor;
+  for (int j = 0; j < game.activeCount; ++j) {
+    CVisualObject* t = game.activeObjects[size_t(j)];
+    if (t->IsBullet() || t->IsChild() || t->pMesh == nullptr || !(t->Strength > 0.0f)) continue;
+    if (!t->isStatic && j != 0) continue;
+    float limit = own + CGame::Radius(t);
+    if (j == 0) limit *= 0.7f;
+    const Vec3 d = e->Position - t->Position;
+    if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= limit) return t;
+  }
+  return nullptr;
+}
+
+// A small deterministic generator for busy tables.
+struct Lcg {
+  uint32_t state;
+  float Next(float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(state >> 8) / float(1u << 24);
+  }
+};
+
+TEST_F(HitsTest, EnemyBulletsFindTheTargetsOfAListWalkOnABusyTable) {
+  CVisualObject* hero = Hero();
+  const Vec3 h = hero->Position;
+  const int16_t wreck = int16_t(gp_VOClasses->getClassID("TankWreck"));
+  Lcg rng{12345};
+  std::vector<CVisualObject*> buildings;
+  for (int k = 0; k < 300; ++k) {
+    CVisualObject* b =
+        Add("Building", h.x + rng.Next(-300, 300), h.y + rng.Next(-30, 30), h.z + rng.Next(0, 600));
+    ASSERT_NE(b, nullptr);
+    b->ScaleFactor = rng.Next(0.3f, 2.5f);
+    if (k % 3 == 0) b->Destroyed2Class = wreck;  // these turn into wrecks that no longer stand in the way
+    buildings.push_back(b);
+  }
+  for (int k = 0; k < 80; ++k)
+    ASSERT_NE(Add("Tank", h.x + rng.Next(-300, 300), h.y, h.z + rng.Next(0, 600)), nullptr);
+  for (int k = 0; k < 500; ++k) {
+    // Most shots land near a building, some near the hero, the rest anywhere.
+    Vec3 at(h.x + rng.Next(-320, 320), h.y + rng.Next(-40, 40), h.z + rng.Next(-20, 620));
+    if (k % 5 < 3)
+      at = buildings[size_t(k * 7) % buildings.size()]->Position +
+           Vec3(rng.Next(-25, 25), 0, rng.Next(-25, 25));
+    if (k % 25 == 0) at = h + Vec3(rng.Next(-12, 12), 0, rng.Next(-12, 12));
+    CVisualObject* shot = Add("EnemyShot", at.x, at.y, at.z);
+    ASSERT_NE(shot, nullptr);
+    shot->isEnemy = 1;
+    if (k % 7 == 0) shot->pMesh = nullptr;  // a shot without a model reaches by its scale
+  }
+  // Bonuses at the hero, collected as the loop meets them: entries leave the list ahead of shots.
+  for (int k = 0; k < 10; ++k) ASSERT_NE(Add("BonusLife", h.x, h.y, h.z + float(k)), nullptr);
+  const int lives = game->record.lives;
+  game->SortActiveObjects();
+  ASSERT_GT(game->activeCount, 800);
+
+  // The frame's resolution: every entry once, in the order before the loop, as kills, wrecks, bonus
+  // drops and removed shots change the list under it.
+  std::vector<CVisualObject*> visit(game->activeObjects.begin() + 1,
+                                    game->activeObjects.begin() + game->activeCount);
+  game->resolvingHits_ = true;
+  int compared = 0, hits = 0;
+  for (CVisualObject* o : visit) {
+    int i = 1;
+    while (i < game->activeCount && game->activeObjects[size_t(i)] != o) ++i;
+    if (i >= game->activeCount || o->IsChild()) continue;
+    if (o->IsBullet() && o->isEnemy) {
+      CVisualObject* expected = WalkForTarget(*game, i);
+      ASSERT_EQ(game->EnemyBulletTarget(i), expected) << "shot " << compared;
+      ++compared;
+      hits += expected != nullptr;
+    }
+    (void)game->ResolveEntry(i);
+  }
+  game->resolvingHits_ = false;
+  EXPECT_EQ(compared, 500);
+  EXPECT_GT(hits, 200);
+  int wrecks = 0;
+  for (const CVisualObject* b : buildings) wrecks += ClassOf(b) == "TankWreck";
+  EXPECT_GE(wrecks, 10);
+  EXPECT_EQ(game->record.lives, lives + 10);
+  EXPECT_LT(hero->Strength, 100.0f);
+}
+
+TEST_F(HitsTest, AWreckStandingWiderThanItsObjectStopsTheNextShotOfTheFrame) {
+  // A small building (radius 1) becomes a full-size one (radius 10) when destroyed: the shot after
+  // the kill, 12 units from its centre, hits the wreck within the same frame's resolution.
+  const Vec3 h = Hero()->Position;
+  CVisualObject* corner = Add("Building", 10.0f, h.y, h.z + 400.0f);
+  CVisualObject* small = Add("Building", 74.5f, h.y, h.z + 400.0f);
+  corner->ScaleFactor = small->ScaleFactor = 0.1f;
+  small->Strength = 1.0f;
+  small->Destroyed2Class = int16_t(gp_VOClasses->getClassID("Building"));
+  CVisualObject* first = Add("EnemyShot", small->Position.x, h.y, small->Position.z - 0.5f);
+  CVisualObject* second = Add("EnemyShot", small->Position.x - 12.0f, h.y, small->Position.z + 0.5f);
+  first->isEnemy = second->isEnemy = 1;
+  game->SortActiveObjects();
+  game->resolvingHits_ = true;
+  for (CVisualObject* shot : {first, second}) {
+    int i = 1;
+    while (game->activeObjects[size_t(i)] != shot) ++i;
+    (void)game->ResolveEntry(i);
+  }
+  game->resolvingHits_ = false;
+  EXPECT_FLOAT_EQ(CGame::Radius(small), 10.0f);
+  EXPECT_FLOAT_EQ(small->Strength, 50.0f - 40.0f) << "the second shot hit the wreck";
+  EXPECT_FALSE(InList(second));
+}
+
+TEST_F(HitsTest, TargetGridAgreesWithAWalkWhereverThingsStand) {
+  // Targets at odd places and sizes, bullets at odd places: the grid gives what a walk gives.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Target {
+    Vec3 at;
+    float scale;
+    float strength;
+    int isStatic;
+  };
+  const Target targets[] = {
+      {{100, 0, 100}, 1.0f, 10, 1},      {{130, 0, 100}, 2.0f, 10, 1},  {{100, 0, 160}, 1.0f, 0, 1},
+      {{100, 0, 100}, 1.0f, 10, 0},      {{nan, 0, 100}, 1.0f, 10, 1},  {{100, 0, inf}, 1.0f, 10, 1},
+      {{1e30f, 0, -1e30f}, 1.0f, 10, 1}, {{400, 0, 400}, -1.0f, 10, 1}, {{-5000, 0, 9000}, 1e20f, 10, 1},
+      {{700, 5, 700}, 1.0f, 10, 1},
+  };
+  std::vector<std::unique_ptr<CVisualObject>> objects;
+  std::vector<CVisualObject*> list{Hero()};
+  for (const Target& t : targets) {
+    objects.push_back(std::make_unique<CVisualObject>());
+    CVisualObject* o = objects.back().get();
+    o->Position = t.at;
+    o->ScaleFactor = t.scale;
+    o->Strength = t.strength;
+    o->isStatic = t.isStatic;
+    o->pMesh = mesh.get();
+    list.push_back(o);
+  }
+  CTargetGrid grid;
+  grid.Build(list.data(), int(list.size()));
+  EXPECT_EQ(grid.TargetCount(), 8);
+  const Vec3 places[] = {{100, 0, 100}, {125, 0, 100},      {0, 0, 0},     {nan, 0, 0},
+                         {inf, 0, inf}, {1e30f, 0, -1e30f}, {400, 0, 400}, {-1e38f, 0, 1e38f},
+                         {700, 0, 700}, {5000, 0, 5000}};
+  for (const Vec3& at : places)
+    for (float reach : {0.0f, 5.0f, 50.0f, -30.0f, inf}) {
+      CVisualObject* walked = nullptr;
+      for (size_t j = 1; j < list.size() && walked == nullptr; ++j) {
+        const CVisualObject* t = list[j];
+        if (!CTargetGrid::IsTarget(t)) continue;
+        const Vec3 d = at - t->Position;
+        if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= reach + CGame::Radius(t)) walked = list[j];
+      }
+      EXPECT_EQ(grid.FirstWithin(at, reach), walked) << at.x << "," << at.z << " reach " << reach;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the fixed 4:3 projection, and the reload after a device reset.
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "media/CModelCollection.h"
 #include "objects/CLaidOnGrid.h"
@@ -96,6 +97,58 @@ TEST_F(ResourcesTest, ProjectionIsFourByThreeOnAWideDisplay) {
   game->SetDevice(nullptr);
   device.reset();
   wide.Destroy();
+}
+
+Texture* LoadedTexture(const char* name) {
+  for (uint32_t i = 0; i < g_SpriteManager.GetTextureCount(); ++i)
+    if (std::strcmp(g_SpriteManager.GetTextureName(i), name) == 0) return g_SpriteManager.GetTexture(name);
+  return nullptr;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ResourcesTest, TheNextMissionKeepsWhatItUsesAgainAndReleasesTheRest) {
+  namespace fs = std::filesystem;
+  // The models carry a material texture (skins\crate.png beside them); mission 2 shares the tank and
+  // the hero with mission 1, but not its turret or its road.
+  fs::create_directories(dir.File("Models/skins"));
+  fs::copy_file(std::string(KELVARAN_FIXTURES) + "/models/skins/crate.png",
+                dir.File("Models/skins/crate.png"));
+  fs::copy_file(std::string(KELVARAN_FIXTURES) + "/models/crate.x", dir.File("Models/turret3.x"));
+  Missions(
+      "LEVEL (1)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\nTank (0, 0, 5)\nTurret3 (1, 0, 6)\n"
+      "Road (0, 0, 8)-(0, 0, 30)\n}\n"
+      "LEVEL (2)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\nTank (2, 0, 9)\n}\n");
+  ASSERT_EQ(game->buildLevel(1), 1);
+  EXPECT_EQ(gp_ModelCollection->GetModelCount(), 3u);
+  const CSkinnedMesh* tank = game->LevelObject(1)->pMesh;
+  const CSkinnedMesh* hero = game->LevelObject(0)->pMesh;
+  Texture* skin = LoadedTexture("skins\\crate.png");
+  ASSERT_NE(skin, nullptr);
+  ASSERT_NE(LoadedTexture("Bitmaps\\Game\\road.png"), nullptr);
+  const size_t tankLoads = Occurrences(dir.Log(), "X-model loading: tank.x ... OK");
+  EXPECT_EQ(Occurrences(dir.Log(), "CGame::RestoreDeviceObjects(): STARTED"), 1u) << "once per build";
+
+  ASSERT_EQ(game->buildLevel(2), 1);
+  EXPECT_EQ(game->LevelObject(1)->pMesh, tank) << "the tank model stays loaded";
+  EXPECT_EQ(game->LevelObject(0)->pMesh, hero);
+  EXPECT_EQ(Occurrences(dir.Log(), "X-model loading: tank.x ... OK"), tankLoads);
+  EXPECT_EQ(gp_ModelCollection->GetModelCount(), 2u) << "the turret went with its mission";
+  EXPECT_EQ(LoadedTexture("skins\\crate.png"), skin) << "the texture of a kept model stays";
+  EXPECT_EQ(tank->Root()->children.empty() ? nullptr : tank->Root()->children[0]->meshes[0]->textures[0],
+            skin);
+  EXPECT_EQ(LoadedTexture("Bitmaps\\Game\\road.png"), nullptr) << "the road went with its mission";
+  EXPECT_EQ(Occurrences(dir.Log(), "CGame::RestoreDeviceObjects(): STARTED"), 2u);
+
+  // A mission that no longer has its tank lets the model and, with the hero's, keeps the texture.
+  Missions("LEVEL (3)\n{\nLandscape (32, 128) map32.bmp\nHero (0, 0, 0)\n}\n");
+  ASSERT_EQ(game->buildLevel(3), 1);
+  EXPECT_EQ(gp_ModelCollection->GetModelCount(), 1u);
+  EXPECT_EQ(LoadedTexture("skins\\crate.png"), skin);
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ inline void DescribeFrame(std::ostringstream& s, const ModelFrame& frame) {
   s << "\n";
   char text[64];
   for (const auto& mesh : frame.meshes) {
-    s << " mesh '" << mesh->name << "' " << mesh->positions.size() << " stored " << mesh->vertices.size()
+    s << " mesh '" << mesh->name << "' " << mesh->storedVertexCount << " stored " << mesh->vertices.size()
       << " drawn " << mesh->TriangleCount() << " triangles\n ";
     for (const MeshVertex& v : mesh->vertices) {
       snprintf(text, sizeof text, " (%.4f %.4f %.4f|%.3f %.3f %.3f|%.3f %.3f)", v.position.x, v.position.y,
@@ -231,7 +231,7 @@ inline void DescribeFrame(std::ostringstream& s, const ModelFrame& frame) {
       s << text;
     }
     s << "\n  indices";
-    for (uint32_t i : mesh->indices) s << " " << i;
+    for (size_t k = 0; k < mesh->IndexCount(); ++k) s << " " << mesh->IndexAt(k);
     for (const MeshSubset& subset : mesh->subsets)
       s << "\n  subset " << subset.material << " " << subset.firstIndex << " " << subset.indexCount;
     for (size_t m = 0; m < mesh->materials.size(); ++m) {

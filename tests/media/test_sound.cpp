@@ -190,6 +190,13 @@ TEST_F(SoundTest, InitReadsVolumesFromConfigAndEventsFromSoundIni) {
   EXPECT_EQ(CountOf(Log(), "Loading sound events script: 2 events parsed"), 1);
 }
 
+TEST_F(SoundTest, VolumesFromAHandEditedConfigAreHeldToTheSlidersRange) {
+  WriteBytes("config.ini", "[OPTIONS]\nMusicVolume=7\nSfxVolume=-0.5\n");
+  EXPECT_EQ(m().InitSound(), 1);
+  EXPECT_FLOAT_EQ(m().GetMusicVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(m().GetSfxVolume(), 0.0f);
+}
+
 TEST_F(SoundTest, InitWithoutConfigKeepsDefaultVolumes) {
   WriteBytes("config.ini", "[OPTIONS]\nBrightness=0.5\n");
   EXPECT_EQ(m().InitSound(), 1);

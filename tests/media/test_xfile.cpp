@@ -60,9 +60,14 @@ TEST(XFileReader, CrateReadsFramesMeshesMaterialsAndTracks) {
   EXPECT_EQ(crate->parent, model.Root());
   ASSERT_EQ(crate->meshes.size(), 1u);
   const MeshContainer& box = *crate->meshes[0];
-  EXPECT_EQ(box.positions.size(), 24u);
+  EXPECT_EQ(box.storedVertexCount, 24u);
   EXPECT_EQ(box.TriangleCount(), 12u);  // six quads fanned
   EXPECT_EQ(box.vertices.size(), 24u);  // one normal per face: no vertex needs splitting
+  // A plain mesh holds its data once: the drawn vertices and one 16-bit index list.
+  EXPECT_TRUE(box.positions.empty());
+  EXPECT_TRUE(box.sourceVertex.empty());
+  EXPECT_TRUE(box.indices.empty());
+  EXPECT_EQ(box.indices16.size(), 36u);
   ASSERT_EQ(box.materials.size(), 2u);
   EXPECT_FLOAT_EQ(box.materials[0].diffuse.r, 0.9f);
   EXPECT_FLOAT_EQ(box.materials[0].emissive.b, 0.0f);  // written as -1.#IND00

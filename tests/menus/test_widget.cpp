@@ -90,14 +90,27 @@ TEST_F(WidgetInput, HoverSelectsAndAClickConfirms) {
   EXPECT_EQ(items[1].highlighted, 1);
   EXPECT_EQ(items[0].highlighted + items[2].highlighted, 0);
   EXPECT_EQ(list.selected, 1);
-  // Off every item: no highlight, but the selection keeps the last item hovered.
+  // Off every item the selection and its highlight stay on the last item hovered.
   EXPECT_EQ(Send(WM_MOUSEMOVE, 0, At(50, 50)), 0);
-  EXPECT_EQ(items[1].highlighted, 0);
+  EXPECT_EQ(items[1].highlighted, 1);
+  EXPECT_EQ(items[0].highlighted + items[2].highlighted, 0);
   EXPECT_EQ(list.selected, 1);
+  // Labels and disabled items take neither the pointer nor a click.
+  items[2].enabled = 0;
+  EXPECT_EQ(Send(WM_MOUSEMOVE, 0, At(400, 450)), 0);
+  EXPECT_EQ(list.selected, 1);
+  EXPECT_EQ(items[2].highlighted, 0);
+  EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, At(400, 450)), 0);
+  EXPECT_EQ(list.selected, 1);
+  items[2].enabled = 1;
 
   EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, At(50, 50)), 0);
   EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, At(400, 450)), 13);
   EXPECT_EQ(list.highlighted, 1);  // the list became active
+  // The click chose the item it landed on, though no move came before it.
+  EXPECT_EQ(list.selected, 2);
+  EXPECT_EQ(items[2].highlighted, 1);
+  EXPECT_EQ(items[1].highlighted, 0);
   EXPECT_EQ(Send(WM_RBUTTONDOWN, MK_RBUTTON, At(50, 50)), 27);
   EXPECT_EQ(Send(WM_KEYDOWN, VK_RETURN), 13);
   EXPECT_EQ(Send(WM_KEYDOWN, 'X'), 'X');

@@ -85,7 +85,7 @@ TEST_F(WidgetDraw, SliderIsDimUnlessHighlightedAndHiddenOutOfRange) {
   EXPECT_EQ(frame.GetPixel(500, 312), kBlack);
 }
 
-TEST_F(WidgetDraw, ItemsUseTheHighlightedFontAndDisabledItemsAreLightRed) {
+TEST_F(WidgetDraw, ItemsUseTheHighlightedFontAndDisabledItemsAreGreyed) {
   // A centred one-glyph item at x 0.5: the glyph covers x 388..412, y 288..312.
   CWidget item;
   item.InitItem(0.5f, 0.5f, 0.3f, 0.04f, "A", 0);
@@ -98,10 +98,13 @@ TEST_F(WidgetDraw, ItemsUseTheHighlightedFontAndDisabledItemsAreLightRed) {
   EXPECT_EQ(frame.GetPixel(400, 300), kGreen);
   EXPECT_STREQ(GetWidgetFont(), "Bitmaps\\Common\\font01.png");  // the normal font is selected again
 
-  // Disabled: the normal font even when highlighted, in 0xFFFF7777.
+  // Disabled: the normal font even when highlighted, greyed (neither white nor any highlight colour).
   item.enabled = 0;
   frame = Draw(item);
-  EXPECT_EQ(frame.GetPixel(400, 300), 0xFFFF7777u);
+  const uint32_t grey = frame.GetPixel(400, 300);
+  EXPECT_EQ(Red(grey), Green(grey));
+  EXPECT_EQ(Green(grey), Blue(grey));
+  EXPECT_NEAR(Red(grey), 0x80, 2);
 
   // Left-aligned: the text starts at the left edge, x - w/2 = 0.35 (280 px).
   item.enabled = 1;

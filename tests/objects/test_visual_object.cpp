@@ -143,6 +143,29 @@ TEST(VisualObject, LaidOnGridOfAFlatObject) {
   EXPECT_STREQ(o.MeshFilename, "Bitmaps\\Game\\");  // the directory is put in front once
 }
 
+TEST(VisualObject, LaidOnGridsOfOneWidthShareOneIndexList) {
+  // Strips two vertices wide of 9 and 4 columns, and a flat object four wide.
+  CVisualObject strips[2], flat;
+  for (CVisualObject* o : {&strips[0], &strips[1], &flat}) o->isLaidOn = 1;
+  strips[0].isLong = strips[1].isLong = 1;
+  strips[0].EndPoint = Vec3(0, 0, 95);
+  strips[1].EndPoint = Vec3(0, 0, 45);
+  flat.ScaleFactor = 3;
+  CLaidOnGrid longer(&strips[0]), shorter(&strips[1]), square(&flat);
+  for (CLaidOnGrid* g : {&longer, &shorter, &square}) g->Rebuild(Slope, nullptr);
+  ASSERT_EQ(shorter.Columns(), 4);
+  EXPECT_EQ(shorter.Indices(), longer.Indices())
+      << "the shorter strip draws the start of the longer one's list";
+  EXPECT_NE(square.Indices(), longer.Indices());
+  // Every cell of the shorter strip, as its own list would have it.
+  for (int j = 0; j < 3; ++j) {
+    const int at = 6 * j, k = 2 * j;
+    const uint16_t cell[6] = {uint16_t(k),     uint16_t(k + 2), uint16_t(k + 1),
+                              uint16_t(k + 1), uint16_t(k + 2), uint16_t(k + 3)};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shorter.Indices()[at + i], cell[i]) << j << "," << i;
+  }
+}
+
 TEST(VisualObject, LaidOnGridOfALongStrip) {
   CVisualObject o;
   o.isLaidOn = 1;
@@ -174,6 +197,31 @@ TEST(VisualObject, LaidOnGridOfALongStrip) {
   grid.Rebuild(Slope, nullptr);
   EXPECT_EQ(grid.Columns(), 3);
   EXPECT_EQ(grid.Rows(), 3);
+}
+
+TEST(VisualObject, LaidOnGridResizedToAShapeWithMoreCellsKeepsItsIndicesInside) {
+  // A strip of 10 x 2 vertices (9 cells), then one of 4 x 5: as many vertices, 12 cells.
+  CVisualObject o;
+  o.isLaidOn = 1;
+  o.isLong = 1;
+  o.ScaleFactor = 1;
+  o.StartPoint = Vec3(50, 0, 0);
+  o.EndPoint = Vec3(50, 0, 100);
+  CLaidOnGrid grid(&o);
+  grid.Rebuild(Slope, nullptr);
+  ASSERT_EQ(grid.VertexCount(), 20);
+  ASSERT_EQ(grid.IndexCount(), 54);
+  o.ScaleFactor = 4;
+  o.EndPoint = Vec3(50, 0, 40);
+  grid.MarkDirty();
+  grid.Rebuild(Slope, nullptr);
+  ASSERT_EQ(grid.Columns(), 4);
+  ASSERT_EQ(grid.Rows(), 5);
+  ASSERT_EQ(grid.IndexCount(), 72);
+  // Every cell's indices were written into the array (the sanitizer build sees any write past it).
+  const uint16_t lastCell[6] = {13, 18, 14, 14, 18, 19};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(grid.Indices()[66 + i], lastCell[i]);
+  for (int i = 0; i < grid.IndexCount(); ++i) EXPECT_LT(grid.Indices()[i], grid.VertexCount());
 }
 
 TEST(VisualObject, LaidOnGridBelowOneCellStaysFinite) {
@@ -236,8 +284,25 @@ TEST(VisualObject, HealthBarOfAMultiStageEnemy) {
   boss.Position.y = 7;
   HealthBarMeasure bar = boss.MeasureHealthBar(classes);
   EXPECT_FLOAT_EQ(bar.remaining, 60 + 50 + 30);
-  EXPECT_FLOAT_EQ(bar.full, 100 + 80 + 50 + 30);
+  EXPECT_FLOAT_EQ(bar.full, 100 + 50 + 30);
   EXPECT_FLOAT_EQ(bar.base, 7.0f);  // no model radius here
+
+  // Every stage shows its strength and what follows against all three: full at the start, and the
+  // bar never jumps up when one stage turns into the next.
+  struct Stage {
+    const char* name;
+    float strength;
+    float remaining;
+  };
+  for (const Stage& s : {Stage{"boss_d3", 100, 180}, Stage{"boss_d3", 0.5f, 80.5f}, Stage{"boss_d2", 50, 80},
+                         Stage{"boss_d2", 10, 40}, Stage{"boss_d1", 30, 30}, Stage{"boss_d1", 1, 1}}) {
+    CVisualObject stage;
+    classes.SetDistinctAttrsByName(&stage, s.name);
+    stage.Strength = s.strength;
+    bar = stage.MeasureHealthBar(classes);
+    EXPECT_FLOAT_EQ(bar.remaining, s.remaining) << s.name << " " << s.strength;
+    EXPECT_FLOAT_EQ(bar.full, 180) << s.name;
+  }
 
   // Destroyed2Class chains that loop are walked a bounded number of times.
   CVisualObject looped;

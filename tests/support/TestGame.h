@@ -59,6 +59,7 @@ class TestGame final : public CGame {
   using CGame::popupMessages;
   using CGame::projection;
   using CGame::record;
+  using CGame::resolvingHits_;
   using CGame::restartButton;
   using CGame::resultsFade;
   using CGame::resultsLastTime;
@@ -66,6 +67,7 @@ class TestGame final : public CGame {
   using CGame::sceneDepthBefore;
   using CGame::scores;
   using CGame::scoreSoundTime;
+  using CGame::scrollHeld;
   using CGame::statistics;
   using CGame::steeringForward;
   using CGame::steeringLateral;

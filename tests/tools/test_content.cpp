@@ -362,17 +362,27 @@ TEST(Content, TheCampaignRunsInThreeBandsThatEachEndWithABoss) {
     EXPECT_TRUE(used[0].count(b) || used[1].count(b) || used[2].count(b)) << "no mission places " << b;
 }
 
-// The world must not run out on screen: a mission ends at its teleporter (the
-// descent starts 200 units before it) or where its map ends (five rows before the
-// last), within a few seconds of its last encounter; flying attackers are met as
-// soon as they enter the scene, 550 units before their placement. A teleporter's
-// map goes on far enough that the screen never looks past its last row.
+// The world must not run out on screen, nor go quiet long before the end: a mission
+// ends at its teleporter (the descent starts 200 units before it) or where its map
+// ends (five rows before the last). Every enemy is in sight from the moment the scene
+// window's front edge reaches it, which runs scene_max_dz thousand units ahead of a
+// camera point that leads the hero by about 120, and a player shoots it from there;
+// flyers come at the hero as soon as they enter. So the last thing to fight comes into
+// sight within a few seconds of the exit: a closing wave of flyers, or the boss, which
+// holds the scroll from 350 units inside the scene window until it falls. Flyers may
+// start beyond the map's last row as long as the scene reaches them before the end;
+// nothing else stands beyond the ground, and a teleporter's map goes on far enough
+// that the screen never looks past its last row.
 TEST(Content, EveryMissionEndsSoonAfterItsLastEncounter) {
   DefTestDir dir;
   const auto cls = ByName(Dump("classes '" + kData + "Levels'"));
   const std::vector<json> missions = DumpAllMissions();
   const std::map<int, MissionLines> lines = ReadMissionLines();
   ASSERT_FALSE(missions.empty());
+  const double sceneAhead = 1000.0 * std::stod(Ini("config-default.ini", "CAMERA", "scene_max_dz")) + 120.0;
+  // How far behind a boss that holds the scroll the hero can come: the boss stands 350 inside the scene
+  // window's front edge, the hero's window ends 17.5 short of the camera point.
+  const double bossHold = sceneAhead - 120.0 - 350.0 + 17.5;
   const std::set<std::string> approaching = {"flystraight", "flydiagonal", "flythrough", "flytransport"};
   for (int n = 1; n <= int(missions.size()); ++n) {
     SCOPED_TRACE("mission " + std::to_string(n));
@@ -380,25 +390,31 @@ TEST(Content, EveryMissionEndsSoonAfterItsLastEncounter) {
     const json& table = missions[size_t(n - 1)]["levelTable"];
     const int rows = lines.at(n).rows;
     const double lastRow = (rows - 1) * kRowLength;
-    double teleporter = -1, lastEncounter = -1e9, lastPlaced = -1e9;
+    double teleporter = -1, lastSight = -1e9, lastGround = -1e9, lastPlaced = -1e9, lastFlyer = -1e9;
     for (const auto& o : table) {
       const std::string name = o["class"];
       const double z = o["StartPoint"][2].get<double>();
-      lastPlaced = std::max(lastPlaced, std::max(z, o["EndPoint"][2].get<double>()));
-      if (name == "Teleporter") teleporter = z;
       const json& c = cls.at(name);
+      const std::string proc = c["MovementProc"].is_string() ? c["MovementProc"].get<std::string>() : "";
+      const bool flyingIn = approaching.count(proc) != 0;
+      if (flyingIn)
+        lastFlyer = std::max(lastFlyer, z);
+      else
+        lastPlaced = std::max(lastPlaced, std::max(z, o["EndPoint"][2].get<double>()));
+      if (name == "Teleporter") teleporter = z;
       if (!o["parent"].is_null() || !c["isEnemy"].get<int>()) continue;
-      const bool flyingIn =
-          c["MovementProc"].is_string() && approaching.count(c["MovementProc"].get<std::string>());
-      lastEncounter = std::max(lastEncounter, flyingIn ? z - 550 : z);
+      lastSight = std::max(lastSight, proc == "bigboss" ? z - bossHold : z - sceneAhead);
+      if (!c["isFlying"].get<int>()) lastGround = std::max(lastGround, z);
     }
     const double exit = teleporter >= 0 ? teleporter - 200 : (rows - 5) * kRowLength;
-    EXPECT_LE(exit - lastEncounter, 6 * kScrollSpeed) << "a long empty stretch before the exit";
-    EXPECT_GE(exit - lastEncounter, -200.0) << "an encounter beyond the teleporter";
+    EXPECT_LE(exit - lastSight, 6 * kScrollSpeed) << "a long quiet stretch before the exit";
+    EXPECT_GE(exit - lastSight, 0.0) << "something comes into sight after the exit";
+    EXPECT_LE(lastGround - exit, 200.0) << "an enemy stands beyond the exit";
     if (teleporter >= 0) {
       EXPECT_GE(lastRow, teleporter + 450) << "the screen would look past the end of the map";
     }
     EXPECT_LE(lastPlaced, lastRow + 1) << "something stands beyond the ground";
+    EXPECT_LE(lastFlyer, exit + sceneAhead) << "a flyer the scene never reaches";
   }
 }
 
@@ -446,6 +462,7 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
   const char* keys[] = {"Click to continue",
                         "PAUSE",
                         "(Your game will be saved)",
+                        "(The mission waits for you)",
                         "Resume",
                         "Exit",
                         "Back",

@@ -158,6 +158,27 @@ TEST(DataCheck, WarningsFailOnlyWhenAskedTo) {
   EXPECT_EQ(data.Check("--warnings-as-errors").code, 1);
 }
 
+// Past the map's last row only what flies comes into play, and only as far as the scene window reaches
+// before the mission ends there; what stands there, or flies beyond that reach, is never met.
+TEST(DataCheck, PlacementsPastTheMapsEndAreToldWhenTheyAreNeverMet) {
+  CheckData data;
+  data.Edit("Levels/classes.def", "[Road1]",
+            "[Flyer1]\nisEnemy = 1\nisFlying = 1\nOrientation = horizontal\n\n[Road1]");
+  data.Edit(
+      "Levels/missions.txt", "BonusLife (0.0, 0, 40.0)\n",
+      "BonusLife (0.0, 0, 40.0)\nFlyer1 (0.0, 0, 200.0)\nTank1 (0.0, 0, 210.0)\nFlyer1 (0.0, 0, 2000.0)\n");
+  const ShellRun run = data.Check();
+  EXPECT_EQ(run.out.find("missions.txt:13:"), std::string::npos) << "a flyer the scene reaches:\n" << run.out;
+  EXPECT_NE(run.out.find("/Levels/missions.txt:14: warning: 'Tank1' at z 210 lies beyond the end of the map "
+                         "(z 133.333): it is never reached"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("/Levels/missions.txt:15: warning: 'Flyer1' at z 2000 lies beyond what the scene "
+                         "reaches before the mission ends"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(DataCheck, TheShippedDataPass) {
   const ShellRun run =
       RunShell("'" + kTool + "' check --warnings-as-errors '" KELVARAN_SOURCE_DIR "/data' 2>&1");

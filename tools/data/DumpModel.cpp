@@ -45,7 +45,7 @@ void WriteMeshes(JsonWriter& json, const ModelFrame& frame) {
     json.Key("name");
     json.String(mesh->name.c_str());
     json.Key("vertices");
-    json.Unsigned(mesh->positions.size());
+    json.Unsigned(mesh->storedVertexCount);
     json.Key("faces");
     json.Unsigned(mesh->TriangleCount());
     json.Key("materials");
