@@ -39,7 +39,8 @@ TEST(Replay, ARealTimeRunAndItsReplayEndInTheSameState) {
   } cases[] = {
       // Left, fire, forward, right and a rocket, from the keyboard.
       {"keys",
-       "15 keydown 37\n50 keyup 37\n55 keydown 17\n90 keydown 38\n120 keyup 38\n150 keyup 17\n155 keydown 39\n"
+       "15 keydown 37\n50 keyup 37\n55 keydown 17\n90 keydown 38\n120 keyup 38\n150 keyup 17\n155 keydown "
+       "39\n"
        "170 keydown 16\n175 keyup 16\n190 keyup 39\n"},
       // The game's mouse: motion steers, the left button fires, the right one launches a rocket.
       {"mouse",
@@ -52,7 +53,8 @@ TEST(Replay, ARealTimeRunAndItsReplayEndInTheSameState) {
     const GameHome home{dir.Path()};
     WriteTextFile("input.txt", c.script);
     ASSERT_EQ(home.Run("--windowed --mission 2 --frames 200 --script input.txt --dump-state 50:steered.json "
-                       "--dump-state end:played.json"), 0)
+                       "--dump-state end:played.json"),
+              0)
         << c.input << ": " << home.Stderr();
     const fs::path recording = MissionRecording(home, 2);
     ASSERT_TRUE(fs::exists(recording)) << c.input << ": a run stopped mid-mission leaves its recording";
