@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Files.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'K', 'E', 'L', 'R', 'E', 'C', '\r', '\n'};
@@ -134,6 +136,10 @@ size_t EventSize(ReplayEventKind kind) {
 }
 
 }  // namespace
+
+uint64_t RecordingChecksum(const uint8_t* data, size_t size) {
+  return Fnv1a(data, size);
+}
 
 size_t Recording::FrameCount() const {
   size_t n = 0;
@@ -306,7 +312,13 @@ bool DecodeRecording(const uint8_t* data, size_t size, const char* gameVersion, 
 }
 
 bool LoadRecording(const char* path, const char* gameVersion, Recording* out, char* error, size_t errorSize) {
-  FILE* f = fopen(path, "rb");
+  // A data-relative name is written with backslashes, as the game's data names are.
+  char native[4096];
+  if (!ToNativePath(path, native, sizeof native)) {
+    snprintf(error, errorSize, "the recording's name is too long");
+    return false;
+  }
+  FILE* f = fopen(native, "rb");
   if (!f) {
     snprintf(error, errorSize, "the recording '%s' cannot be read", path);
     return false;

@@ -61,6 +61,8 @@ struct Recording {
   [[nodiscard]] size_t FrameCount() const;
 };
 
+// The FNV-1a checksum a file ends with, over the bytes before it.
+[[nodiscard]] uint64_t RecordingChecksum(const uint8_t* data, size_t size);
 // The bytes of a recording's file.
 [[nodiscard]] std::vector<uint8_t> EncodeRecording(const Recording& recording);
 // Reads a file's bytes; false with the reason in error ("... is cut short", "... was changed", another

@@ -126,3 +126,45 @@ TEST_F(RecordedRun, ADamagedOrForeignFileIsRefusedWithItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+const fs::path kDemo = fs::path(KELVARAN_SOURCE_DIR) / "data" / "Replays" / "demo.krec";
+
+TEST(Replay, TheShippedDemoPlaysWithoutDiverging) {
+  ScopedDataDir dir;
+  const GameHome home{dir.Path()};
+  ASSERT_TRUE(fs::exists(kDemo));
+  // A changed mission, class or steering makes the demo another run: `make demo` records it again.
+  ASSERT_EQ(
+      home.Run("--windowed --fixed-step 0.02 --replay '" + kDemo.string() + "' --dump-state end:demo.json"),
+      0)
+      << home.Stderr()
+      << "\nThe demo no longer plays as recorded: run `make demo` and commit data/Replays/demo.krec";
+  const Json end = EndState(dir.Path() / "demo.json");
+  EXPECT_EQ(end["mission"]["number"], 3);
+  EXPECT_GT(end["mission"]["shotsFired"].get<int>(), 50);
+  EXPECT_GT(end["hero"]["strength"].get<double>(), 0.0) << "the demo's hero lives to its end";
+  EXPECT_FALSE(fs::exists(home.Saves() / "saved.ini")) << "a playback writes no saved game";
+}
+
+TEST(Replay, TheIdleMainMenuPlaysTheDemoUntilAKeyIsPressed) {
+  ScopedDataDir dir;
+  const GameHome home{dir.Path()};
+  // At 0.1 s a frame the logo gives way to the menu within two seconds, and 30 idle seconds later the
+  // demo starts; the key at frame 400 ends it.
+  WriteTextFile("input.txt", "400 keydown 32\n401 keyup 32\n");
+  ASSERT_EQ(home.Run("--windowed --frames 420 --fixed-step 0.1 --script input.txt --dump-state 250:menu.json "
+                     "--dump-state 380:demo.json --dump-state end:back.json"),
+            0)
+      << home.Stderr();
+  EXPECT_EQ(EndState(dir.Path() / "menu.json")["screen"], "SCREEN_MAIN_MENU");
+  const Json demo = EndState(dir.Path() / "demo.json");
+  EXPECT_EQ(demo["screen"], "SCREEN_GAME");
+  EXPECT_EQ(demo["mission"]["number"], 3);
+  EXPECT_EQ(EndState(dir.Path() / "back.json")["screen"], "SCREEN_MAIN_MENU");
+  EXPECT_NE(home.LogText().find("Playing a recording of mission 3"), std::string::npos);
+  EXPECT_FALSE(fs::exists(MissionRecording(home, 3))) << "the demo is not recorded again";
+}
+
+}  // namespace
