@@ -19,6 +19,8 @@
 #include "foundation/Text.h"
 #include "game/CGame.h"
 #include "game/GameClock.h"
+#include "media/BitmapFont.h"
+#include "media/CSpriteManager.h"
 #include "media/CSystemFont.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -33,6 +35,8 @@ namespace {
 
 constexpr double kUnrecordedFrameSeconds = 1.0 / 60.0;  // the pace of a frame without a clock reading
 constexpr double kLongestPacedFrame = 0.25;
+constexpr float kBannerY = 0.16f;     // screen fraction of the banner's line
+constexpr float kBannerSize = 0.05f;  // its letters' height
 
 // Messages the game takes from the player; a recording hears them and a playback holds the player's back.
 bool IsInputMessage(uint32_t message) {
@@ -460,26 +464,33 @@ bool ReplayFrameDue() {
 }
 
 void DrawReplayBanner() {
-  if (!g_player.on || !gp_SystemFont || !gp_App) return;
+  if (!g_player.on || !gp_App) return;
   const Player& p = g_player;
-  char text[3 * kSettingTextSize + 16];
+  // The banner in the HUD's lettering (the HUD, drawn just before, chose its font), the keys in small
+  // type below it.
+  std::string banner, keys;
   if (p.kind == PlaybackKind::Attract) {
-    snprintf(text, sizeof text, "%s", Said("PRESS ANY KEY", "PRESS ANY KEY").c_str());
+    banner = Said("PRESS ANY KEY", "PRESS ANY KEY");
   } else {
-    const std::string state = p.finishing     ? Said("to the end", "to the end")
-                              : p.paused      ? Said("PAUSED", "PAUSED")
-                              : p.doubleSpeed ? std::string("x2")
-                                              : std::string();
-    snprintf(text, sizeof text, "%s %s   %s", Said("REPLAY", "REPLAY").c_str(), state.c_str(),
-             Said("Replay keys", "Space pause - Tab x2 - Esc quit").c_str());
+    banner = Said("REPLAY", "REPLAY");
+    if (p.finishing)
+      banner += " - " + Said("to the end", "to the end");
+    else if (p.paused)
+      banner += " - " + Said("PAUSED", "PAUSED");
+    else if (p.doubleSpeed)
+      banner += " X2";
+    keys = Said("Replay keys", "Space pause - Tab x2 - Esc quit");
   }
+  const uint32_t colour = p.kind == PlaybackKind::Attract ? 0xFFFFE060 : 0xFFFF5050;
+  g_SpriteManager.PrintText(0.5f, kBannerY, kBannerSize, colour, TXT_CENTRE | TXT_LITERAL, banner.c_str());
+  if (keys.empty() || !gp_SystemFont) return;
   TextExtent extent;
   float width = 0;
-  if (Succeeded(gp_SystemFont->GetTextExtent(text, &extent))) width = float(extent.cx);
+  if (Succeeded(gp_SystemFont->GetTextExtent(keys.c_str(), &extent))) width = float(extent.cx);
   const float x = (float(gp_App->backBufferWidth) - width) * 0.5f;
-  const float y = float(gp_App->backBufferHeight) * 0.14f;
-  gp_SystemFont->DrawText(x + 1.0f, y + 1.0f, 0xFF000000, text, 0);
-  gp_SystemFont->DrawText(x, y, p.kind == PlaybackKind::Attract ? 0xFFFFFF80 : 0xFFFF6060, text, 0);
+  const float y = float(gp_App->backBufferHeight) * (kBannerY + kBannerSize * 0.8f);
+  gp_SystemFont->DrawText(x + 1.0f, y + 1.0f, 0xFF000000, keys.c_str(), 0);
+  gp_SystemFont->DrawText(x, y, 0xFFFFFFFF, keys.c_str(), 0);
 }
 
 bool StartPlayback(const Recording& recording, PlaybackKind kind, int returnScreen, char* error,
