@@ -209,6 +209,7 @@ HRESULT CMyD3DApplication::DrawFrame() {
   device_->SetRenderState(RS_LIGHTING, 0);
   DrawScreen(device_.get());
   DrawReplayBanner();
+  DrawWatchReplayButton();
   if (g_showFps) {
     char label[kSettingTextSize];
     snprintf(label, sizeof label, "%s", GetLanguageText("FPS"));

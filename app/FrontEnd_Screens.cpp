@@ -7,6 +7,7 @@
 #include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
+#include "app/Replay.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
@@ -120,6 +121,7 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 void EndGame() {
   const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->Record().totalScore) : 0;
   if (gp_Game && gp_Game->Scores().InsertScore(score, "") == 1) {
+    KeepScoreRecording(int32_t(score), gp_Game->Record().mission);
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();
   } else {
@@ -147,7 +149,8 @@ void DrawStatistics() {
   SetFont(0, false);
   if (gp_Game) {
     gp_Game->Scores().SelectTable(0);
-    gp_Game->Scores().DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
+    gp_Game->Scores().DrawScores(kScoreTableY, kScoreTableSize, 0.18f, 0.23f, 0.7f, true);
+    DrawScoreReplayMarks(kScoreTableY, kScoreTableSize);
   }
 }
 

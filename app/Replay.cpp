@@ -22,6 +22,8 @@
 #include "media/BitmapFont.h"
 #include "media/CSpriteManager.h"
 #include "media/CSystemFont.h"
+#include "menus/CScores.h"
+#include "menus/CWidget.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Mouse.h"
@@ -597,26 +599,23 @@ bool MissionRecordingPath(int mission, char* out, size_t outSize) {
   return FilePlacePath(FilePlace::Saves, name, out, outSize);
 }
 
-bool ScoreRecordingPath(const char* name, int32_t score, char* out, size_t outSize) {
-  // The name is the player's: only its letters and digits go into the file name.
-  char safe[kScoreNameSize] = {};
-  size_t n = 0;
-  for (const char* c = name; *c && n + 1 < sizeof safe; ++c)
-    if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')) safe[n++] = *c;
+bool ScoreRecordingPath(int32_t score, char* out, size_t outSize) {
   char file[96];
-  snprintf(file, sizeof file, "%s/score-%d-%s%s", kReplayFolder, int(score), safe, kRecordingExtension);
+  snprintf(file, sizeof file, "%s/score-%d%s", kReplayFolder, int(score), kRecordingExtension);
   return FilePlacePath(FilePlace::Saves, file, out, outSize);
 }
 
-void KeepScoreRecording(const char* name, int32_t score, int lastMission) {
+void KeepScoreRecording(int32_t score, int lastMission) {
   char from[kMaxFullPath], to[kMaxFullPath];
-  if (!MissionRecordingPath(lastMission, from, sizeof from) ||
-      !ScoreRecordingPath(name, score, to, sizeof to))
+  if (!MissionRecordingPath(lastMission, from, sizeof from) || !ScoreRecordingPath(score, to, sizeof to))
     return;
   Recording rec;
-  char error[512];
-  if (!LoadRecording(from, ReplayGameVersion(), &rec, error, sizeof error)) return;
-  if (!SaveRecording(to, rec)) LogMessagef(0, "Keeping the recording of '%s' %d FAILED", name, int(score));
+  char error[kMaxFullPath + 256];
+  if (!LoadRecording(from, ReplayGameVersion(), &rec, error, sizeof error)) {
+    LogMessagef(0, "No recording kept for the score %d: %s", int(score), error);
+  } else if (!SaveRecording(to, rec)) {
+    LogMessagef(0, "Keeping the recording of the score %d FAILED", int(score));
+  }
   PruneRecordings();
 }
 
@@ -638,7 +637,7 @@ void PruneRecordings() {
       for (int i = 0; i < kScoresPerTable && !kept; ++i) {
         const ScoreEntry& e = scores.Entry(t, i);
         char path[kMaxFullPath];
-        if (e.score == 0 || !ScoreRecordingPath(e.name, int32_t(e.score), path, sizeof path)) continue;
+        if (e.score == 0 || !ScoreRecordingPath(int32_t(e.score), path, sizeof path)) continue;
         const char* slash = strrchr(path, '/');
         kept = name == (slash ? slash + 1 : path);
       }
@@ -647,6 +646,86 @@ void PruneRecordings() {
     if (JoinPath(folder, name.c_str(), path, sizeof path) && RemoveFile(path))
       LogMessagef(0, "Recording '%s' removed: its game left the high-score table", name.c_str());
   }
+}
+
+namespace {
+
+CWidget g_watchButton;
+constexpr float kWatchButtonY = 0.61f;  // between the results panel's figures and its buttons
+constexpr float kMarkX = 0.82f;         // the high-score rows' marks, right of the scores
+
+bool MissionRecordingExists(char* path, size_t size) {
+  return gp_Game && MissionRecordingPath(gp_Game->Record().mission, path, size) && FileExists(path);
+}
+
+bool WatchButtonShown() {
+  char path[kMaxFullPath];
+  return !g_player.on && g_screenState == SCREEN_GAME && gp_Game && gp_Game->ResultsShown() &&
+         !gp_Game->EditMode() && MissionRecordingExists(path, sizeof path);
+}
+
+void Watch(const char* path, int returnScreen) {
+  char error[kMaxFullPath + 256];
+  if (!StartPlaybackFile(path, PlaybackKind::Watch, returnScreen, error, sizeof error)) {
+    LogMessagef(0, "Watch replay FAILED: %s", error);
+    if (gp_App) gp_App->ShowNotice(error);
+  }
+}
+
+}  // namespace
+
+void DrawWatchReplayButton() {
+  if (!WatchButtonShown()) return;
+  if (g_watchButton.text[0] == '\0')
+    g_watchButton.InitItem(0.5f, kWatchButtonY, 0.3f, 0.04f, "Watch replay", 0);
+  if (Window* window = AppWindow()) {
+    const WindowPoint cursor = window->ScreenToClient(window->GetCursorPos());
+    g_watchButton.highlighted = HitTest(&g_watchButton, cursor.x, cursor.y) ? 1 : 0;
+  }
+  DrawWidget(&g_watchButton);
+}
+
+bool WatchReplayInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!WatchButtonShown()) return false;
+  const bool click = message == WM_LBUTTONDOWN && g_watchButton.text[0] != '\0' &&
+                     HitTest(&g_watchButton, MouseLParamX(lParam), MouseLParamY(lParam));
+  const bool key = message == WM_KEYDOWN && wParam == uintptr_t('R') && (lParam & (intptr_t(1) << 30)) == 0;
+  if (!click && !key) return false;
+  char path[kMaxFullPath];
+  if (!MissionRecordingExists(path, sizeof path)) return false;
+  Watch(path, SCREEN_GAME);
+  return true;
+}
+
+void DrawScoreReplayMarks(float y0, float size) {
+  if (!gp_Game) return;
+  CScores& scores = gp_Game->Scores();
+  for (int r = 1; r <= kScoresPerTable; ++r) {
+    const ScoreEntry& e = scores.Entry(0, r - 1);
+    char path[kMaxFullPath];
+    if (e.score == 0 || !ScoreRecordingPath(int32_t(e.score), path, sizeof path) || !FileExists(path))
+      continue;
+    const float y = y0 + float(r) * size * kScoreRowSpacing;
+    g_SpriteManager.PrintText(kMarkX, y, size * 0.7f, 0xFFFF8080, 0, "Watch replay");
+  }
+}
+
+bool ScoreReplayInput(uint32_t message, uintptr_t, intptr_t lParam, float y0, float size) {
+  if (message != WM_LBUTTONDOWN || !gp_Game || !gp_App || gp_Game->Scores().entering) return false;
+  const float x = float(MouseLParamX(lParam)) / float(std::max(1u, gp_App->backBufferWidth));
+  const float y = float(MouseLParamY(lParam)) / float(std::max(1u, gp_App->backBufferHeight));
+  if (x < kMarkX - 0.01f) return false;
+  for (int r = 1; r <= kScoresPerTable; ++r) {
+    const float top = y0 + float(r) * size * kScoreRowSpacing;
+    if (y < top - size * 0.2f || y > top + size * 1.05f) continue;
+    const ScoreEntry& e = gp_Game->Scores().Entry(0, r - 1);
+    char path[kMaxFullPath];
+    if (e.score == 0 || !ScoreRecordingPath(int32_t(e.score), path, sizeof path) || !FileExists(path))
+      return false;
+    Watch(path, SCREEN_STATISTICS);
+    return true;
+  }
+  return false;
 }
 
 void ResetAttractIdle() {

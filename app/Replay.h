@@ -74,11 +74,21 @@ bool RecordingActive();
 void SetRecordingCopyPath(const char* path);
 // The file of the last recording of a mission, in the replays folder; false when the path does not fit.
 bool MissionRecordingPath(int mission, char* out, size_t outSize);
-// The file a high-score row's recording is kept in (by the row's name and score).
-bool ScoreRecordingPath(const char* name, int32_t score, char* out, size_t outSize);
-// Keeps the last recording of the game that just ended as the recording of its high-score row, and removes
-// the recordings of rows no longer in the table.
-void KeepScoreRecording(const char* name, int32_t score, int lastMission);
+// The file a high-score row's recording is kept in (by the row's score).
+bool ScoreRecordingPath(int32_t score, char* out, size_t outSize);
+// Keeps the last recording of the game that just entered the high-score table as its row's recording, and
+// removes the recordings of rows no longer in the table.
+void KeepScoreRecording(int32_t score, int lastMission);
 void PruneRecordings();
+
+// The results panel's "Watch replay" button (under the panel's own), while the mission has a recording.
+void DrawWatchReplayButton();
+// The high-score table marks the rows that have a recording ("Watch replay"); the table's rows start at
+// y0 with text height size, as the statistics screen draws them.
+void DrawScoreReplayMarks(float y0, float size);
+// A message of the game screen (the results panel) or of the statistics screen: true when it started a
+// playback (a click on the button or a mark, or R on the results panel).
+bool WatchReplayInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+bool ScoreReplayInput(uint32_t message, uintptr_t wParam, intptr_t lParam, float y0, float size);
 // The main menu's idle time, for the attract mode (any input starts it again).
 void ResetAttractIdle();

@@ -168,3 +168,57 @@ TEST(Replay, TheIdleMainMenuPlaysTheDemoUntilAKeyIsPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gun fire, then K V S K (the skip cheat) completes mission 2 at frame 67.
+constexpr const char* kSkipScript =
+    "10 keydown 17\n50 keyup 17\n60 keydown 75\n61 keyup 75\n62 keydown 86\n63 keyup 86\n64 keydown 83\n"
+    "65 keyup 83\n66 keydown 75\n67 keyup 75\n";
+
+TEST(Replay, TheResultsPanelWatchesTheMissionAgainAndComesBackToItself) {
+  ScopedDataDir dir;
+  const GameHome home{dir.Path()};
+  // R on the panel watches the replay (the button does the same with a click).
+  WriteTextFile("input.txt", std::string(kSkipScript) + "90 keydown 82\n91 keyup 82\n");
+  ASSERT_EQ(home.Run("--windowed --mission 2 --frames 200 --fixed-step 0.02 --script input.txt "
+                     "--dump-state 85:panel.json --dump-state 110:watching.json --dump-state end:back.json"),
+            0)
+      << home.Stderr();
+  const Json panel = EndState(dir.Path() / "panel.json");
+  const Json watching = EndState(dir.Path() / "watching.json");
+  Json back = EndState(dir.Path() / "back.json");
+  EXPECT_EQ(panel["gameMode"], 4) << "complete";
+  EXPECT_EQ(watching["gameMode"], 2) << "the mission runs again";
+  EXPECT_LT(watching["mission"]["shotsFired"].get<int>(), panel["mission"]["shotsFired"].get<int>());
+  // The playback ends where the mission ended: the same panel, the same figures and objects.
+  EXPECT_EQ(back["screen"], "SCREEN_GAME");
+  EXPECT_EQ(back["gameMode"], 4);
+  back["gameTime"] = panel["gameTime"];
+  EXPECT_EQ(back["mission"], panel["mission"]);
+  EXPECT_EQ(back["hero"], panel["hero"]);
+  EXPECT_EQ(back["objects"].size(), panel["objects"].size());
+}
+
+TEST(Replay, AHighScoreRowKeepsItsRecordingAndWatchesItFromTheTable) {
+  ScopedDataDir dir;
+  const GameHome home{dir.Path()};
+  // Menu on the panel ends the game with 100 points: a row of the table, named A; a click on its
+  // mark (the first row, right of the score) watches the recording and comes back to the table.
+  WriteTextFile("input.txt",
+                std::string(kSkipScript) +
+                    "90 lbuttondown 512 537\n91 lbuttonup 512 537\n96 char 65\n100 keydown 13\n101 keyup 13\n"
+                    "110 lbuttondown 880 285\n111 lbuttonup 880 285\n");
+  ASSERT_EQ(home.Run("--windowed --mission 2 --frames 230 --fixed-step 0.02 --script input.txt "
+                     "--dump-state 105:table.json --dump-state 130:watching.json --dump-state end:back.json"),
+            0)
+      << home.Stderr();
+  EXPECT_EQ(EndState(dir.Path() / "table.json")["screen"], "SCREEN_STATISTICS");
+  EXPECT_TRUE(fs::exists(home.Saves() / "replays" / "score-100.krec"));
+  const Json watching = EndState(dir.Path() / "watching.json");
+  EXPECT_EQ(watching["screen"], "SCREEN_GAME");
+  EXPECT_EQ(watching["mission"]["number"], 2);
+  EXPECT_EQ(EndState(dir.Path() / "back.json")["screen"], "SCREEN_STATISTICS");
+}
+
+}  // namespace
