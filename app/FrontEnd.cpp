@@ -21,7 +21,7 @@ CWidget g_optionsScreen, g_optionsList, g_optionsChildren[OPT_COUNT];
 CWidget g_continueButtons[kContinueButtons];
 
 bool g_logoStarted = false;
-float g_logoStartTime = 0.0f;
+GameSeconds g_logoStartTime = 0.0;
 float g_logoTargetBrightness = kDefaultBrightness;
 bool g_logoDone = false;
 
@@ -31,8 +31,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 bool s_missionDataRead = false;  // LastMission is read once per run
 
-float Now() {
-  return static_cast<float>(ClockMilliseconds()) * 0.001f;
+GameSeconds Now() {
+  return FrameClock();
 }
 
 void LayOutWidgets() {
@@ -97,7 +97,7 @@ void DrawLogo(const char* prefix) {
 void ResetFrontEnd() {
   LayOutWidgets();
   g_logoStarted = false;
-  g_logoStartTime = 0.0f;
+  g_logoStartTime = 0.0;
   g_logoTargetBrightness = kDefaultBrightness;
   g_logoDone = false;
   s_missionDataRead = false;
@@ -133,7 +133,7 @@ void DrawLogoScreen() {
     g_logoStartTime = Now();
     g_logoTargetBrightness = g_SpriteManager.GetBrightness();
   }
-  const float t = Now() - g_logoStartTime;
+  const float t = static_cast<float>(Now() - g_logoStartTime);
   if (g_logoDone) {
     SwitchScreen(SCREEN_MAIN_MENU);
     g_SpriteManager.SetBrightness(g_logoTargetBrightness);
@@ -162,12 +162,12 @@ uint32_t FlameColour(uint32_t colour, float t) {
 }
 
 void DrawFlames(uint32_t colour) {
-  const float t = Now();
-  const uint32_t scaled = FlameColour(colour, t);
+  const GameSeconds t = Now();
+  const uint32_t scaled = FlameColour(colour, static_cast<float>(std::fmod(t, 2.0 * kPi)));
   Texture* sheet = g_SpriteManager.GetTexture(kFlameSheet);
   for (int i = 0; i < kFlameCount; ++i) {
     const float u = std::sin(static_cast<float>(i) / 10.0f * kPi);
-    const int frame = static_cast<int>(static_cast<float>(3 * i) + 10.0f * t) % 16;
+    const int frame = static_cast<int>(static_cast<int64_t>(3.0 * i + 10.0 * t) % 16);
     g_SpriteManager.DrawSpriteFrame(sheet, 0.195f + 0.04f * static_cast<float>(i), 0.19f - 0.03f * u, 0.12f,
                                     0.16f + 0.06f * u, SPR_PHASE | SPR_ADDITIVE, 4, 4,
                                     static_cast<float>(frame) / 15.0f, scaled);

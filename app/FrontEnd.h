@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "game/GameClock.h"
 #include "menus/CWidget.h"
 
 class RenderDevice;
@@ -74,7 +75,7 @@ extern CWidget g_controlsBack, g_controlsReset;
 
 // The logo sequence's state: started on its first frame, done once the sounds are loaded.
 extern bool g_logoStarted;
-extern float g_logoStartTime;         // seconds
+extern GameSeconds g_logoStartTime;   // seconds of the game clock
 extern float g_logoTargetBrightness;  // the brightness the fade ends at
 extern bool g_logoDone;
 

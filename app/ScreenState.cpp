@@ -28,8 +28,10 @@ Window* AppWindow() {
 
 // The routines of the screens that are more than one call.
 
+GameSeconds s_frameClock = 0.0;  // the clock as read for the running frame
+
 void UpdateGame(RenderDevice* device) {
-  if (gp_Game) (void)gp_Game->UpdateGameMode(device, GameClockNow());
+  if (gp_Game) (void)gp_Game->UpdateGameMode(device, s_frameClock);
 }
 
 void DrawMainMenu(RenderDevice*) {
@@ -154,7 +156,13 @@ int GetPrevScreenState() {
 }
 
 void UpdateScreen(RenderDevice* device) {
+  // The one read of the clock a frame: the game and the front end take this frame's time from here.
+  s_frameClock = GameClockNow();
   if (const auto update = Row(g_screenState).update) update(device);
+}
+
+GameSeconds FrameClock() {
+  return s_frameClock;
 }
 
 void DrawScreen(RenderDevice* device) {

@@ -26,8 +26,11 @@ void SwitchScreen(int state);
 // The screen before the last switch.
 int GetPrevScreenState();
 
-// The current screen's work of one frame (the game's update in the game state).
+// The current screen's work of one frame (the game's update in the game state). It reads the game
+// clock first, once: that is the frame's time for everything the frame does.
 void UpdateScreen(RenderDevice* device);
+// The game clock as UpdateScreen read it for the running frame.
+GameSeconds FrameClock();
 // Draws the current screen (between begin and end of the scene).
 void DrawScreen(RenderDevice* device);
 // The window changed size: a running mission pauses.

@@ -55,8 +55,12 @@ float EffectRandomUnit() {
 }
 
 float EffectRandomSpread(float r) {
-  const int steps = int(200.0f * r);
-  return float(RandomInt(0, steps > 0 ? steps : 0)) * 0.01f - r;
+  // A radius that no world holds (a mistyped or hostile effects.def) spreads over the most steps an
+  // int can count instead of converting out of range; a negative or NaN radius has no steps.
+  constexpr int kMostSteps = 1 << 30;
+  const float scaled = 200.0f * r;
+  const int steps = scaled > 0.0f ? (scaled < float(kMostSteps) ? int(scaled) : kMostSteps) : 0;
+  return float(RandomInt(0, steps)) * 0.01f - r;
 }
 
 int CreateEffectParticles(CEffect* effect, void (*place)(const CEffect* effect, EffectParticle* particle)) {

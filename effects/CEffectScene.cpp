@@ -22,10 +22,10 @@ int CEffectScene::ChooseSlot() {
     }
   }
   if (nextSlot_ >= kMaxSceneEffects) {
-    const uint32_t now = ClockMilliseconds();
-    if (!warned_ || now - lastWarningMs_ >= kEffectWarningIntervalMs) {
+    const double now = ClockSeconds();
+    if (!warned_ || now - lastWarning_ >= kEffectWarningInterval) {
       LogMessagef(0, "Warning: too many effects in scene - %d", kMaxSceneEffects);
-      lastWarningMs_ = now;
+      lastWarning_ = now;
       warned_ = true;
     }
     return -1;

@@ -16,7 +16,7 @@
 #include "effects/CEffect.h"
 
 constexpr int kMaxSceneEffects = 200;
-constexpr uint32_t kEffectWarningIntervalMs = 1000;  // at most one pool-full warning per second
+constexpr double kEffectWarningInterval = 1.0;  // seconds: at most one pool-full warning a second
 
 class CEffectScene {
  public:
@@ -70,7 +70,7 @@ class CEffectScene {
   uint16_t nextSlot_ = 0;
   std::unique_ptr<CEffect[]> effects_;
   EffectCamera camera_;
-  uint32_t lastWarningMs_ = 0;
+  double lastWarning_ = 0.0;  // clock seconds of the last pool-full warning
   bool warned_ = false;
 };
 

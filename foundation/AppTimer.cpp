@@ -24,7 +24,7 @@ TimerState s_timer;
 
 struct FpsState {
   unsigned frames = 0;
-  float lastTime = 0.0f;
+  double lastTime = 0.0;  // clock seconds
   float rate = 0.0f;
 };
 
@@ -45,7 +45,7 @@ int64_t ReadClock(int64_t) {
 }
 
 double ReadClock(double) {
-  return ClockMilliseconds() * 0.001;
+  return ClockSeconds();
 }
 
 // One command on the instants of a mode; perSecond converts instants to seconds
@@ -103,9 +103,9 @@ float AppTimer(int command) {
 
 float MeasureFps() {
   ++s_fps.frames;
-  float now = static_cast<float>(ClockMilliseconds()) * 0.001f;
-  if (now - s_fps.lastTime > 1.0f) {
-    s_fps.rate = static_cast<float>(s_fps.frames) / (now - s_fps.lastTime);
+  const double now = ClockSeconds();
+  if (now - s_fps.lastTime > 1.0) {
+    s_fps.rate = static_cast<float>(static_cast<double>(s_fps.frames) / (now - s_fps.lastTime));
     s_fps.frames = 0;
     s_fps.lastTime = now;
   }

@@ -71,7 +71,7 @@ CGame::CGame(GameHost* host) : pHost(host ? host : &g_headlessHost) {
   gp_ObjectWorld = this;
   InitResultsButtons();
   gameMode = GM_RUNNING;
-  lastFrameTime = -1.0f;
+  lastFrameTime = -1.0;
   editMode = false;
   gp_Game = this;
 }

@@ -92,9 +92,12 @@ constexpr float kTeleporterArrival = 30.0f;  // the mission ends this close to t
 constexpr int UPDATE_CAMERA_RESET = 1;       // UpdateCamera flag
 
 // Hero control.
-constexpr int kFireFlags = 3;                // mouse buttons 0, 1, 2
-constexpr int kKeySteering = 20;             // input that a held arrow key gives
-constexpr float kInputHold = 0.05f;          // seconds an input lasts without new motion
+constexpr int kFireFlags = 3;        // mouse buttons 0, 1, 2
+constexpr int kKeySteering = 20;     // input that a held arrow key gives
+constexpr float kInputHold = 0.05f;  // seconds a mouse input lasts without new motion (bank, pitch)
+// The steering inputs are amounts per frame of this step; other frame times scale them.
+constexpr float kReferenceStep = 1.0f / 60.0f;
+constexpr float kMouseUnitsPerCount = 0.2f;  // world units per mouse count at sensitivity 50
 constexpr float kSteeringLateral = 1152.0f;  // x 0.03: lateral input limit
 constexpr float kSteeringForward = 921.6f;   // x 0.03: forward input limit
 constexpr float kTiltLimit = 0.47123894f;    // 27 degrees of bank or pitch
@@ -131,7 +134,7 @@ constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
-constexpr float kNotPaused = -100.0f;  // pause start time while the game runs
+constexpr double kNotPaused = -100.0;  // pause start time while the game runs
 
 // InWindow tests.
 constexpr int WINDOW_NOT_AHEAD = 1;   // the object is not ahead of the far edge
@@ -391,7 +394,7 @@ class CGame : public ObjectWorld {
   // The world the object procedures act in.
   [[nodiscard]] int ActiveCount() const override { return activeCount; }
   [[nodiscard]] CVisualObject* ActiveObject(int index) const override { return activeObjects[size_t(index)]; }
-  [[nodiscard]] float Now() const override { return now; }
+  [[nodiscard]] double Now() const override { return now; }
   [[nodiscard]] float FrameTime() const override { return frameTime; }
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
@@ -465,10 +468,10 @@ class CGame : public ObjectWorld {
   float camAngle = kCameraAngle;                // radians
   float sceneDepthBefore = kDefaultSceneMinDz;  // CAMERA/scene_min_dz, thousands of world units
   float sceneDepthAfter = kDefaultSceneMaxDz;   // CAMERA/scene_max_dz
-  GameSeconds lastFrameTime = -1.0f;            // negative: no previous frame
-  GameSeconds now = 0.0f;                       // game time of the running frame
+  GameSeconds lastFrameTime = -1.0;             // negative: no previous frame
+  GameSeconds now = 0.0;                        // game time of the running frame
   float frameTime = 0.0f;                       // dt: seconds since the previous frame
-  GameSeconds missionStartTime = 0.0f;
+  GameSeconds missionStartTime = 0.0;
   float resultsFade = 0.0f;
   Mat4 projection;  // set with the device objects
 
@@ -489,9 +492,16 @@ class CGame : public ObjectWorld {
   // Hero control.
   bool fireFlags[kFireFlags] = {};
   int32_t forwardInput = 0;
+  // Mouse motion moves the hero by the distance it covered: world units still to move, taken by the
+  // next motion step. While an input holds the mouse's motion (for the bank and pitch, as an input
+  // per reference frame) it moves the hero only through these.
+  float mouseLateralMove = 0.0f;
+  float mouseForwardMove = 0.0f;
+  bool lateralFromMouse = false;
+  bool forwardFromMouse = false;
   int32_t lateralInput = 0;
-  float lastLateralMotionTime = 0.0f;
-  float lastForwardMotionTime = 0.0f;
+  GameSeconds lastLateralMotionTime = 0.0;
+  GameSeconds lastForwardMotionTime = 0.0;
   int32_t maxGunLevel = 0;
   int32_t maxRocketLevel = 0;
   int32_t maxPlasmaLevel = 0;
@@ -507,12 +517,12 @@ class CGame : public ObjectWorld {
   GameSeconds pauseStartTime = kNotPaused;
 
   // Drawing and mission results.
-  float lastDiagnosticTime = 0.0f;      // mission time of the last diagnostic log line
-  ResultsStatistics statistics;         // refreshed every frame of the results panel
-  bool continueFlag = false;            // a completed mission that is not the last: Next works
-  float scoreSoundTime = 0.0f;          // fade at the last score tick
-  GameSeconds resultsLastTime = -1.0f;  // game time of the panel's previous frame
-  int32_t cursorX = 0, cursorY = 0;     // client pixels, from the window's mouse moves
+  float lastDiagnosticTime = 0.0f;     // mission time of the last diagnostic log line
+  ResultsStatistics statistics;        // refreshed every frame of the results panel
+  bool continueFlag = false;           // a completed mission that is not the last: Next works
+  float scoreSoundTime = 0.0f;         // fade at the last score tick
+  GameSeconds resultsLastTime = -1.0;  // game time of the panel's previous frame
+  int32_t cursorX = 0, cursorY = 0;    // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
   int resultsKeyChoice = -1;     // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
   bool resultsKeyPress = false;  // Enter asked for the highlighted button

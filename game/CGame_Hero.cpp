@@ -96,14 +96,22 @@ void CGame::FindMaxWeaponLevels() {
 void CGame::ResetMouseMovement() {
   forwardInput = 0;
   lateralInput = 0;
+  mouseLateralMove = mouseForwardMove = 0.0f;
+  lateralFromMouse = forwardFromMouse = false;
   for (bool& f : fireFlags) f = false;
 }
 
 void CGame::HandleGameInput() {
   if (activeCount == 0) return;
   CVisualObject* hero = activeObjects[0];
-  if (now - lastLateralMotionTime > kInputHold) lateralInput = 0;
-  if (now - lastForwardMotionTime > kInputHold) forwardInput = 0;
+  if (now - lastLateralMotionTime > kInputHold) {
+    lateralInput = 0;
+    lateralFromMouse = false;
+  }
+  if (now - lastForwardMotionTime > kInputHold) {
+    forwardInput = 0;
+    forwardFromMouse = false;
+  }
 
   Mouse* mouse = pHost->MouseDevice();
   if ((editMode || hero->Strength > 0.0f) && mouse != nullptr && mouse->PollDataEvent()) {
@@ -113,14 +121,14 @@ void CGame::HandleGameInput() {
     if (Failed(hr) || count == 0) {
       LogMessage("Mouse->GetDeviceData failed!!!");
     } else {
-      const int sensitivity = pHost->MouseSensitivity();
-      lateralInput = 0;
-      forwardInput = 0;
+      const float sensitivity = float(pHost->MouseSensitivity()) / 50.0f;
+      float lateral = 0.0f;
+      float forward = 0.0f;
       for (uint32_t k = 0; k < count; ++k) {
         const MouseRecord& r = records[k];
-        const int motion = int(int32_t(r.data));
-        if (r.offset == MOUSE_OFS_X) lateralInput += motion * sensitivity / 50;
-        if (r.offset == MOUSE_OFS_Y) forwardInput += motion * sensitivity / -50;
+        const float motion = float(int32_t(r.data));
+        if (r.offset == MOUSE_OFS_X) lateral += motion * sensitivity;
+        if (r.offset == MOUSE_OFS_Y) forward -= motion * sensitivity;
         if (cameraHold) {
           for (bool& f : fireFlags) f = false;
         } else if (r.offset >= MOUSE_OFS_BUTTON0 && r.offset <= MOUSE_OFS_BUTTON2) {
@@ -130,8 +138,21 @@ void CGame::HandleGameInput() {
           if (fireFlags[button]) mouseTaps[button] = true;
         }
       }
-      if (lateralInput != 0) lastLateralMotionTime = now;
-      if (forwardInput != 0) lastForwardMotionTime = now;
+      // The hero goes as far as the mouse went, however the motion is cut into frames; the bank and
+      // pitch see the motion as the input it would be over a reference frame.
+      const float perReference = frameTime > 0.0f ? kReferenceStep / frameTime : 1.0f;
+      if (lateral != 0.0f) {
+        mouseLateralMove += kMouseUnitsPerCount * lateral;
+        lateralInput = int32_t(std::lround(std::clamp(lateral * perReference, -1e6f, 1e6f)));
+        lateralFromMouse = true;
+        lastLateralMotionTime = now;
+      }
+      if (forward != 0.0f) {
+        mouseForwardMove += kMouseUnitsPerCount * forward;
+        forwardInput = int32_t(std::lround(std::clamp(forward * perReference, -1e6f, 1e6f)));
+        forwardFromMouse = true;
+        lastForwardMotionTime = now;
+      }
     }
   }
 
@@ -223,18 +244,27 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   float dx = 0.0f;
   float dz = 0.0f;
   const uint32_t* cmd = hero->Commands;
-  if (lateralInput == 0 && forwardInput == 0) {
+  if (lateralInput == 0 && forwardInput == 0 && !lateralFromMouse && !forwardFromMouse) {
     const float m = hero->MovementSpeed * dt;
     const float s = cmd[CMD_LEFT] ? -m : (cmd[CMD_RIGHT] ? m : 0.0f);
     const float f = cmd[CMD_FORWARD] ? m : (cmd[CMD_BACKWARD] ? -m : 0.0f);
     dx = s - std::cos(yaw) * f;
     dz = b + std::sin(yaw) * f;
   } else {
-    const float lat = float(lateralInput);
-    const float fwd = float(forwardInput);
-    dx = std::copysign(kInputScale * lat * lat, lat);
-    dz = b + (fwd == 0.0f ? 0.0f : std::copysign(kInputScale * fwd * fwd, fwd));
+    // Keys, a pad and the game's own steering give an input per reference frame, the mouse a
+    // distance; either is held to the speed the input limit gives.
+    const float frames = dt / kReferenceStep;
+    const auto steer = [&](int32_t input, int limit, bool fromMouse, float mouseMove) {
+      const float most = kInputScale * float(limit) * float(limit) * frames;
+      if (fromMouse) return std::clamp(mouseMove, -most, most);
+      const float v = float(input);
+      return std::copysign(kInputScale * v * v, v) * frames;
+    };
+    dx = steer(lateralInput, lateralLimit, lateralFromMouse, mouseLateralMove);
+    dz = b + steer(forwardInput, forwardLimit, forwardFromMouse, mouseForwardMove);
   }
+  mouseLateralMove = 0.0f;
+  mouseForwardMove = 0.0f;
 
   float x = hero->Position.x + dx;
   const float z = std::max(hero->Position.z + dz, g_NearZ + 100.0f);
@@ -262,7 +292,7 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
         };
         // Bracket the edge by doubling steps inwards, then halve to it, ending on the inner side.
         float out = x, in = x;
-        for (float step = r; step < 4.0f * g_WorldWidth; step *= 2.0f) {
+        for (float step = std::max(r, 1.0f); step < 4.0f * g_WorldWidth; step *= 2.0f) {
           in = x + float(side) * step;
           if (inside(in)) break;
           out = in;
@@ -307,14 +337,14 @@ void CGame::UpdateHeroTilt() {
   if (activeCount == 0 || editMode) return;
   CVisualObject* hero = activeObjects[0];
   const uint32_t* cmd = hero->Commands;
-  if (cmd[CMD_FORWARD])
-    forwardInput = SteeringInput(forwardAmount);
-  else if (cmd[CMD_BACKWARD])
-    forwardInput = -SteeringInput(forwardAmount);
-  if (cmd[CMD_LEFT])
-    lateralInput = -SteeringInput(lateralAmount);
-  else if (cmd[CMD_RIGHT])
-    lateralInput = SteeringInput(lateralAmount);
+  if (cmd[CMD_FORWARD] || cmd[CMD_BACKWARD]) {
+    forwardInput = cmd[CMD_FORWARD] ? SteeringInput(forwardAmount) : -SteeringInput(forwardAmount);
+    forwardFromMouse = false;
+  }
+  if (cmd[CMD_LEFT] || cmd[CMD_RIGHT]) {
+    lateralInput = cmd[CMD_LEFT] ? -SteeringInput(lateralAmount) : SteeringInput(lateralAmount);
+    lateralFromMouse = false;
+  }
 
   const float dt = frameTime;
   const float accel[2] = {kTiltGain * float(lateralInput) / (steeringLateral * 0.03f),
@@ -330,7 +360,8 @@ void CGame::UpdateHeroTilt() {
         *angle[k] -= std::copysign(dt, *angle[k]);
       *rate[k] = 0.0f;
     }
-    *angle[k] += dt * *rate[k] + dt * dt * a;
+    // Exact for a steady input over any steps, and the same as a step of dt^2 a at the reference frame.
+    *angle[k] += dt * *rate[k] + 0.5f * dt * (dt + kReferenceStep) * a;
     if (*angle[k] > kTiltLimit || *angle[k] < -kTiltLimit) {
       *angle[k] = std::clamp(*angle[k], -kTiltLimit, kTiltLimit);
       *rate[k] = 0.0f;

@@ -372,7 +372,7 @@ int CGame::startLevel() {
   record.difficulty = DifficultyForMission(record.mission, record.difficulty);
   LogMessagef(0, "%s%d", "Game difficulty = ", record.difficulty);
   record.damageFactor = DamageFactorForDifficulty(record.difficulty);
-  lastFrameTime = -1.0f;
+  lastFrameTime = -1.0;
   // The frame that builds the mission draws it without moving the camera by the last mission's step.
   frameTime = 0.0f;
   scrollHeld = scrollHoldAsked = false;  // a boss of the mission before holds nothing here

@@ -99,8 +99,8 @@ void CGame::UpdateResults(GameSeconds time) {
   // The game's frame clock stands still on this screen; the panel counts its own
   // time, from 0 on its first frame.
   const GameSeconds t = time;
-  if (resultsFade == 0.0f || resultsLastTime < 0.0f) resultsLastTime = t;
-  const float dt = t - resultsLastTime;
+  if (resultsFade == 0.0f || resultsLastTime < 0.0) resultsLastTime = t;
+  const float dt = float(t - resultsLastTime);
   resultsLastTime = t;
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;

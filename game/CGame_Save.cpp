@@ -105,7 +105,7 @@ void CGame::SetPause(bool on) {
   // Leaving a pause that never began must not move the mission clock.
   if (pauseStartTime != kNotPaused) missionStartTime += GameClockNow() - pauseStartTime;
   pauseStartTime = kNotPaused;
-  lastFrameTime = -1.0f;
+  lastFrameTime = -1.0;
   LogMessage("Pause mode: OFF");
 }
 

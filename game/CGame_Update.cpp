@@ -54,10 +54,11 @@ int CGame::UpdateGameMode(RenderDevice* device, GameSeconds time) {
 
 int CGame::UpdateGame(GameSeconds time) {
   now = time;
-  if (lastFrameTime < 0.0f) lastFrameTime = now;
-  frameTime = now - lastFrameTime;
+  if (lastFrameTime < 0.0) lastFrameTime = now;
+  // Differences of the double clock keep their precision in the float steps.
+  frameTime = float(now - lastFrameTime);
   lastFrameTime = now;
-  missionTime = now - missionStartTime;
+  missionTime = float(now - missionStartTime);
   if (activeCount == 0 || activeObjects[0] == nullptr) return 1;  // no level: nothing to run
   scrollHeld = scrollHoldAsked && !editMode;
   scrollHoldAsked = false;
@@ -132,6 +133,9 @@ bool CGame::TeleporterTest(int index) {
   forwardInput = 0;
   for (int c : {CMD_FORWARD, CMD_BACKWARD, CMD_LEFT, CMD_RIGHT}) hero->Commands[c] = 0;
   lateralInput = int32_t((entry->Position.x - hero->Position.x) / kTeleporterSteer);
+  // The teleporter steers now: what the mouse gave is dropped.
+  lateralFromMouse = forwardFromMouse = false;
+  mouseLateralMove = mouseForwardMove = 0.0f;
   const float t = ahead / kTeleporterReach;
   const float cruise = pHeroRecord ? pHeroRecord->Position.y : hero->Position.y;
   hero->Position.y = (1.0f - t) * entry->Position.y + t * cruise;
@@ -162,18 +166,25 @@ void CGame::UpdateObjects() {
     if (isHero && !editMode) {
       const float z = o->Position.z;
       const float front = g_NearZ + kWindowShare * (g_FarZ - g_NearZ - kHeroWindowBack);
+      // The mouse's distance obeys the window as its input does.
       if (o->Commands[CMD_BACKWARD] && z < g_NearZ + kBackwardStop) {
         o->Commands[CMD_BACKWARD] = 0;
         if (forwardInput < 0) forwardInput = 0;
+        mouseForwardMove = std::max(mouseForwardMove, 0.0f);
       } else if (o->Commands[CMD_FORWARD] && z > front + kHeroWindowBack) {
         o->Commands[CMD_FORWARD] = 0;
         if (forwardInput > 0) forwardInput = 0;
+        mouseForwardMove = std::min(mouseForwardMove, 0.0f);
       } else if (z < g_NearZ + kPushForward) {
         o->Commands[CMD_BACKWARD] = 0;
-        if (forwardInput < kMinForwardInput) forwardInput = kMinForwardInput;
+        if (forwardInput < kMinForwardInput) {
+          forwardInput = kMinForwardInput;
+          forwardFromMouse = false;
+        }
       } else if (z > front + kForwardSlack) {
         o->Commands[CMD_FORWARD] = 0;
         if (forwardInput > 0) forwardInput = 0;
+        mouseForwardMove = std::min(mouseForwardMove, 0.0f);
       }
     }
 

@@ -1,5 +1,6 @@
 #include "landscape/CLandscape.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "foundation/Log.h"
 #include "media/CSpriteManager.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
 #include "platform/Math.h"
 
 float g_NearZ = 0.0f;
@@ -102,8 +104,9 @@ CLandscape::~CLandscape() {
 
 void CLandscape::Release() {
   vertexBuffer_.reset();
+  indexBuffer_.reset();
+  bakedLayers_.reset();
   grid_.clear();
-  cellVertices_.clear();
   rows_ = 0;
   columns_ = 0;
 }
@@ -273,8 +276,10 @@ int CLandscape::LoadMap(RenderDevice* device, int width, int height, const char*
   Smooth();
   ComputeNormals();
   ComputeTextureCoordinates();
-  BuildCellVertices();
-  if (device != nullptr) CreateVertexBuffer(device);
+  if (device != nullptr) {
+    CreateGroundBuffers(device);
+    BakeLayers(device);
+  }
   return 1;
 }
 
@@ -321,20 +326,49 @@ void CLandscape::ComputeTextureCoordinates() {
   }
 }
 
-void CLandscape::BuildCellVertices() {
+std::vector<TerrainVertex> CLandscape::CellVertices() const {
   const int W = columns_, H = rows_;
-  cellVertices_.clear();
-  cellVertices_.reserve(size_t(H - 1) * size_t(W - 1) * 6);
+  std::vector<TerrainVertex> cells;
+  if (H < 2) return cells;
+  cells.reserve(size_t(H - 1) * size_t(W - 1) * 6);
   for (int i = 1; i < H; ++i) {
     for (int j = 1; j < W; ++j) {
-      cellVertices_.push_back(Vertex(i, j));
-      cellVertices_.push_back(Vertex(i - 1, j - 1));
-      cellVertices_.push_back(Vertex(i, j - 1));
-      cellVertices_.push_back(Vertex(i, j));
-      cellVertices_.push_back(Vertex(i - 1, j));
-      cellVertices_.push_back(Vertex(i - 1, j - 1));
+      cells.push_back(Vertex(i, j));
+      cells.push_back(Vertex(i - 1, j - 1));
+      cells.push_back(Vertex(i, j - 1));
+      cells.push_back(Vertex(i, j));
+      cells.push_back(Vertex(i - 1, j));
+      cells.push_back(Vertex(i - 1, j - 1));
     }
   }
+  return cells;
+}
+
+std::vector<TerrainVertex> CLandscape::GroundVertices() const {
+  std::vector<TerrainVertex> ground;
+  if (rows_ == 0) return ground;
+  const int W = columns_, H = rows_, GW = GroundColumns(), GH = GroundRows();
+  ground.reserve(size_t(GW) * size_t(GH));
+  for (int i = 0; i < GH; ++i) {
+    for (int g = 0; g < GW; ++g) {
+      const int j = g - kSideColumns;
+      const int si = std::min(i, H - 1), sj = std::clamp(j, 0, W - 1);
+      TerrainVertex v = Vertex(si, sj);
+      if (si != i || sj != j) {
+        // Beyond the map the edge goes on: its heights and normals, the colour of the nearest coloured
+        // vertex, and the layers repeating as they do on the map.
+        v.x = kColumnSpacing * float(j);
+        v.z = 1000.0f * float(i) / kRowsPerThousand;
+        v.diffuse = Vertex(std::max(si, 1), std::max(sj, 1)).diffuse;
+        v.u1 = float(j) * layers_[0].u / kTextureColumns;
+        v.v1 = float(i) * layers_[0].v / kTextureRows;
+        v.u2 = float(j) * layers_[1].u / kTextureColumns;
+        v.v2 = float(i) * layers_[1].v / kTextureRows;
+      }
+      ground.push_back(v);
+    }
+  }
+  return ground;
 }
 
 float CLandscape::GetGroundHeight(float x, float z) const {
@@ -398,54 +432,166 @@ float CLandscape::GroundHeightOf(const void* context, float x, float z) {
   return static_cast<const CLandscape*>(context)->GetGroundHeight(x, z);
 }
 
-void CLandscape::CreateVertexBuffer(RenderDevice* device) {
-  const size_t bytes = cellVertices_.size() * sizeof(TerrainVertex);
+void CLandscape::DrawnGroundRows(int* first, int* count) const {
+  *first = 0;
+  *count = 0;
+  if (rows_ < 2) return;
+  const int H = rows_, GH = GroundRows();
+  const float z0 = grid_.front().z, z1 = grid_.back().z;
+  const float t = std::floor((g_NearZ - z0) / (z1 - z0) * float(H - 1));
+  int s = !(t >= 1.0f) ? 1 : t > float(GH) ? GH : int(t);
+  const int rows = kDrawnCellRows + kDrawnRowsAhead;
+  if (s > GH - rows - 2) s = GH - rows - 2;
+  if (s < 1) s = 1;
+  *first = s;
+  *count = GH - s < rows ? GH - s : rows;
+}
+
+void CLandscape::CreateGroundBuffers(RenderDevice* device) {
+  const std::vector<TerrainVertex> ground = GroundVertices();
+  const uint32_t GW = uint32_t(GroundColumns()), GH = uint32_t(GroundRows());
+  std::vector<uint32_t> indices;
+  indices.reserve(size_t(GW - 1) * (GH - 1) * 6);
+  for (uint32_t i = 1; i < GH; ++i) {
+    for (uint32_t j = 1; j < GW; ++j) {
+      const uint32_t here = i * GW + j, below = here - GW;
+      indices.insert(indices.end(), {here, below - 1, here - 1, here, below, below - 1});
+    }
+  }
+  const size_t bytes = ground.size() * sizeof(TerrainVertex);
   std::unique_ptr<VertexBuffer> buffer;
-  if (Failed(device->CreateVertexBuffer(uint32_t(bytes), USAGE_WRITEONLY, kTerrainFvf, Pool::Managed,
+  std::unique_ptr<IndexBuffer> triangles;
+  if (bytes > UINT32_MAX ||
+      Failed(device->CreateVertexBuffer(uint32_t(bytes), USAGE_WRITEONLY, kTerrainFvf, Pool::Managed,
                                         &buffer)) ||
-      buffer == nullptr || Failed(buffer->Fill(0, cellVertices_.data(), uint32_t(bytes), 0))) {
+      buffer == nullptr || Failed(buffer->Fill(0, ground.data(), uint32_t(bytes), 0)) ||
+      Failed(device->CreateIndexBuffer(uint32_t(indices.size()), &triangles)) || triangles == nullptr ||
+      Failed(triangles->Fill(0, indices.data(), uint32_t(indices.size())))) {
     LogMessage("CreateVertexBuffer(): FAILED");
     return;
   }
   vertexBuffer_ = std::move(buffer);
+  indexBuffer_ = std::move(triangles);
+}
+
+namespace {
+
+// The four channels of img at texel coordinates (x, y), bilinear, repeating.
+void SampleWrapped(const Image& img, float x, float y, float out[4]) {
+  const int w = img.Width(), h = img.Height();
+  const float fx = std::floor(x), fy = std::floor(y);
+  const float ax = x - fx, ay = y - fy;
+  const int x0 = ((int(fx) % w) + w) % w, y0 = ((int(fy) % h) + h) % h;
+  const int x1 = (x0 + 1) % w, y1 = (y0 + 1) % h;
+  const uint8_t* p = img.Pixels();
+  for (int c = 0; c < 4; ++c) {
+    const float a = p[(size_t(y0) * w + x0) * 4 + c], b = p[(size_t(y0) * w + x1) * 4 + c];
+    const float d = p[(size_t(y1) * w + x0) * 4 + c], e = p[(size_t(y1) * w + x1) * 4 + c];
+    out[c] = (a + (b - a) * ax) * (1.0f - ay) + (d + (e - d) * ax) * ay;
+  }
+}
+
+// How many times b repeats per repeat of a, when that is a whole number from 1 to 8; 0 otherwise.
+int WholeRatio(float a, float b) {
+  if (!(a > 0.0f) || !(b > 0.0f)) return 0;
+  const float r = b / a;
+  const float n = std::round(r);
+  return n >= 1.0f && n <= 8.0f && std::fabs(r - n) < 1e-3f ? int(n) : 0;
+}
+
+}  // namespace
+
+// Stage 0 (ground x diffuse) and stage 1 (detail x that x 2) make, per channel, 2 x g x d x diffuse: one
+// texture holding g x d (its alpha the detail's, which stage 1 selects) drawn as 2 x texture x diffuse
+// gives the same picture for one texture read a pixel.
+void CLandscape::BakeLayers(RenderDevice* device) {
+  const TextureLayer& ground = layers_[0];
+  const TextureLayer& detail = layers_[1];
+  if (!ground.path[0] || !detail.path[0]) return;
+  const int ru = WholeRatio(ground.u, detail.u), rv = WholeRatio(ground.v, detail.v);
+  if (ru == 0 || rv == 0) return;
+  Image g, d;
+  char path[kMaxPath * 2];
+  if (!ToNativePath(ground.path, path, sizeof path) || !g.Load(path) ||
+      !ToNativePath(detail.path, path, sizeof path) || !d.Load(path) || g.Empty() || d.Empty())
+    return;
+  DeviceCaps caps;
+  device->GetDeviceCaps(&caps);
+  const int limit = std::min<int>(kMaxBakedSize, int(std::min(caps.maxTextureWidth, caps.maxTextureHeight)));
+  const int bw = std::max(ru * d.Width(), g.Width()), bh = std::max(rv * d.Height(), g.Height());
+  if (bw > limit || bh > limit) return;
+  Image baked(bw, bh);
+  uint8_t* out = baked.Pixels();
+  for (int y = 0; y < bh; ++y) {
+    for (int x = 0; x < bw; ++x) {
+      const float s = (float(x) + 0.5f) / float(bw), t = (float(y) + 0.5f) / float(bh);
+      float a[4], b[4];
+      SampleWrapped(g, s * float(g.Width()) - 0.5f, t * float(g.Height()) - 0.5f, a);
+      SampleWrapped(d, s * float(ru * d.Width()) - 0.5f, t * float(rv * d.Height()) - 0.5f, b);
+      uint8_t* p = out + (size_t(y) * bw + x) * 4;
+      for (int c = 0; c < 3; ++c) p[c] = ClampByte(a[c] * b[c] / 255.0f + 0.5f);
+      p[3] = ClampByte(b[3] + 0.5f);
+    }
+  }
+  std::unique_ptr<Texture> texture;
+  if (Failed(device->CreateTextureFromImage(baked, FMT_A8R8G8B8, &texture)) || texture == nullptr) return;
+  bakedLayers_ = std::move(texture);
 }
 
 int CLandscape::DrawPrimitive(RenderDevice* device) {
-  if (device == nullptr || vertexBuffer_ == nullptr || rows_ < 2) return 0;
+  if (device == nullptr || vertexBuffer_ == nullptr || indexBuffer_ == nullptr || rows_ < 2) return 0;
   int first = 0, count = 0;
-  DrawnRows(&first, &count);
+  DrawnGroundRows(&first, &count);
   if (count <= 0) return 0;
 
   Mat4 identity;
   device->SetTransform(TS_WORLD, identity);
   device->SetRenderState(RS_LIGHTING, 0);
   device->SetRenderState(RS_COLORVERTEX, 1);
-  // An unnamed layer draws as white.
-  device->SetTexture(0, layers_[0].path[0] ? g_SpriteManager.GetTexture(layers_[0].path) : nullptr);
-  device->SetTexture(1, layers_[1].path[0] ? g_SpriteManager.GetTexture(layers_[1].path) : nullptr);
-  device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
-  device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
-  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
-  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
-  device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-  device->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
-  device->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
-  device->SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
-  device->SetTextureStageState(1, TSS_ALPHAARG1, TA_TEXTURE);
-  device->SetTextureStageState(1, TSS_ALPHAOP, TOP_SELECTARG1);
+  if (bakedLayers_) {
+    device->SetTexture(0, bakedLayers_.get());
+    device->SetTexture(1, nullptr);
+    device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+    device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+    device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE2X);
+    device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    device->SetTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+    device->SetTextureStageState(1, TSS_ALPHAOP, TOP_DISABLE);
+  } else {
+    // An unnamed layer draws as white.
+    device->SetTexture(0, layers_[0].path[0] ? g_SpriteManager.GetTexture(layers_[0].path) : nullptr);
+    device->SetTexture(1, layers_[1].path[0] ? g_SpriteManager.GetTexture(layers_[1].path) : nullptr);
+    device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+    device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+    device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+    device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    device->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+    device->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+    device->SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
+    device->SetTextureStageState(1, TSS_ALPHAARG1, TA_TEXTURE);
+    device->SetTextureStageState(1, TSS_ALPHAOP, TOP_SELECTARG1);
+  }
 
   device->SetStreamSource(0, vertexBuffer_.get(), sizeof(TerrainVertex));
+  device->SetIndices(indexBuffer_.get());
   device->SetVertexFormat(kTerrainFvf);
-  const uint32_t cells = uint32_t(columns_ - 1);
+  const uint32_t columns = uint32_t(GroundColumns());
+  const uint32_t cells = columns - 1;
   int result = 0;
-  if (Failed(device->DrawPrimitive(PT_TRIANGLELIST, uint32_t(first - 1) * cells * 6,
-                                   cells * 2 * uint32_t(count)))) {
+  if (Failed(device->DrawIndexedPrimitive(PT_TRIANGLELIST, uint32_t(first - 1) * columns,
+                                          uint32_t(count + 1) * columns, uint32_t(first - 1) * cells * 6,
+                                          cells * 2 * uint32_t(count)))) {
     LogMessage("CLandscape::DrawPrimitive(): FAILED");
     result = 1;
   }
 
+  device->SetIndices(nullptr);
   device->SetTexture(0, nullptr);
   device->SetTexture(1, nullptr);
+  device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
   device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
   device->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
   device->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);

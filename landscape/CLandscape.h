@@ -1,9 +1,15 @@
 // The terrain under the scrolling scene: a regular grid of height samples read
 // from an 8-bit height-map bitmap, coloured by height bands, textured with two
-// tiled layers and drawn from one static vertex buffer, of which a window of 59
-// cell rows around the camera is drawn each frame. It also answers ground-height
-// queries, keeps the scene window (near z, far z) that decides which objects
-// are in play, and tells how many map rows are left ahead.
+// tiled layers and drawn indexed from one static vertex buffer of shared grid
+// vertices, of which a window of 59 cell rows around the camera is drawn each
+// frame. The drawn ground goes on past the map: kSideColumns columns beyond
+// either side and kEndRows rows past its last row continue its edge, so the
+// screen never shows empty space where ground belongs. When the detail layer
+// repeats a whole number of times per ground-layer repeat, the two layers are
+// baked into one texture at load, and the ground costs one texture read a pixel.
+// It also answers ground-height queries (the map's own grid only), keeps the
+// scene window (near z, far z) that decides which objects are in play, and tells
+// how many map rows are left ahead.
 //
 // Caller rules: texture layers, height limits and band colours must be set
 // before LoadMap, which bakes them into the vertices; they keep their values
@@ -33,6 +39,10 @@ constexpr int kHeightLimits = 6;
 constexpr int kBandColours = 4;
 constexpr int kLayerPathSize = 256;  // 255 characters and the terminator
 constexpr uint32_t kTerrainFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX2;
+constexpr int kSideColumns = 16;     // drawn columns beyond either side of the map (400 world units)
+constexpr int kEndRows = 130;        // drawn rows past the map's last row (2167 world units)
+constexpr int kDrawnRowsAhead = 60;  // rows drawn beyond the 59-row window, out to the far clip plane
+constexpr int kMaxBakedSize = 2048;  // texels a side of a baked ground texture, at most
 
 // One terrain vertex as the vertex buffer holds it (position, normal, diffuse, two texture pairs).
 struct TerrainVertex {
@@ -112,8 +122,16 @@ class CLandscape {
   static float GroundHeightOf(const void* context, float x, float z);
   // Grid vertex of row i, column j (no bounds check beyond an assertion).
   [[nodiscard]] const TerrainVertex& Vertex(int i, int j) const;
-  // The triangles as uploaded to the vertex buffer, six vertices per cell, cell rows in order.
-  [[nodiscard]] const std::vector<TerrainVertex>& CellVertices() const { return cellVertices_; }
+  // The map's triangles, six vertices per cell, cell rows in order (made on each call).
+  [[nodiscard]] std::vector<TerrainVertex> CellVertices() const;
+  // The drawn ground: its vertices, (columns + 2 x kSideColumns) a row, (rows + kEndRows) rows, row-major.
+  [[nodiscard]] std::vector<TerrainVertex> GroundVertices() const;
+  [[nodiscard]] int GroundColumns() const { return rows_ ? columns_ + 2 * kSideColumns : 0; }
+  [[nodiscard]] int GroundRows() const { return rows_ ? rows_ + kEndRows : 0; }
+  // First cell row of the drawn ground (from 1) and the number of cell rows drawn for the current near z.
+  void DrawnGroundRows(int* first, int* count) const;
+  // The texture holding both layers, when they could be baked into one.
+  [[nodiscard]] const Texture* BakedLayers() const { return bakedLayers_.get(); }
   [[nodiscard]] bool HasVertexBuffer() const { return vertexBuffer_ != nullptr; }
   // Path of texture layer n (1 to 4), "" when unnamed or out of range.
   [[nodiscard]] const char* TextureLayerPath(int n) const;
@@ -135,17 +153,18 @@ class CLandscape {
   void Smooth();
   void ComputeNormals();
   void ComputeTextureCoordinates();
-  void BuildCellVertices();
-  void CreateVertexBuffer(RenderDevice* device);
+  void CreateGroundBuffers(RenderDevice* device);
+  void BakeLayers(RenderDevice* device);
   [[nodiscard]] uint32_t VertexColour(int i, int j, const std::vector<uint8_t>& bytes) const;
 
-  uint16_t rows_ = 0;                        // H
-  uint16_t columns_ = 0;                     // W
-  std::vector<TerrainVertex> grid_;          // rows x columns, row-major
-  std::vector<TerrainVertex> cellVertices_;  // (H-1) x (W-1) x 6
+  uint16_t rows_ = 0;                // H
+  uint16_t columns_ = 0;             // W
+  std::vector<TerrainVertex> grid_;  // rows x columns, row-major
   Colour bandColours_[kBandColours];
   float heightLimits_[kHeightLimits] = {};
-  std::unique_ptr<VertexBuffer> vertexBuffer_;  // the drawn triangles on the device
+  std::unique_ptr<VertexBuffer> vertexBuffer_;  // the drawn ground's vertices on the device
+  std::unique_ptr<IndexBuffer> indexBuffer_;    // its triangles, cell rows in order
+  std::unique_ptr<Texture> bakedLayers_;        // ground x detail, or null
   int rowStride_ = 0;                           // bytes per stored map row
   TextureLayer layers_[kTextureLayers];
   MapFileInfo lastMapFile_;

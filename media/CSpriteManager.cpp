@@ -308,8 +308,9 @@ HRESULT CSpriteManager::DrawSpriteFrame(Texture* texture, float x, float y, floa
   if (flags & SPR_PHASE) {
     t = static_cast<float>(n) * rate;
   } else {
-    const float seconds = static_cast<float>(ClockMilliseconds() * 0.001);
-    t = seconds * rate * static_cast<float>(n);
+    // The frame is counted in double precision, then wrapped to the sheet.
+    t = static_cast<float>(std::fmod(ClockSeconds() * static_cast<double>(rate) * static_cast<double>(n),
+                                     static_cast<double>(n)));
   }
   const int frame = static_cast<int>(static_cast<int64_t>(t) % n) + 1;
   const FrameRectangle rect = FrameRect(frame, columns, rows);

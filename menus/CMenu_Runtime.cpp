@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kOptionsSection = "OPTIONS";
 constexpr const char kNoAction[] = "";
-constexpr uint32_t kCursorBlinkMs = 500;  // the edit cursor shows for one half second, hides for the next
+constexpr double kCursorBlink =
+    0.5;  // seconds: the edit cursor shows for one half second, hides for the next
 
 bool IsWord(const char* value, const char* word) {
   return strcmp(value, word) == 0;
@@ -53,7 +54,7 @@ bool InsideBox(float left, float top, float w, float h, int px, int py, float W,
 
 // The cursor character of edit boxes: "_" during even half seconds of the clock, a blank during odd ones.
 char CursorCharacter() {
-  return (ClockMilliseconds() / kCursorBlinkMs) % 2 == 0 ? '_' : ' ';
+  return std::fmod(ClockSeconds(), 2.0 * kCursorBlink) < kCursorBlink ? '_' : ' ';
 }
 
 // The texture of an image name; no lookup (and no failed load) for an empty name.

@@ -1,5 +1,6 @@
 #include "menus/CScores.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +12,8 @@
 #include "platform/Window.h"
 
 namespace {
-constexpr uint32_t kCursorBlinkMs = 500;  // the name cursor shows for one half second, hides for the next
+constexpr double kCursorBlink =
+    0.5;  // seconds: the name cursor shows for one half second, hides for the next
 }  // namespace
 
 CScores::CScores() {
@@ -101,7 +103,7 @@ void CScores::DrawScores(float y0, float size, float xRank, float xName, float x
     snprintf(text, sizeof text, "%d", r);
     g_SpriteManager.PrintText(xRank, y, size, colour, 0, text);
     if (typing) {
-      const char cursor = (ClockMilliseconds() / kCursorBlinkMs) % 2 == 0 ? '_' : ' ';
+      const char cursor = std::fmod(ClockSeconds(), 2.0 * kCursorBlink) < kCursorBlink ? '_' : ' ';
       snprintf(text, sizeof text, "%s%c", entries[r - 1].name, cursor);
     } else {
       CopyBounded(text, sizeof text, entries[r - 1].name);

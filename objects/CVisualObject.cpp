@@ -108,7 +108,7 @@ float CVisualObject::MeshRadius() const {
   return pMesh ? pMesh->SphereRadius() : 0.0f;
 }
 
-bool CVisualObject::HealthBarVisible(float now) const {
+bool CVisualObject::HealthBarVisible(double now) const {
   return LastHitTime > 0.0f && Strength > 0.0f && isEnemy && now - LastHitTime < kHealthBarSeconds;
 }
 
@@ -170,7 +170,7 @@ int CVisualObject::ImageFrame() const {
   return frame;
 }
 
-void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape, float now) {
+void CVisualObject::DrawObject(RenderDevice* device, const CLandscape* landscape, double now) {
   if (!device) return;
   device->SetTransform(TS_WORLD, WorldMatrix);
   if (isLaidOn && pLaidOn) {

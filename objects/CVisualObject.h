@@ -65,7 +65,7 @@ struct HealthBarMeasure {
 // Private state of the movement procedures.
 struct ProcStateData {
   int32_t state = -1;
-  float timer = 0.0f;
+  double timer = 0.0;  // game time, seconds
   float waypointX = 0.0f;
   float waypointZ = 0.0f;
 };
@@ -95,7 +95,7 @@ class CVisualObject {
   // Bounding-sphere radius of pMesh in model units; 0 without a model.
   [[nodiscard]] float MeshRadius() const;
   // Whether the health bar shows at game time now (hit less than 3 s ago, alive enemy).
-  [[nodiscard]] bool HealthBarVisible(float now) const;
+  [[nodiscard]] bool HealthBarVisible(double now) const;
   // Size, height and fill of the health bar; classes gives the full strengths of
   // the object's class and, for a class named like boss_d3, of its later stages.
   [[nodiscard]] HealthBarMeasure MeasureHealthBar(const CVOClasses& classes) const;
@@ -106,7 +106,7 @@ class CVisualObject {
   [[nodiscard]] int ImageFrame() const;
   // Draws the object (laid-on grid, image or model with its health bar), then its
   // child. landscape gives the ground for laid-on grids; now is the game time.
-  void DrawObject(RenderDevice* device, const CLandscape* landscape, float now);
+  void DrawObject(RenderDevice* device, const CLandscape* landscape, double now);
 
   uint32_t TypeCode = 0;
   Vec3 Position;      // world position; for a child, in the parent's junction frame
@@ -177,10 +177,10 @@ class CVisualObject {
   float WorldYaw = 0.0f;  // of a child
   int32_t isActive = 1;
   int32_t LifeEffectsStarted = 0;
-  float LastHitTime = 0.0f;  // game time, seconds
+  double LastHitTime = 0.0;  // game time, seconds
   float Armour = 0.0f;
   int16_t PrimaryWeapon = 0;  // 0 machine gun, 2 plasma
-  float LastFireTime = -1000.0f;
+  double LastFireTime = -1000.0;
   int16_t Ammo = 0;
   int16_t WeaponLevel = 1;
   Texture* LaidOnTexture = nullptr;  // texture of a laid-on object, looked up at first draw

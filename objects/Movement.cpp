@@ -15,8 +15,8 @@ namespace {
 
 HeroMotionFn g_HeroMotion = nullptr;
 
-float GameNow() {
-  return gp_ObjectWorld ? gp_ObjectWorld->Now() : 0.0f;
+double GameNow() {
+  return gp_ObjectWorld ? gp_ObjectWorld->Now() : 0.0;
 }
 float CameraAngle() {
   return gp_ObjectWorld ? gp_ObjectWorld->CameraAngle() : kCameraAngle;
@@ -53,7 +53,7 @@ void FinishStep(CVisualObject* o, bool hero) {
   else if (c[CMD_BACKWARD])
     o->AnimPhase = 1.0f - o->StrideFraction;
   if ((o->isStatic || hero) && o->AnimationSpeed > 0.0f)
-    o->AnimPhase = std::fmod(GameNow() / o->AnimationSpeed, 1.0f);
+    o->AnimPhase = float(std::fmod(GameNow() / double(o->AnimationSpeed), 1.0));
   for (int i = CMD_FORWARD; i < kCommandCount; ++i) o->Commands[i] = 0;
   if (o->AnimPhase > 1.0f) o->AnimPhase = 0.0f;
   if (o->AnimPhase < 0.0f) o->AnimPhase = 1.0f;

@@ -68,6 +68,8 @@ constexpr float kStandFireDelay = 1.0f;
 constexpr float kMineRate = 2.0f;
 constexpr float kBonusBob = 0.1f;
 constexpr float kBonusRate = 3.0f;
+// The mine's and the bonus's bob are heights per frame of this step; other frame times scale them.
+constexpr float kBobReferenceStep = 1.0f / 60.0f;
 
 // Procedure states.
 constexpr int WALK_APPROACH = 1, WALK_WAYPOINT = 2, WALK_STAND = 3;
@@ -80,7 +82,7 @@ struct Ctx {
   ObjectWorld* world;
   CVisualObject* o;
   CVisualObject* hero;
-  float now;
+  double now;
   float dt;
 };
 
@@ -108,9 +110,9 @@ bool Turning(const CVisualObject* o) {
 }
 
 // Seconds since the object's firing delay started; the delay starts at the first look.
-float SinceFiringDelay(CVisualObject* o, float now) {
-  if (o->LastFireTime <= 0.0f) o->LastFireTime = now;
-  return now - o->LastFireTime;
+float SinceFiringDelay(CVisualObject* o, double now) {
+  if (o->LastFireTime <= 0.0) o->LastFireTime = now;
+  return float(now - o->LastFireTime);
 }
 
 void Fire(const Ctx& c, int index) {
@@ -484,7 +486,7 @@ void Movement_bigboss(ObjectWorld* world, int index) {
 void Movement_mine(ObjectWorld* world, int index) {
   Ctx c;
   if (!Get(world, index, &c)) return;
-  c.o->Position.y += std::sin(kMineRate * SinceFiringDelay(c.o, c.now));
+  c.o->Position.y += std::sin(kMineRate * SinceFiringDelay(c.o, c.now)) * c.dt / kBobReferenceStep;
 }
 
 void Movement_rot_Y_hero(ObjectWorld* world, int index) {
@@ -506,6 +508,7 @@ void Movement_fire(ObjectWorld* world, int index) {
 void Movement_bonus(ObjectWorld* world, int index) {
   Ctx c;
   if (!Get(world, index, &c)) return;
-  c.o->Position.y += kBonusBob * std::sin(kBonusRate * SinceFiringDelay(c.o, c.now));
+  c.o->Position.y +=
+      kBonusBob * std::sin(kBonusRate * SinceFiringDelay(c.o, c.now)) * c.dt / kBobReferenceStep;
   c.o->Rotation.y += c.dt;
 }

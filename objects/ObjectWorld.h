@@ -24,7 +24,7 @@ class ObjectWorld {
   // when the list is full or the class is unknown (both logged).
   virtual CVisualObject* AppendActiveObject(uint32_t type, const char* className) = 0;
   // Game time of the running frame, seconds.
-  [[nodiscard]] virtual float Now() const = 0;
+  [[nodiscard]] virtual double Now() const = 0;
   // Seconds since the previous frame.
   [[nodiscard]] virtual float FrameTime() const = 0;
   // Yaw the camera looks along, radians.

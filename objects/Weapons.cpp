@@ -50,7 +50,7 @@ void FirePrimary(CVisualObject* shooter, ObjectWorld* world, int index) {
   }
   if (!w || w->FiringRate == 0.0f) return;
 
-  const float now = world->Now();
+  const double now = world->Now();
   const CVisualObject* hero = world->ActiveObject(0);
   if (hero && hero->Strength <= 0.0f) {
     w->LastFireTime = now;  // nobody fires while the hero is down

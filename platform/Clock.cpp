@@ -16,6 +16,10 @@ double RealSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The monotonic clock's reading when the process started: seconds count from here, so they keep
+// their precision whatever the machine's uptime.
+const double s_processStart = RealSeconds();
+
 double NowSeconds() {
   if (s_virtual) return static_cast<double>(s_virtualStartMs) * 0.001 + s_virtualSeconds;
   return RealSeconds();
@@ -28,9 +32,14 @@ uint32_t ClockMilliseconds() {
   return static_cast<uint32_t>(static_cast<uint64_t>(RealSeconds() * 1000.0));
 }
 
+double ClockSeconds() {
+  if (s_virtual) return NowSeconds();
+  return RealSeconds() - s_processStart;
+}
+
 bool ClockQueryCounter(int64_t* ticks) {
   if (!ticks) return false;
-  *ticks = static_cast<int64_t>(NowSeconds() * static_cast<double>(kCounterFrequency));
+  *ticks = static_cast<int64_t>(ClockSeconds() * static_cast<double>(kCounterFrequency));
   return true;
 }
 

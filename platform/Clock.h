@@ -10,8 +10,12 @@ struct LocalTime {
   int year = 0, month = 0, day = 0;
 };
 
-// Milliseconds since an arbitrary start (wraps like a 32-bit tick count).
+// Milliseconds since an arbitrary start (wraps like a 32-bit tick count): for seeds and log times,
+// never for measuring play.
 uint32_t ClockMilliseconds();
+// Seconds since the process started, in double precision (the virtual clock: its start plus the
+// seconds it was advanced). What the game, the front end, effects and menus read.
+double ClockSeconds();
 // High-resolution counter and its frequency; false when none is available.
 bool ClockQueryCounter(int64_t* ticks);
 bool ClockQueryFrequency(int64_t* ticksPerSecond);

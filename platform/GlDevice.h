@@ -4,7 +4,10 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -66,40 +69,44 @@ struct GlStateCache {
   float depthRange[2] = {-1, -1};
 };
 
-// The uniform values last uploaded, grouped by what makes them change.
+// What a draw asks of the fixed-function shader. The switches come first: each set of them is
+// compiled into a program of its own, with the switches as constants, so the compiler drops every
+// path the draw does not take (a software rasteriser pays for every instruction it keeps). The values
+// after them are uniforms of that program.
 struct ShaderScalars {
+  // Switches.
   int preTransformed, blendWeights, indexedBlend, vertexFlags, lighting, normalize, localViewer,
       specularEnable, colorVertex;
   int materialSource[4];
+  int lightCount;
   int fogMode;
-  float fogParams[3];
   int texCoordIndex[2];
   int hasTexture[2];
   int colourStage[2][4];
   int alphaStage[2][4];
-  float textureFactor[4];
   int specularAdd;
   int alphaFunc;
-  float alphaRef;
   int fogEnable;
+  // Values.
+  float fogParams[3];
+  float textureFactor[4];
+  float alphaRef;
   float fogColour[3];
-  int modulateOnly;  // picks the program; not a uniform
   float globalAmbient[3];
   float viewportGl[4];
   float targetHeight;
   bool operator==(const ShaderScalars& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
+constexpr size_t kShaderSwitchBytes = offsetof(ShaderScalars, fogParams);
 
-// One linked build of the fixed-function shader with its uniform locations and the values last sent to it.
+// One linked build of the fixed-function shader for one set of switches, with its uniform locations
+// and the values last sent to it.
 struct GlProgram {
   GLuint id = 0;
   struct {
-    GLint world, view, proj, preTransformed, viewportGl, targetHeight, blendWeights, indexedBlend,
-        vertexFlags, lighting, normalize, localViewer, specularEnable, colorVertex, materialSource,
-        matDiffuse, matAmbient, matSpecular, matEmissive, matPower, globalAmbient, lightCount, lightDir,
-        lightDiffuse, lightSpecular, lightAmbient, fogMode, fogParams, texCoordIndex, texture0, texture1,
-        hasTexture, colourStage, alphaStage, textureFactor, specularAdd, alphaFunc, alphaRef, fogEnable,
-        fogColour;
+    GLint world, view, proj, viewportGl, targetHeight, matDiffuse, matAmbient, matSpecular, matEmissive,
+        matPower, globalAmbient, lightDir, lightDiffuse, lightSpecular, lightAmbient, fogParams, texture0,
+        texture1, textureFactor, alphaRef, fogColour;
   } loc = {};
   ShaderScalars scalars;
   bool scalarsValid = false;
@@ -126,6 +133,7 @@ struct RenderDevice::Impl {
   GammaRamp gamma;
   VertexBuffer* stream = nullptr;
   uint32_t streamStride = 0;
+  IndexBuffer* indices = nullptr;
   bool inScene = false;
   bool needsReset = false;
   StateBlock::Data* recording = nullptr;
@@ -134,6 +142,7 @@ struct RenderDevice::Impl {
   // Live objects, so they can be told when the device goes.
   std::vector<Texture*> textures;
   std::vector<VertexBuffer*> buffers;
+  std::vector<IndexBuffer*> indexBuffers;
   std::vector<StateBlock::Data*> blocks;
 
   // Pending merged draw.
@@ -141,8 +150,10 @@ struct RenderDevice::Impl {
     bool active = false;
     DrawState state;
     GLenum mode = GL_TRIANGLES;
-    VertexBuffer* buffer = nullptr;  // draw from a vertex buffer (non-indexed range)
+    VertexBuffer* buffer = nullptr;      // draw from a vertex buffer (non-indexed range)
+    IndexBuffer* indexBuffer = nullptr;  // with buffer: an indexed draw of count indices from first
     uint32_t first = 0, count = 0;
+    uint32_t minIndex = 0, maxIndex = 0;  // the vertices an indexed draw names
     uint32_t stride = 0;
     std::vector<uint8_t> vertices;  // caller-memory draws, copied
     uint32_t vertexCount = 0;
@@ -155,9 +166,10 @@ struct RenderDevice::Impl {
   // GL objects.
   GLuint presentProgram = 0, emptyVao = 0;
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
-  GLuint presentFbo = 0, presentColour = 0;
+  GLuint presentFbo = 0, presentColour = 0;  // only for a ramp on a window of another size
   GLuint rampTexture = 0;
   bool rampDirty = true;
+  bool rampIdentity = true;  // the ramp as last sent changes no value
   GLuint samplers[kMaxTextureStages] = {};
   uint32_t samplerState[kMaxTextureStages][6];  // addressU, addressV, mag, min, mip, anisotropy as last sent
   GLuint streamVbo = 0, streamIbo = 0;
@@ -167,11 +179,9 @@ struct RenderDevice::Impl {
   bool presentedValid = false;
 
   GlStateCache gl;
-  // Two builds of the one fixed-function shader: the general one, and the same source with only the
-  // texture x diffuse path compiled in, which the software rasteriser runs several times faster.
-  static constexpr int kGeneralProgram = 0;
-  static constexpr int kModulateProgram = 1;
-  GlProgram programs[2];
+  // The builds of the fixed-function shader made so far, by their switches, and the last one used.
+  std::unordered_map<std::string, std::unique_ptr<GlProgram>> programs;
+  GlProgram* lastProgram = nullptr;
 
   Stats stats, lastStats;
 };

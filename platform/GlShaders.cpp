@@ -3,7 +3,9 @@
 // Numbers in the shaders are the device's own enum values (RenderDevice.h): texture operations
 // TOP_*, arguments TA_*, comparisons CMP_*, fog modes FOG_*, material sources MCS_*.
 
-const char* const kFixedFunctionVertexShader = R"GLSL(#version 330 core
+// Both shaders are compiled behind a version line and the switches of one build as constants
+// (FixedFunctionSwitchSource); the names of the switches are the ones the comments give.
+const char* const kFixedFunctionVertexShader = R"GLSL(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aWeights;
 layout(location = 2) in vec4 aIndices;
@@ -18,32 +20,23 @@ layout(location = 9) in vec2 aTex3;
 uniform mat4 uWorld[32];
 uniform mat4 uView;
 uniform mat4 uProj;
-uniform int uPreTransformed;   // XYZRHW vertices: screen pixels
+// Switches: uPreTransformed (XYZRHW vertices: screen pixels), uBlendWeights (number of blend weights
+// in use, 0 = no blending), uIndexedBlend, uVertexFlags (1 normal, 2 diffuse, 4 specular), uLighting,
+// uNormalize, uLocalViewer, uSpecularEnable, uColorVertex, uMaterialSource (diffuse, ambient, specular,
+// emissive), uLightCount, uFogMode (0 none), uTexCoordIndex.
 uniform vec4 uViewportGl;      // x, y (GL, from the bottom), width, height of the viewport
 uniform float uTargetHeight;   // render-target height in pixels
-uniform int uBlendWeights;     // number of blend weights in use (0 = no blending)
-uniform int uIndexedBlend;
-uniform int uVertexFlags;      // 1 normal, 2 diffuse, 4 specular
-uniform int uLighting;
-uniform int uNormalize;
-uniform int uLocalViewer;
-uniform int uSpecularEnable;
-uniform int uColorVertex;
-uniform ivec4 uMaterialSource;  // diffuse, ambient, specular, emissive
 uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatSpecular;
 uniform vec4 uMatEmissive;
 uniform float uMatPower;
 uniform vec3 uGlobalAmbient;
-uniform int uLightCount;
 uniform vec3 uLightDir[8];      // towards the light, view space, normalised
 uniform vec3 uLightDiffuse[8];
 uniform vec3 uLightSpecular[8];
 uniform vec3 uLightAmbient[8];
-uniform int uFogMode;           // 0 none
 uniform vec3 uFogParams;        // start, end, density
-uniform ivec2 uTexCoordIndex;
 
 out vec4 vDiffuse;
 out vec4 vSpecular;
@@ -150,7 +143,6 @@ void main() {
 }
 )GLSL";
 
-// The version line and the build switches go in front when it is compiled.
 const char* const kFixedFunctionFragmentShader = R"GLSL(
 in vec4 vDiffuse;
 in vec4 vSpecular;
@@ -159,14 +151,10 @@ in float vFog;
 
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
-uniform ivec2 uHasTexture;
-uniform ivec4 uColorStage[2];   // op, arg1, arg2, unused
-uniform ivec4 uAlphaStage[2];   // op, arg1, arg2, unused
+// Switches: uHasTexture, uColorStage and uAlphaStage (op, arg1, arg2, unused of each stage),
+// uSpecularAdd, uAlphaFunc (CMP_*; 8, always, is no test), uFogEnable.
 uniform vec4 uTextureFactor;
-uniform int uSpecularAdd;
-uniform int uAlphaFunc;         // CMP_*; 8 (always) = no test
 uniform float uAlphaRef;        // 0..255
-uniform int uFogEnable;
 uniform vec3 uFogColour;
 
 out vec4 fragColour;
@@ -212,15 +200,6 @@ bool Compare(int func, float a, float ref) {
   return true;
 }
 
-#ifdef KV_MODULATE_ONLY
-// One stage with colour and alpha = texture x diffuse and nothing after it: the sprites' and glyphs' set-up.
-void main() {
-  vec4 current = vDiffuse;
-  if (uHasTexture.x != 0) current *= texture(uTexture0, vTex[0]);
-  if (uAlphaFunc != 8 && !Compare(uAlphaFunc, floor(current.a * 255.0 + 0.5), uAlphaRef)) discard;
-  fragColour = current;
-}
-#else
 void main() {
   vec4 current = vDiffuse;
   for (int s = 0; s < 2; ++s) {
@@ -246,7 +225,6 @@ void main() {
   if (uFogEnable != 0) current.rgb = mix(uFogColour, current.rgb, vFog);
   fragColour = current;
 }
-#endif
 )GLSL";
 
 const char* const kPresentVertexShader = R"GLSL(#version 330 core

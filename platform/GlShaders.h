@@ -15,6 +15,7 @@ enum GlAttribute : unsigned {
 };
 constexpr unsigned kMaxTexCoordSets = 4;
 
+// The two halves of the fixed-function shader, without their version line and switches.
 extern const char* const kFixedFunctionVertexShader;
 extern const char* const kFixedFunctionFragmentShader;
 extern const char* const kPresentVertexShader;

@@ -217,6 +217,7 @@ void RenderDevice::ResetStates() {
       Viewport{0, 0, static_cast<int>(pp_.backBufferWidth), static_cast<int>(pp_.backBufferHeight), 0, 1};
   d.stream = nullptr;
   d.streamStride = 0;
+  d.indices = nullptr;
   ++d.cur.transformGen;
   ++d.cur.lightGen;
   ++d.cur.materialGen;
@@ -700,6 +701,8 @@ HRESULT RenderDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_
   if (!vb->shadow_) return E_OUTOFMEMORY;
   HRESULT hr = CreateGlBuffer(vb.get());
   if (Failed(hr)) return hr;
+  // A static buffer's vertices live on the device only; a lock brings a copy back for its duration.
+  if (!vb->IsDynamic()) vb->shadow_.reset();
   impl_->buffers.push_back(vb.get());
   *out = std::move(vb);
   return S_OK;
@@ -715,7 +718,14 @@ HRESULT VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t
   if (offset >= size_ || size > size_ - offset) return DEVERR_INVALIDCALL;
   if (!device_) return DEVERR_DEVICELOST;
   device_->PrepareBufferWrite(this);
-  if (flags & LOCK_DISCARD) std::memset(shadow_.get(), 0, size_);
+  if (!shadow_) {
+    shadow_.reset(new (std::nothrow) uint8_t[size_]());
+    if (!shadow_) return E_OUTOFMEMORY;
+    // Without a discard the buffer keeps the vertices it holds wherever the caller writes none.
+    if (!(flags & LOCK_DISCARD)) device_->DownloadBuffer(this);
+  } else if (flags & LOCK_DISCARD) {
+    std::memset(shadow_.get(), 0, size_);
+  }
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -727,7 +737,9 @@ HRESULT VertexBuffer::Unlock() {
   if (!locked_) return DEVERR_INVALIDCALL;
   locked_ = false;
   if (!device_) return DEVERR_DEVICELOST;
-  return device_->UploadBuffer(this, lockOffset_, lockSize_);
+  HRESULT hr = device_->UploadBuffer(this, lockOffset_, lockSize_);
+  if (!IsDynamic()) shadow_.reset();
+  return hr;
 }
 
 HRESULT VertexBuffer::Fill(uint32_t offset, const void* data, uint32_t size, uint32_t flags) {
@@ -745,6 +757,46 @@ HRESULT RenderDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uin
   impl_->stream = buffer;
   impl_->streamStride = stride;
   return S_OK;
+}
+
+HRESULT RenderDevice::CreateIndexBuffer(uint32_t count, std::unique_ptr<IndexBuffer>* out) {
+  if (!out) return E_INVALIDARG;
+  out->reset();
+  if (count == 0 || count > (1u << 28)) return DEVERR_INVALIDCALL;
+  std::unique_ptr<IndexBuffer> ib(new IndexBuffer);
+  ib->device_ = this;
+  ib->count_ = count;
+  HRESULT hr = CreateGlIndexBuffer(ib.get());
+  if (Failed(hr)) return hr;
+  impl_->indexBuffers.push_back(ib.get());
+  *out = std::move(ib);
+  return S_OK;
+}
+
+IndexBuffer::~IndexBuffer() {
+  if (device_) device_->ForgetIndexBuffer(this);
+}
+
+HRESULT IndexBuffer::Fill(uint32_t first, const uint32_t* indices, uint32_t count) {
+  if (!indices || count == 0 || first >= count_ || count > count_ - first) return DEVERR_INVALIDCALL;
+  if (!device_) return DEVERR_DEVICELOST;
+  return device_->UploadIndices(this, first, indices, count);
+}
+
+HRESULT RenderDevice::SetIndices(IndexBuffer* buffer) {
+  if (buffer && buffer->device_ != this) return DEVERR_INVALIDCALL;
+  impl_->indices = buffer;
+  return S_OK;
+}
+
+void RenderDevice::ForgetIndexBuffer(IndexBuffer* buffer) {
+  Impl& d = *impl_;
+  if (d.pending.active && d.pending.indexBuffer == buffer) FlushDraws();
+  if (d.indices == buffer) d.indices = nullptr;
+  DeleteGlIndexBuffer(buffer);
+  d.indexBuffers.erase(std::remove(d.indexBuffers.begin(), d.indexBuffers.end(), buffer),
+                       d.indexBuffers.end());
+  buffer->device_ = nullptr;
 }
 
 RenderDevice::Stats RenderDevice::GetLastFrameStats() const {
@@ -799,6 +851,11 @@ RenderDevice::~RenderDevice() {
     b->device_ = nullptr;
   }
   d.buffers.clear();
+  for (IndexBuffer* b : d.indexBuffers) {
+    DeleteGlIndexBuffer(b);
+    b->device_ = nullptr;
+  }
+  d.indexBuffers.clear();
   for (StateBlock::Data* b : d.blocks) b->device = nullptr;
   d.blocks.clear();
   d.recordingBlock.reset();

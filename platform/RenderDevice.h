@@ -352,9 +352,28 @@ class VertexBuffer {
   uint32_t size_ = 0;
   uint32_t usage_ = 0;
   uint32_t fvf_ = 0;
-  std::unique_ptr<uint8_t[]> shadow_;  // the CPU copy that Lock hands out
+  std::unique_ptr<uint8_t[]> shadow_;  // the CPU copy that Lock hands out (static buffers: while locked)
   uint32_t lockOffset_ = 0, lockSize_ = 0;
   bool locked_ = false;
+};
+
+// An index buffer of 32-bit vertex numbers, static: filled once (or seldom) and drawn many times.
+class IndexBuffer {
+ public:
+  ~IndexBuffer();
+  IndexBuffer(const IndexBuffer&) = delete;
+  IndexBuffer& operator=(const IndexBuffer&) = delete;
+
+  uint32_t Count() const { return count_; }  // indices
+  // Writes count indices from index first on.
+  [[nodiscard]] HRESULT Fill(uint32_t first, const uint32_t* indices, uint32_t count);
+
+ private:
+  friend class RenderDevice;
+  IndexBuffer() = default;
+  RenderDevice* device_ = nullptr;
+  uint32_t glName_ = 0;
+  uint32_t count_ = 0;
 };
 
 // A recorded set of device states (render states, texture-stage states, textures, vertex format,
@@ -400,7 +419,8 @@ class RenderDevice {
   [[nodiscard]] HRESULT Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
   [[nodiscard]] HRESULT BeginScene();
   [[nodiscard]] HRESULT EndScene();
-  // Shows the back buffer through the gamma ramp.
+  // Shows the back buffer through the gamma ramp: one copy into the window (one pass when the ramp is not
+  // the identity).
   [[nodiscard]] HRESULT Present();
 
   // States.
@@ -444,11 +464,18 @@ class RenderDevice {
   [[nodiscard]] HRESULT CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
                                            std::unique_ptr<VertexBuffer>* out);
   HRESULT SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride);
+  [[nodiscard]] HRESULT CreateIndexBuffer(uint32_t count, std::unique_ptr<IndexBuffer>* out);
+  HRESULT SetIndices(IndexBuffer* buffer);
 
   // Drawing. primitiveCount counts triangles (lines, points) of the given type.
   [[nodiscard]] HRESULT DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
   [[nodiscard]] HRESULT DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                         uint32_t stride);
+  // Indexed draw of a triangle list from the stream source through the index buffer set by SetIndices:
+  // indices startIndex .. startIndex + 3 x primitiveCount - 1, each naming a vertex of
+  // minIndex .. minIndex + numVertices - 1.
+  [[nodiscard]] HRESULT DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                             uint32_t startIndex, uint32_t primitiveCount);
   // Indexed draw from caller memory with 16-bit indices; vertices minIndex .. minIndex + numVertices - 1 are
   // used.
   [[nodiscard]] HRESULT DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
@@ -458,7 +485,8 @@ class RenderDevice {
   // Read-back and screenshots.
   // The back buffer as drawn so far (before gamma), rows top-down.
   [[nodiscard]] HRESULT ReadBackBuffer(Image* out);
-  // The frame last presented, after the gamma ramp.
+  // The frame last presented, after the gamma ramp, until the next frame clears or draws into the back
+  // buffer.
   [[nodiscard]] HRESULT ReadPresentedFrame(Image* out);
   // Writes the frame last presented (after gamma) as a PNG file.
   [[nodiscard]] HRESULT SaveScreenshot(const char* path);
@@ -476,11 +504,13 @@ class RenderDevice {
  private:
   friend class Texture;
   friend class VertexBuffer;
+  friend class IndexBuffer;
   friend class StateBlock;
   RenderDevice();
   void ResetStates();
   void ForgetTexture(Texture* texture);
   void ForgetVertexBuffer(VertexBuffer* buffer);
+  void ForgetIndexBuffer(IndexBuffer* buffer);
   void FlushDraws();
   HRESULT CreateGl();
   void DestroyGl();
@@ -491,11 +521,15 @@ class RenderDevice {
   void DeleteGlTexture(Texture* texture);
   HRESULT CreateGlBuffer(VertexBuffer* buffer);
   void PrepareBufferWrite(VertexBuffer* buffer);
+  void DownloadBuffer(VertexBuffer* buffer);
   HRESULT UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size);
   void DeleteGlBuffer(VertexBuffer* buffer);
+  HRESULT CreateGlIndexBuffer(IndexBuffer* buffer);
+  HRESULT UploadIndices(IndexBuffer* buffer, uint32_t first, const uint32_t* indices, uint32_t count);
+  void DeleteGlIndexBuffer(IndexBuffer* buffer);
   HRESULT QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
                     const uint32_t* indices, uint32_t indexCount);
-  void ApplyState(const DrawState& state);
+  bool ApplyState(const DrawState& state);
   uint32_t BindVertexLayout(uint32_t glBuffer, uint32_t fvf, uint32_t stride);
   HRESULT ReadFramebuffer(uint32_t framebuffer, Image* out);
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
@@ -254,58 +257,6 @@ HRESULT RenderDevice::CreateGl() {
   if (d.hasAnisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &d.maxAnisotropy);
   SDL_GL_SetSwapInterval(pp_.waitForRetrace ? 1 : 0);
 
-  for (int i = 0; i < 2; ++i) {
-    GlProgram& P = d.programs[i];
-    std::string fs = std::string("#version 330 core\n") +
-                     (i == Impl::kModulateProgram ? "#define KV_MODULATE_ONLY 1\n" : "") +
-                     kFixedFunctionFragmentShader;
-    P.id = Link(kFixedFunctionVertexShader, fs.c_str());
-    if (!P.id) return E_FAIL;
-    auto U = [&](const char* name) { return glGetUniformLocation(P.id, name); };
-    P.loc.world = U("uWorld");
-    P.loc.view = U("uView");
-    P.loc.proj = U("uProj");
-    P.loc.preTransformed = U("uPreTransformed");
-    P.loc.viewportGl = U("uViewportGl");
-    P.loc.targetHeight = U("uTargetHeight");
-    P.loc.blendWeights = U("uBlendWeights");
-    P.loc.indexedBlend = U("uIndexedBlend");
-    P.loc.vertexFlags = U("uVertexFlags");
-    P.loc.lighting = U("uLighting");
-    P.loc.normalize = U("uNormalize");
-    P.loc.localViewer = U("uLocalViewer");
-    P.loc.specularEnable = U("uSpecularEnable");
-    P.loc.colorVertex = U("uColorVertex");
-    P.loc.materialSource = U("uMaterialSource");
-    P.loc.matDiffuse = U("uMatDiffuse");
-    P.loc.matAmbient = U("uMatAmbient");
-    P.loc.matSpecular = U("uMatSpecular");
-    P.loc.matEmissive = U("uMatEmissive");
-    P.loc.matPower = U("uMatPower");
-    P.loc.globalAmbient = U("uGlobalAmbient");
-    P.loc.lightCount = U("uLightCount");
-    P.loc.lightDir = U("uLightDir");
-    P.loc.lightDiffuse = U("uLightDiffuse");
-    P.loc.lightSpecular = U("uLightSpecular");
-    P.loc.lightAmbient = U("uLightAmbient");
-    P.loc.fogMode = U("uFogMode");
-    P.loc.fogParams = U("uFogParams");
-    P.loc.texCoordIndex = U("uTexCoordIndex");
-    P.loc.texture0 = U("uTexture0");
-    P.loc.texture1 = U("uTexture1");
-    P.loc.hasTexture = U("uHasTexture");
-    P.loc.colourStage = U("uColorStage");
-    P.loc.alphaStage = U("uAlphaStage");
-    P.loc.textureFactor = U("uTextureFactor");
-    P.loc.specularAdd = U("uSpecularAdd");
-    P.loc.alphaFunc = U("uAlphaFunc");
-    P.loc.alphaRef = U("uAlphaRef");
-    P.loc.fogEnable = U("uFogEnable");
-    P.loc.fogColour = U("uFogColour");
-    glUseProgram(P.id);
-    glUniform1i(P.loc.texture0, 0);
-    glUniform1i(P.loc.texture1, 1);
-  }
   d.presentProgram = Link(kPresentVertexShader, kPresentFragmentShader);
   if (!d.presentProgram) return E_FAIL;
   glUseProgram(d.presentProgram);
@@ -360,8 +311,11 @@ HRESULT RenderDevice::CreateTargets() {
     glDeleteFramebuffers(1, &d.sceneFbo);
     glDeleteTextures(1, &d.sceneColour);
     glDeleteRenderbuffers(1, &d.sceneDepth);
+  }
+  if (d.presentFbo) {
     glDeleteFramebuffers(1, &d.presentFbo);
     glDeleteTextures(1, &d.presentColour);
+    d.presentFbo = d.presentColour = 0;
   }
   d.gl = GlStateCache{};
   d.fboWidth = pp_.backBufferWidth;
@@ -377,7 +331,6 @@ HRESULT RenderDevice::CreateTargets() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   };
   colourTexture(&d.sceneColour);
-  colourTexture(&d.presentColour);
   glGenRenderbuffers(1, &d.sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
@@ -386,18 +339,12 @@ HRESULT RenderDevice::CreateTargets() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.sceneColour, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glGenFramebuffers(1, &d.presentFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
-  ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!ok) {
     PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
     return DEVERR_OUTOFVIDEOMEMORY;
   }
   // Start black, as a fresh back buffer shows.
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   d.gl.framebuffer = d.sceneFbo;
@@ -417,11 +364,13 @@ void RenderDevice::DestroyGl() {
   glDeleteSamplers(kMaxTextureStages, d.samplers);
   glDeleteTextures(1, &d.rampTexture);
   glDeleteFramebuffers(1, &d.sceneFbo);
-  glDeleteFramebuffers(1, &d.presentFbo);
+  if (d.presentFbo) glDeleteFramebuffers(1, &d.presentFbo);
   glDeleteTextures(1, &d.sceneColour);
-  glDeleteTextures(1, &d.presentColour);
+  if (d.presentColour) glDeleteTextures(1, &d.presentColour);
   glDeleteRenderbuffers(1, &d.sceneDepth);
-  for (GlProgram& P : d.programs) glDeleteProgram(P.id);
+  for (auto& kv : d.programs) glDeleteProgram(kv.second->id);
+  d.programs.clear();
+  d.lastProgram = nullptr;
   glDeleteProgram(d.presentProgram);
   SDL_GL_DeleteContext(d.glContext);
   d.glContext = nullptr;
@@ -545,6 +494,11 @@ void RenderDevice::PrepareBufferWrite(VertexBuffer* buffer) {
   if (impl_->pending.active && impl_->pending.buffer == buffer) FlushDraws();
 }
 
+void RenderDevice::DownloadBuffer(VertexBuffer* buffer) {
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
+  glGetBufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer->size_, buffer->shadow_.get());
+}
+
 HRESULT RenderDevice::UploadBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size) {
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
   if (buffer->IsDynamic() && offset == 0 && size == buffer->size_) {
@@ -569,6 +523,34 @@ void RenderDevice::DeleteGlBuffer(VertexBuffer* buffer) {
     }
   }
   if (d.glContext) glDeleteBuffers(1, &buffer->glName_);
+  buffer->glName_ = 0;
+}
+
+HRESULT RenderDevice::CreateGlIndexBuffer(IndexBuffer* buffer) {
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  if (!name) return DEVERR_OUTOFVIDEOMEMORY;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+  glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(buffer->count_) * 4, nullptr, GL_STATIC_DRAW);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    glDeleteBuffers(1, &name);
+    return DEVERR_OUTOFVIDEOMEMORY;
+  }
+  buffer->glName_ = name;
+  return S_OK;
+}
+
+HRESULT RenderDevice::UploadIndices(IndexBuffer* buffer, uint32_t first, const uint32_t* indices,
+                                    uint32_t count) {
+  if (impl_->pending.active && impl_->pending.indexBuffer == buffer) FlushDraws();
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(first) * 4, GLsizeiptr(count) * 4, indices);
+  return S_OK;
+}
+
+void RenderDevice::DeleteGlIndexBuffer(IndexBuffer* buffer) {
+  if (!buffer->glName_) return;
+  if (impl_->glContext) glDeleteBuffers(1, &buffer->glName_);
   buffer->glName_ = 0;
 }
 
@@ -838,8 +820,7 @@ void VertexScalars(const DrawState& s, ShaderScalars& v) {
   v.fogColour[2] = fc.b;
 }
 
-// Pixel side of the shader scalars: the texture stages, the texture factor, specular and alpha test,
-// and whether the cheaper program does (needs the fog switch set first).
+// Pixel side of the shader scalars: the texture stages, the texture factor, specular and alpha test.
 void StageScalars(const DrawState& s, ShaderScalars& v) {
   const uint32_t* rs = s.rs;
   for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
@@ -862,17 +843,6 @@ void StageScalars(const DrawState& s, ShaderScalars& v) {
   v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
   v.alphaFunc = rs[RS_ALPHATESTENABLE] ? static_cast<int>(rs[RS_ALPHAFUNC]) : static_cast<int>(CMP_ALWAYS);
   v.alphaRef = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
-  // Texture x diffuse (or diffuse x texture) for colour and alpha, stage 1 off, nothing added afterwards.
-  const uint32_t* t0 = s.tss[0];
-  auto texTimesDiffuse = [](uint32_t op, uint32_t a1, uint32_t a2) {
-    return op == TOP_MODULATE && ((a1 == TA_TEXTURE && (a2 == TA_DIFFUSE || a2 == TA_CURRENT)) ||
-                                  (a2 == TA_TEXTURE && (a1 == TA_DIFFUSE || a1 == TA_CURRENT)));
-  };
-  v.modulateOnly = texTimesDiffuse(t0[TSS_COLOROP], t0[TSS_COLORARG1], t0[TSS_COLORARG2]) &&
-                           texTimesDiffuse(t0[TSS_ALPHAOP], t0[TSS_ALPHAARG1], t0[TSS_ALPHAARG2]) &&
-                           s.tss[1][TSS_COLOROP] == TOP_DISABLE && !v.specularAdd && !v.fogEnable
-                       ? 1
-                       : 0;
 }
 
 // Every shader scalar the draw state and the device's ambient light, viewport and target give.
@@ -891,21 +861,122 @@ ShaderScalars ShaderScalarsFor(const DeviceGl& d, const DrawState& s, int glY) {
   v.viewportGl[2] = static_cast<float>(vp.width);
   v.viewportGl[3] = static_cast<float>(vp.height);
   v.targetHeight = static_cast<float>(d.fboHeight);
+  if (v.lighting) {
+    for (uint32_t i = 0; i < kMaxLights; ++i)
+      if (d.lightEnabled[i] && d.lights[i].type == LightType::Directional) ++v.lightCount;
+  } else {
+    // Switches that only lit vertices read: one build serves every unlit draw.
+    v.normalize = v.localViewer = v.specularEnable = v.colorVertex = 0;
+    std::fill(std::begin(v.materialSource), std::end(v.materialSource), 0);
+    std::fill(std::begin(v.globalAmbient), std::end(v.globalAmbient), 0.0f);
+  }
+  if (v.blendWeights == 0) v.indexedBlend = 0;
+  if (!v.fogEnable) std::fill(std::begin(v.fogParams), std::end(v.fogParams), 0.0f);
+  // The stages after the first disabled one are never reached.
+  bool reached = true;
+  for (uint32_t st = 0; st < kMaxTextureStages; ++st) {
+    reached = reached && v.colourStage[st][0] != static_cast<int>(TOP_DISABLE);
+    if (!reached) {
+      std::fill(std::begin(v.colourStage[st]), std::end(v.colourStage[st]), 0);
+      std::fill(std::begin(v.alphaStage[st]), std::end(v.alphaStage[st]), 0);
+      v.colourStage[st][0] = static_cast<int>(TOP_DISABLE);
+      v.hasTexture[st] = 0;
+      v.texCoordIndex[st] = 0;
+    } else if (v.alphaStage[st][0] == static_cast<int>(TOP_DISABLE)) {
+      v.alphaStage[st][1] = v.alphaStage[st][2] = 0;
+    }
+  }
+  if (v.alphaFunc == static_cast<int>(CMP_ALWAYS)) v.alphaRef = 0.0f;
+  if (v.preTransformed) v.blendWeights = v.indexedBlend = 0;
   return v;
 }
 
-// The program the scalars pick, made current.
-GlProgram& UseProgram(DeviceGl& d, const ShaderScalars& v, uint32_t& calls) {
-  GlProgram& P = d.programs[v.modulateOnly ? DeviceGl::kModulateProgram : DeviceGl::kGeneralProgram];
-  if (d.gl.program != P.id) {
-    glUseProgram(P.id);
-    d.gl.program = P.id;
+// The GLSL constants of a build's switches, behind the version line.
+std::string SwitchSource(const ShaderScalars& v) {
+  char text[2048];
+  auto ivec4 = [](const int* c) {
+    return "ivec4(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
+           ", " + std::to_string(c[3]) + ")";
+  };
+  std::snprintf(
+      text, sizeof text,
+      "#version 330 core\n"
+      "const int uPreTransformed = %d;\nconst int uBlendWeights = %d;\nconst int uIndexedBlend = %d;\n"
+      "const int uVertexFlags = %d;\nconst int uLighting = %d;\nconst int uNormalize = %d;\n"
+      "const int uLocalViewer = %d;\nconst int uSpecularEnable = %d;\nconst int uColorVertex = %d;\n"
+      "const ivec4 uMaterialSource = %s;\nconst int uLightCount = %d;\nconst int uFogMode = %d;\n"
+      "const ivec2 uTexCoordIndex = ivec2(%d, %d);\nconst ivec2 uHasTexture = ivec2(%d, %d);\n"
+      "const ivec4 uColorStage[2] = ivec4[2](%s, %s);\nconst ivec4 uAlphaStage[2] = ivec4[2](%s, %s);\n"
+      "const int uSpecularAdd = %d;\nconst int uAlphaFunc = %d;\nconst int uFogEnable = %d;\n",
+      v.preTransformed, v.blendWeights, v.indexedBlend, v.vertexFlags, v.lighting, v.normalize, v.localViewer,
+      v.specularEnable, v.colorVertex, ivec4(v.materialSource).c_str(), v.lightCount, v.fogMode,
+      v.texCoordIndex[0], v.texCoordIndex[1], v.hasTexture[0], v.hasTexture[1],
+      ivec4(v.colourStage[0]).c_str(), ivec4(v.colourStage[1]).c_str(), ivec4(v.alphaStage[0]).c_str(),
+      ivec4(v.alphaStage[1]).c_str(), v.specularAdd, v.alphaFunc, v.fogEnable);
+  return text;
+}
+
+// A new build of the fixed-function shader for the switches of v, with its uniform locations; null
+// when it does not compile (the log says why).
+std::unique_ptr<GlProgram> BuildProgram(const ShaderScalars& v) {
+  const std::string head = SwitchSource(v);
+  const std::string vs = head + kFixedFunctionVertexShader, fs = head + kFixedFunctionFragmentShader;
+  auto P = std::make_unique<GlProgram>();
+  P->id = Link(vs.c_str(), fs.c_str());
+  if (!P->id) return nullptr;
+  auto U = [&](const char* name) { return glGetUniformLocation(P->id, name); };
+  P->loc.world = U("uWorld");
+  P->loc.view = U("uView");
+  P->loc.proj = U("uProj");
+  P->loc.viewportGl = U("uViewportGl");
+  P->loc.targetHeight = U("uTargetHeight");
+  P->loc.matDiffuse = U("uMatDiffuse");
+  P->loc.matAmbient = U("uMatAmbient");
+  P->loc.matSpecular = U("uMatSpecular");
+  P->loc.matEmissive = U("uMatEmissive");
+  P->loc.matPower = U("uMatPower");
+  P->loc.globalAmbient = U("uGlobalAmbient");
+  P->loc.lightDir = U("uLightDir");
+  P->loc.lightDiffuse = U("uLightDiffuse");
+  P->loc.lightSpecular = U("uLightSpecular");
+  P->loc.lightAmbient = U("uLightAmbient");
+  P->loc.fogParams = U("uFogParams");
+  P->loc.texture0 = U("uTexture0");
+  P->loc.texture1 = U("uTexture1");
+  P->loc.textureFactor = U("uTextureFactor");
+  P->loc.alphaRef = U("uAlphaRef");
+  P->loc.fogColour = U("uFogColour");
+  glUseProgram(P->id);
+  glUniform1i(P->loc.texture0, 0);
+  glUniform1i(P->loc.texture1, 1);
+  return P;
+}
+
+// The build for the switches of v, made on first use and made current; null when it cannot be built.
+GlProgram* UseProgram(DeviceGl& d, const ShaderScalars& v, uint32_t& calls) {
+  GlProgram* P = d.lastProgram;
+  if (!P || !P->scalarsValid || std::memcmp(&P->scalars, &v, kShaderSwitchBytes) != 0) {
+    const std::string key(reinterpret_cast<const char*>(&v), kShaderSwitchBytes);
+    auto it = d.programs.find(key);
+    if (it == d.programs.end()) {
+      std::unique_ptr<GlProgram> made = BuildProgram(v);
+      d.gl.program = made ? made->id : 0;
+      it = d.programs.emplace(key, std::move(made)).first;
+    }
+    P = it->second.get();
+    if (!P) return nullptr;
+    d.lastProgram = P;
+  }
+  if (d.gl.program != P->id) {
+    glUseProgram(P->id);
+    d.gl.program = P->id;
     ++calls;
   }
   return P;
 }
 
-// The uniforms of v that differ from what P last received (all of them the first time).
+// The uniforms of v that differ from what P last received (all of them the first time); the switches
+// are P's own constants.
 void SendScalars(GlProgram& P, const ShaderScalars& v, uint32_t& calls) {
   ShaderScalars& o = P.scalars;
   bool all = !P.scalarsValid;
@@ -914,27 +985,9 @@ void SendScalars(GlProgram& P, const ShaderScalars& v, uint32_t& calls) {
     call;                                                            \
     ++calls;                                                         \
   }
-  KV_SEND(preTransformed, glUniform1i(P.loc.preTransformed, v.preTransformed));
-  KV_SEND(blendWeights, glUniform1i(P.loc.blendWeights, v.blendWeights));
-  KV_SEND(indexedBlend, glUniform1i(P.loc.indexedBlend, v.indexedBlend));
-  KV_SEND(vertexFlags, glUniform1i(P.loc.vertexFlags, v.vertexFlags));
-  KV_SEND(lighting, glUniform1i(P.loc.lighting, v.lighting));
-  KV_SEND(normalize, glUniform1i(P.loc.normalize, v.normalize));
-  KV_SEND(localViewer, glUniform1i(P.loc.localViewer, v.localViewer));
-  KV_SEND(specularEnable, glUniform1i(P.loc.specularEnable, v.specularEnable));
-  KV_SEND(colorVertex, glUniform1i(P.loc.colorVertex, v.colorVertex));
-  KV_SEND(materialSource, glUniform4iv(P.loc.materialSource, 1, v.materialSource));
-  KV_SEND(fogMode, glUniform1i(P.loc.fogMode, v.fogMode));
   KV_SEND(fogParams, glUniform3fv(P.loc.fogParams, 1, v.fogParams));
-  KV_SEND(texCoordIndex, glUniform2iv(P.loc.texCoordIndex, 1, v.texCoordIndex));
-  KV_SEND(hasTexture, glUniform2iv(P.loc.hasTexture, 1, v.hasTexture));
-  KV_SEND(colourStage, glUniform4iv(P.loc.colourStage, 2, &v.colourStage[0][0]));
-  KV_SEND(alphaStage, glUniform4iv(P.loc.alphaStage, 2, &v.alphaStage[0][0]));
   KV_SEND(textureFactor, glUniform4fv(P.loc.textureFactor, 1, v.textureFactor));
-  KV_SEND(specularAdd, glUniform1i(P.loc.specularAdd, v.specularAdd));
-  KV_SEND(alphaFunc, glUniform1i(P.loc.alphaFunc, v.alphaFunc));
   KV_SEND(alphaRef, glUniform1f(P.loc.alphaRef, v.alphaRef));
-  KV_SEND(fogEnable, glUniform1i(P.loc.fogEnable, v.fogEnable));
   KV_SEND(fogColour, glUniform3fv(P.loc.fogColour, 1, v.fogColour));
   KV_SEND(globalAmbient, glUniform3fv(P.loc.globalAmbient, 1, v.globalAmbient));
   KV_SEND(viewportGl, glUniform4fv(P.loc.viewportGl, 1, v.viewportGl));
@@ -1002,14 +1055,13 @@ void SendLights(const DeviceGl& d, GlProgram& P, uint32_t lightGen, uint32_t& ca
     am[n][2] = l.ambient.b;
     ++n;
   }
-  glUniform1i(P.loc.lightCount, n);
   if (n > 0) {
     glUniform3fv(P.loc.lightDir, n, &dir[0][0]);
     glUniform3fv(P.loc.lightDiffuse, n, &dif[0][0]);
     glUniform3fv(P.loc.lightSpecular, n, &spe[0][0]);
     glUniform3fv(P.loc.lightAmbient, n, &am[0][0]);
   }
-  calls += 5;
+  calls += 4;
   P.uploadedLightGen = lightGen;
 }
 
@@ -1028,7 +1080,7 @@ void SendMaterial(const DeviceGl& d, GlProgram& P, uint32_t materialGen, uint32_
 
 }  // namespace
 
-void RenderDevice::ApplyState(const DrawState& s) {
+bool RenderDevice::ApplyState(const DrawState& s) {
   Impl& d = *impl_;
   uint32_t& calls = d.stats.glStateCalls;
   const Viewport& vp = d.viewport;
@@ -1043,12 +1095,14 @@ void RenderDevice::ApplyState(const DrawState& s) {
   ApplyTextures(d, s, textures, calls);
 
   const ShaderScalars v = ShaderScalarsFor(d, s, glY);
-  GlProgram& P = UseProgram(d, v, calls);
-  SendScalars(P, v, calls);
-  if (v.preTransformed) return;  // pre-transformed vertices need no matrices, lights or material
-  SendTransforms(d, P, s.transformGen, WorldMatrixCount(v), calls);
-  SendLights(d, P, s.lightGen, calls);
-  SendMaterial(d, P, s.materialGen, calls);
+  GlProgram* P = UseProgram(d, v, calls);
+  if (!P) return false;
+  SendScalars(*P, v, calls);
+  if (v.preTransformed) return true;  // pre-transformed vertices need no matrices, lights or material
+  SendTransforms(d, *P, s.transformGen, WorldMatrixCount(v), calls);
+  SendLights(d, *P, s.lightGen, calls);
+  SendMaterial(d, *P, s.materialGen, calls);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1068,6 +1122,7 @@ HRESULT RenderDevice::QueueDraw(uint32_t mode, const uint8_t* vertices, uint32_t
     p.state = d.cur;
     p.mode = mode;
     p.buffer = nullptr;
+    p.indexBuffer = nullptr;
     p.stride = stride;
     p.vertices.clear();
     p.indices.clear();
@@ -1166,9 +1221,41 @@ HRESULT RenderDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, ui
   p.state = d.cur;
   p.mode = mode;
   p.buffer = vb;
+  p.indexBuffer = nullptr;
   p.stride = stride;
   p.first = startVertex;
   p.count = n;
+  return S_OK;
+}
+
+HRESULT RenderDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                           uint32_t startIndex, uint32_t primitiveCount) {
+  Impl& d = *impl_;
+  ++d.stats.drawCalls;
+  VertexBuffer* vb = d.stream;
+  IndexBuffer* ib = d.indices;
+  const uint32_t stride = d.streamStride;
+  const uint32_t size = FvfVertexSize(d.cur.fvf);
+  if (type != PT_TRIANGLELIST || !vb || !ib || primitiveCount == 0 || numVertices == 0 || size == 0 ||
+      stride < size || !d.glContext || vb->locked_) {
+    return DEVERR_INVALIDCALL;
+  }
+  const uint64_t count = uint64_t(primitiveCount) * 3;
+  if (uint64_t(startIndex) + count > ib->count_ || (uint64_t(minIndex) + numVertices) * stride > vb->size_)
+    return DEVERR_INVALIDCALL;
+  FlushDraws();
+  Impl::Pending& p = d.pending;
+  p.active = true;
+  p.mergeable = false;
+  p.state = d.cur;
+  p.mode = GL_TRIANGLES;
+  p.buffer = vb;
+  p.indexBuffer = ib;
+  p.stride = stride;
+  p.first = startIndex;
+  p.count = static_cast<uint32_t>(count);
+  p.minIndex = minIndex;
+  p.maxIndex = minIndex + numVertices - 1;
   return S_OK;
 }
 
@@ -1177,7 +1264,27 @@ void RenderDevice::FlushDraws() {
   Impl::Pending& p = d.pending;
   if (!p.active) return;
   p.active = false;
-  ApplyState(p.state);
+  d.presentedValid = false;  // the frame shown lived in the back buffer
+  if (!ApplyState(p.state)) {
+    // No program for this state: the draw is dropped (the log has the compiler's message).
+    p.buffer = nullptr;
+    p.indexBuffer = nullptr;
+    p.vertices.clear();
+    p.indices.clear();
+    p.vertexCount = 0;
+    return;
+  }
+  if (p.buffer && p.indexBuffer) {
+    BindVertexLayout(p.buffer->glName_, p.state.fvf, p.stride);
+    // The vertex array keeps the element buffer it was last drawn with; only these draws use one.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indexBuffer->glName_);
+    glDrawRangeElements(p.mode, p.minIndex, p.maxIndex, static_cast<GLsizei>(p.count), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(p.first) * 4));
+    ++d.stats.glDraws;
+    p.buffer = nullptr;
+    p.indexBuffer = nullptr;
+    return;
+  }
   if (p.buffer) {
     BindVertexLayout(p.buffer->glName_, p.state.fvf, p.stride);
     glDrawArrays(p.mode, static_cast<GLint>(p.first), static_cast<GLsizei>(p.count));
@@ -1243,7 +1350,10 @@ HRESULT RenderDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t ste
     glClearStencil(static_cast<GLint>(stencil & 0xFF));
     bits |= GL_STENCIL_BUFFER_BIT;
   }
-  if (bits) glClear(bits);
+  if (bits) {
+    glClear(bits);
+    if (bits & GL_COLOR_BUFFER_BIT) d.presentedValid = false;  // the frame shown lived in the back buffer
+  }
   return S_OK;
 }
 
@@ -1253,90 +1363,91 @@ HRESULT RenderDevice::Present() {
   FlushDraws();
   GlStateCache& g = d.gl;
   // The display shows the high byte of each 16-bit ramp entry; that byte is what the ramp texture holds.
-  bool identity = true;
   if (d.rampDirty) {
     uint8_t texels[256 * 4];
+    d.rampIdentity = true;
     for (int i = 0; i < 256; ++i) {
       texels[i * 4 + 0] = static_cast<uint8_t>(d.gamma.red[i] >> 8);
       texels[i * 4 + 1] = static_cast<uint8_t>(d.gamma.green[i] >> 8);
       texels[i * 4 + 2] = static_cast<uint8_t>(d.gamma.blue[i] >> 8);
       texels[i * 4 + 3] = 255;
+      d.rampIdentity =
+          d.rampIdentity && texels[i * 4] == i && texels[i * 4 + 1] == i && texels[i * 4 + 2] == i;
     }
     glActiveTexture(kRampUnit);
     glBindTexture(GL_TEXTURE_2D, d.rampTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     d.rampDirty = false;
   }
-  for (int i = 0; i < 256 && identity; ++i) {
-    identity = (d.gamma.red[i] >> 8) == i && (d.gamma.green[i] >> 8) == i && (d.gamma.blue[i] >> 8) == i;
+  if (g.scissor != 0) {
+    glDisable(GL_SCISSOR_TEST);
+    g.scissor = 0;
   }
-  if (identity) {
-    // A ramp that changes nothing costs a copy instead of a pass.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presentFbo);
-    if (g.scissor != 0) {
-      glDisable(GL_SCISSOR_TEST);
-      g.scissor = 0;
-    }
-    if (g.colourMask != 0xF) {
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      g.colourMask = 0xF;
-    }
-    glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0,
-                      static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    g.framebuffer = ~0u;
-  } else {
-    // Gamma pass: back buffer through the ramp into the presented frame.
-    glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
-    g.framebuffer = d.presentFbo;
-    glViewport(0, 0, static_cast<GLsizei>(d.fboWidth), static_cast<GLsizei>(d.fboHeight));
-    g.viewport[0] = -1;
-    if (g.depthTest != 0) {
-      glDisable(GL_DEPTH_TEST);
-      g.depthTest = 0;
-    }
-    if (g.blend != 0) {
-      glDisable(GL_BLEND);
-      g.blend = 0;
-    }
-    if (g.cull != 0) {
-      glDisable(GL_CULL_FACE);
-      g.cull = 0;
-    }
-    if (g.scissor != 0) {
-      glDisable(GL_SCISSOR_TEST);
-      g.scissor = 0;
-    }
-    if (g.colourMask != 0xF) {
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      g.colourMask = 0xF;
-    }
-    if (g.polygonMode != GL_FILL) {
-      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-      g.polygonMode = GL_FILL;
-    }
-    glUseProgram(d.presentProgram);
-    g.program = d.presentProgram;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.sceneColour);
-    g.boundTexture[0] = d.sceneColour;
-    glActiveTexture(kRampUnit);
-    glBindTexture(GL_TEXTURE_2D, d.rampTexture);
-    glBindVertexArray(d.emptyVao);
-    g.vao = d.emptyVao;
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (g.colourMask != 0xF) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.colourMask = 0xF;
   }
-  // Then to the window, stretched when the window's size has moved away from the back buffer's.
   int ww = 0, wh = 0;
   SDL_Window* win = static_cast<SDL_Window*>(d.window->NativeHandle());
   SDL_GL_GetDrawableSize(win, &ww, &wh);
+  const GLint fw = static_cast<GLint>(d.fboWidth), fh = static_cast<GLint>(d.fboHeight);
+  const bool same = ww == fw && wh == fh;
   if (ww > 0 && wh > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presentFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bool same = ww == static_cast<int>(d.fboWidth) && wh == static_cast<int>(d.fboHeight);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(d.fboWidth), static_cast<GLint>(d.fboHeight), 0, 0, ww, wh,
-                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    // The window's own framebuffer is the only copy made: the scene goes there in one blit, or through
+    // the ramp in one pass. Only a ramp on a window of another size needs a frame in between.
+    GLuint source = d.sceneFbo;
+    if (!d.rampIdentity) {
+      GLuint target = 0;
+      if (!same) {
+        if (!d.presentFbo) {
+          glActiveTexture(kUploadUnit);
+          glGenTextures(1, &d.presentColour);
+          glBindTexture(GL_TEXTURE_2D, d.presentColour);
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fw, fh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+          glGenFramebuffers(1, &d.presentFbo);
+          glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
+          glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.presentColour, 0);
+        }
+        target = d.presentFbo;
+        source = d.presentFbo;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      glViewport(0, 0, fw, fh);
+      g.viewport[0] = -1;
+      if (g.depthTest != 0) {
+        glDisable(GL_DEPTH_TEST);
+        g.depthTest = 0;
+      }
+      if (g.blend != 0) {
+        glDisable(GL_BLEND);
+        g.blend = 0;
+      }
+      if (g.cull != 0) {
+        glDisable(GL_CULL_FACE);
+        g.cull = 0;
+      }
+      if (g.polygonMode != GL_FILL) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        g.polygonMode = GL_FILL;
+      }
+      glUseProgram(d.presentProgram);
+      g.program = d.presentProgram;
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, d.sceneColour);
+      g.boundTexture[0] = d.sceneColour;
+      glActiveTexture(kRampUnit);
+      glBindTexture(GL_TEXTURE_2D, d.rampTexture);
+      glBindVertexArray(d.emptyVao);
+      g.vao = d.emptyVao;
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    if (d.rampIdentity || !same) {
+      // Stretched when the window's size has moved away from the back buffer's.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, fw, fh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    }
     g.framebuffer = ~0u;
   }
   // A GL error means a fault in this device; the first few are logged for the maintainer.
@@ -1346,6 +1457,7 @@ HRESULT RenderDevice::Present() {
     ++errorsLogged;
   }
   SDL_GL_SwapWindow(win);
+  // The presented frame is the back buffer through the ramp, until the next frame draws into it.
   d.presentedValid = true;
   d.lastStats = d.stats;
   d.stats = Stats{};
@@ -1380,8 +1492,17 @@ HRESULT RenderDevice::ReadBackBuffer(Image* out) {
 }
 
 HRESULT RenderDevice::ReadPresentedFrame(Image* out) {
-  if (!impl_->presentedValid) return DEVERR_INVALIDCALL;
-  return ReadFramebuffer(impl_->presentFbo, out);
+  Impl& d = *impl_;
+  if (!d.presentedValid) return DEVERR_INVALIDCALL;
+  HRESULT hr = ReadFramebuffer(d.sceneFbo, out);
+  if (Failed(hr) || d.rampIdentity) return hr;
+  uint8_t* p = out->Pixels();
+  for (size_t i = 0, n = static_cast<size_t>(out->Width()) * out->Height(); i < n; ++i, p += 4) {
+    p[0] = static_cast<uint8_t>(d.gamma.red[p[0]] >> 8);
+    p[1] = static_cast<uint8_t>(d.gamma.green[p[1]] >> 8);
+    p[2] = static_cast<uint8_t>(d.gamma.blue[p[2]] >> 8);
+  }
+  return S_OK;
 }
 
 HRESULT RenderDevice::SaveScreenshot(const char* path) {

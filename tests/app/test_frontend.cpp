@@ -486,6 +486,7 @@ TEST_F(FrontEndTest, LogoFadesInOverOneAndAHalfSecondsThenTheMenu) {
   int frame = 0;
   float firstBrightness = -1, halfway = -1;
   while (g_screenState == SCREEN_LOGO && frame < 200) {
+    UpdateScreen(nullptr);  // as the frame loop does: the frame's clock is read here
     DrawScreen(nullptr);
     if (frame == 0) firstBrightness = g_SpriteManager.GetBrightness();
     if (frame == 37) halfway = g_SpriteManager.GetBrightness();  // t = 0.74 s

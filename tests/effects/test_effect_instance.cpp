@@ -315,6 +315,16 @@ TEST(EffectProcedures, CreationPlacesParticles) {
   EXPECT_LE(hi, 2.0f);
   EXPECT_LT(lo, -1.5f);
   EXPECT_GT(hi, 1.5f);
+  // Radii out of any world's range, as a hostile effects.def gives them, spread without a conversion
+  // out of the int range (the sanitizer build fails on one) and stay finite within the radius.
+  for (const float r : {1e30f, INFINITY, -5.0f, NAN}) {
+    const float v = EffectRandomSpread(r);
+    if (std::isfinite(r) && r > 0.0f) {
+      EXPECT_TRUE(std::isfinite(v)) << r;
+      EXPECT_LE(std::fabs(v), r) << r;
+    }
+  }
+  EXPECT_EQ(EffectRandomSpread(-5.0f), 5.0f);  // no steps: 0 x 0.01 - r
 }
 
 TEST(EffectProcedures, MovementAtAFixedAge) {

@@ -3,11 +3,13 @@
 // and the weapon and armour bonuses.
 
 #include <cmath>
+#include <functional>
 
 #include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
+#include "objects/ObjectProcs.h"
 #include "platform/Mouse.h"
 #include "platform/Window.h"
 #include "tests/game/GameplayFixture.h"
@@ -48,14 +50,14 @@ class HeroTest : public GameplayTest {
   Window window;
 };
 
-TEST_F(HeroTest, HoldingRightMovesFourUnitsAFrame) {
+TEST_F(HeroTest, HoldingRightMovesTwoHundredAndFortyUnitsASecond) {
   StartFlying();
   Key(VK_RIGHT, true);
   Frames(2);  // the key raises the command, the command becomes an input of 20 for the next frame
   for (int k = 0; k < 3; ++k) {
     const float x = Hero()->Position.x;
     Frame();
-    EXPECT_NEAR(Hero()->Position.x - x, 4.0f, 1e-3f) << k;
+    EXPECT_NEAR(Hero()->Position.x - x, 240.0f * kStep, 1e-3f) << k;  // 4 units a sixtieth of a second
   }
   Key(VK_RIGHT, false);
   Frame();
@@ -69,15 +71,25 @@ TEST_F(HeroTest, MouseMotionSteersClampedAndScaledBySensitivity) {
   GetMouseDevice()->AddMotion(50, 0, 0);  // +50 counts at sensitivity 50
   GetMouseDevice()->AddMotion(0, 10, 0);  // towards the player: backward
   Frame();
-  EXPECT_EQ(game->lateralInput, 50);
-  EXPECT_EQ(game->forwardInput, -10);
+  // The bank and pitch see the motion as an input per sixtieth of a second (this frame is 0.02 s).
+  EXPECT_EQ(game->lateralInput, 42);
+  EXPECT_EQ(game->forwardInput, -8);
   const float x = Hero()->Position.x;
-  Frame();  // the motion step clamps 50 to 34: 0.01 x 34 x 34
-  EXPECT_NEAR(Hero()->Position.x - x, 11.56f, 1e-3f);
-  EXPECT_EQ(game->lateralInput, 34);
+  Frame();  // the hero goes 0.2 units a count, once
+  EXPECT_NEAR(Hero()->Position.x - x, 10.0f, 1e-3f);
+  EXPECT_EQ(game->lateralInput, 34) << "the input limit holds the bank";
+  const float after = Hero()->Position.x;
+  Frame();
+  EXPECT_NEAR(Hero()->Position.x, after, 1e-3f) << "a held input does not move it again";
   // Without new motion the input lapses after 0.05 s.
   Frames(3);
   EXPECT_EQ(game->lateralInput, 0);
+  // A flick beyond the input limit goes no faster than the limit's speed: 0.01 x 34 x 34 a sixtieth.
+  GetMouseDevice()->AddMotion(500, 0, 0);
+  Frame();
+  const float before = Hero()->Position.x;
+  Frame();
+  EXPECT_NEAR(Hero()->Position.x - before, 11.56f * kStep * 60.0f, 1e-3f);
 }
 
 // The craft's screen box in pixels: points all over its bounding sphere, as the camera sees them.
@@ -137,6 +149,96 @@ TEST_F(HeroTest, TheWholeCraftStaysOnTheScreenAtEveryEdgeAndResolution) {
         EXPECT_GT(most.right, float(size.width) - 2.0f) << at;
       }
     }
+  }
+}
+
+// What half a second of the same input does at one frame rate: the distances the hero covers and the
+// bank it shows on the way, and how high a mine bobs. The moments are whole frames at every rate.
+struct OneSecond {
+  float keys = 0, stick = 0, mouse = 0, forward = 0;
+  float bankEarly = 0, bankHeld = 0, bankBack = 0;
+  float mineTop = 0;
+};
+
+TEST_F(HeroTest, TheSameInputCoversTheSameGroundAtEveryFrameRate) {
+  const auto play = [&](double step) {
+    OneSecond out;
+    const auto frames = [&](double seconds, const std::function<void(int)>& before) {
+      const int n = int(std::lround(seconds / step));
+      for (int k = 0; k < n; ++k) {
+        if (before) before(k);
+        ClockAdvance(step);
+        (void)game->UpdateGameMode(nullptr, GameClockNow());
+        game->UpdateCamera(nullptr, 0);
+      }
+    };
+    // A held key: the distance across and the bank after 1/6 s, at its limit, and 1/6 s after release.
+    StartFlying();
+    const float x0 = Hero()->Position.x;
+    Key(VK_RIGHT, true);
+    frames(1.0 / 6.0, nullptr);
+    out.bankEarly = Hero()->HeroTilt.x;
+    frames(0.5 - 1.0 / 6.0, nullptr);
+    out.bankHeld = Hero()->HeroTilt.x;
+    out.keys = Hero()->Position.x - x0;
+    Key(VK_RIGHT, false);
+    frames(1.0 / 6.0, nullptr);
+    out.bankBack = Hero()->HeroTilt.x;
+
+    // The stick half pushed.
+    StartFlying();
+    const float x1 = Hero()->Position.x;
+    InputMessage(WM_PADAXIS, PAD_AXIS_LEFTX, 20479);
+    frames(0.5, nullptr);
+    InputMessage(WM_PADAXIS, PAD_AXIS_LEFTX, 0);
+    out.stick = Hero()->Position.x - x1;
+
+    // The mouse moved 300 counts in half a second, cut into however many frames there are.
+    StartFlying();
+    const float x2 = Hero()->Position.x;
+    int sent = 0;
+    frames(0.5, [&](int k) {
+      const int due = int(std::lround(600.0 * double(k + 1) * step));
+      GetMouseDevice()->AddMotion(due - sent, 0, 0);
+      sent = due;
+    });
+    frames(1.0 / 6.0, nullptr);  // the last motion is taken in the frame after it
+    out.mouse = Hero()->Position.x - x2;
+
+    // Forward, beyond the scroll.
+    StartFlying();
+    const float z0 = Hero()->Position.z;
+    Key(VK_UP, true);
+    frames(0.5, nullptr);
+    Key(VK_UP, false);
+    out.forward = Hero()->Position.z - z0 - kScrollSpeed * 0.5f;
+
+    // A mine's highest bob within its first two seconds.
+    StartFlying();
+    CVisualObject* mine = Add("Mine", 500.0f, 200.0f, Hero()->Position.z + 400.0f);
+    mine->MovementProc = &Movement_mine;
+    frames(2.0, [&](int) { out.mineTop = std::max(out.mineTop, mine->Position.y - 200.0f); });
+    return out;
+  };
+
+  const OneSecond at60 = play(1.0 / 60.0);
+  // At 60 frames a second the hero goes as it always has: 4 units a frame for a held key.
+  EXPECT_NEAR(at60.keys, 4.0f * 29.0f, 1e-2f) << "the first frame raises the input";
+  EXPECT_NEAR(at60.mouse, 300.0f * kMouseUnitsPerCount, 1e-2f);
+  EXPECT_NEAR(at60.mineTop, 60.0f, 1.0f);
+  for (const double fps : {30.0, 144.0, 300.0}) {
+    const OneSecond o = play(1.0 / fps);
+    const auto near = [&](float a, float b) { return std::fabs(a - b) <= 0.05f * std::fabs(b); };
+    EXPECT_TRUE(near(o.keys, at60.keys)) << fps << " fps: " << o.keys << " against " << at60.keys;
+    EXPECT_TRUE(near(o.stick, at60.stick)) << fps << " fps: " << o.stick << " against " << at60.stick;
+    EXPECT_TRUE(near(o.mouse, at60.mouse)) << fps << " fps: " << o.mouse << " against " << at60.mouse;
+    EXPECT_TRUE(near(o.forward, at60.forward)) << fps << " fps: " << o.forward << " against " << at60.forward;
+    EXPECT_TRUE(near(o.bankEarly, at60.bankEarly))
+        << fps << " fps: " << o.bankEarly << " against " << at60.bankEarly;
+    EXPECT_TRUE(near(o.bankHeld, at60.bankHeld)) << fps << " fps";
+    EXPECT_TRUE(near(o.bankBack, at60.bankBack))
+        << fps << " fps: " << o.bankBack << " against " << at60.bankBack;
+    EXPECT_TRUE(near(o.mineTop, at60.mineTop)) << fps << " fps: " << o.mineTop << " against " << at60.mineTop;
   }
 }
 
@@ -317,7 +419,7 @@ TEST_F(HeroTest, TheStickSteersByHowFarItIsPushed) {
     return moved / 5.0f;
   };
   const float full = speed(32767);
-  EXPECT_NEAR(full, 4.0f, 1e-3f) << "a stick pushed all the way steers as a key does";
+  EXPECT_NEAR(full, 4.8f, 1e-3f) << "a stick pushed all the way steers as a key does";
   EXPECT_NEAR(speed(20479) / full, 0.5f, 0.06f);  // half its travel past the dead zone
   EXPECT_EQ(speed(6000), 0.0f) << "inside the dead zone";
 }

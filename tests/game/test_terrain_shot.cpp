@@ -4,10 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "landscape/CLandscape.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/HeadlessScreen.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Rolling hills: valleys below the first limit, peaks above the last.
 uint8_t HillHeight(int i, int j) {
@@ -87,6 +90,73 @@ TEST_F(GameTest, MissionTerrainFromTheGameCamera) {
     highest = std::max(highest, p);
   }
   EXPECT_NE(lowest, highest);
+}
+
+// Mission 1's terrain, as shipped, seen from the camera of its first and of its last second, straight and
+// with the view turned and zoomed out as far as play lets it: ground fills the whole screen every time.
+TEST_F(GameTest, ShippedMissionShowsGroundEverywhereFromFirstToLastSecond) {
+  HeadlessScreen screen(true);
+  ASSERT_NE(screen.device(), nullptr) << "no headless render device";
+  RenderDevice* device = screen.device();
+  const fs::path data = fs::path(KELVARAN_SOURCE_DIR) / "data";
+  fs::create_directories(dir.File("Bitmaps/Game"));
+  fs::copy_file(data / "Levels/map01.bmp", dir.File("Levels/map01.bmp"));
+  for (const char* f : {"ground_grass.jpg", "detail_01.jpg"})
+    fs::copy_file(data / "Bitmaps/Game" / f, dir.File(std::string("Bitmaps/Game/") + f));
+  Missions(
+      "LEVEL (1)\n{\n"
+      "LandTexture1 (4.0, 4.0) ground_grass.jpg\nLandTexture2 (12.0, 12.0) detail_01.jpg\n"
+      "TextureLimit1 22\nTextureLimit2 30\nTextureLimit3 62\nTextureLimit4 80\nTextureLimit5 120\n"
+      "TextureLimit6 160\nTextureColor1 FF708890\nTextureColor2 FFE8F0D8\nTextureColor3 FFD8C8A8\n"
+      "TextureColor4 FFF0F0F8\nLandscape (40, 228) map01.bmp\nHero (0.0, 0, -50.0) 1.5707964\n}\n");
+  game->SetDevice(device);
+  ASSERT_EQ(game->buildLevel(1), 1);
+  const CVisualObject* hero = game->LevelObject(0);
+  ASSERT_NE(hero, nullptr);
+  CLandscape* land = game->Landscape();
+  ASSERT_NE(land->BakedLayers(), nullptr);  // the detail repeats three times per ground repeat
+
+  // The mission ends where the map runs out, five rows before its last.
+  const float endZ = float(land->Rows() - 5) * 1000.0f / kRowsPerThousand;
+  struct Case {
+    const char* name;
+    float pointZ, turn, zoom;
+  };
+  const Case cases[] = {
+      {"first_second", hero->Position.z + kCameraLead, 0.0f, 1.0f},
+      {"first_second_turned", hero->Position.z + kCameraLead, 0.2f, 1.1f},
+      {"last_second", endZ + kCameraLead, 0.0f, 1.0f},
+      {"last_second_turned", endZ + kCameraLead, -0.2f, 1.1f},
+  };
+  const std::string shots = std::string(KELVARAN_BINARY_DIR) + "/screenshots";
+  fs::create_directories(shots);
+  for (const Case& c : cases) {
+    const Vec3 at(g_WorldWidth * 0.5f, 166.66667f, c.pointZ);
+    const float angle = game->camAngle + c.turn;
+    Vec3 d(std::cos(angle) * 0.5f, -0.5f - 0.1f * game->camHeight, std::sin(angle) * 0.5f);
+    Vec3Normalize(&d, &d);
+    const Vec3 eye = at - d * (game->camDistance * c.zoom);
+    const Vec3 up(0, 1, 0);
+    Mat4 view;
+    MatLookAtLH(&view, &eye, &at, &up);
+    device->SetTransform(TS_VIEW, view);
+    device->SetTransform(TS_PROJECTION, game->projection);
+    device->SetRenderState(RS_CULLMODE, CULL_CCW);
+    land->SetSceneWindow(c.pointZ, game->sceneDepthBefore, game->sceneDepthAfter);
+    ASSERT_TRUE(Succeeded(device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFFFF00FF, 1.0f, 0)));
+    ASSERT_TRUE(Succeeded(device->BeginScene()));
+    EXPECT_EQ(land->DrawPrimitive(device), 0);
+    ASSERT_TRUE(Succeeded(device->EndScene()));
+    ASSERT_TRUE(Succeeded(device->Present()));
+    ASSERT_TRUE(Succeeded(device->SaveScreenshot((shots + "/mission1_" + c.name + ".png").c_str())));
+    Image frame;
+    ASSERT_TRUE(Succeeded(device->ReadPresentedFrame(&frame)));
+    int empty = 0;
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x)
+        if ((frame.GetPixel(x, y) & 0xFFFFFF) == 0xFF00FFu) ++empty;
+    EXPECT_EQ(empty, 0) << c.name << ": pixels of the clear colour";
+  }
 }
 
 }  // namespace

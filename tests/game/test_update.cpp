@@ -46,6 +46,38 @@ TEST_F(GameplayTest, FirstFrameHasNoElapsedTimeThenTheFixedStep) {
   EXPECT_EQ(game->frameTime, 0.0f);
 }
 
+// A machine clock that has run for days: seconds since its boot, stepped by the test.
+double g_uptime = 0.0;
+double Uptime() {
+  return g_uptime;
+}
+
+TEST_F(GameplayTest, GameTimeStepsSmoothlyAfterDaysOfUptime) {
+  Start("");
+  // 10 days, and 49.7 days where a 32-bit count of milliseconds wraps (2^32 ms = 4,294,967.296 s).
+  for (const double boot : {10.0 * 86400.0, 4294967.296 - 2.0}) {
+    g_uptime = boot;
+    SetGameClockSource(Uptime);
+    game->lastFrameTime = -1.0;
+    (void)game->UpdateGameMode(nullptr, GameClockNow());
+    game->UpdateCamera(nullptr, 0);
+    int still = 0;
+    for (int k = 0; k < 300; ++k) {  // five seconds at 60 frames a second, over the wrap
+      const float camera = game->cameraPointZ;
+      g_uptime += 1.0 / 60.0;
+      (void)game->UpdateGameMode(nullptr, GameClockNow());
+      game->UpdateCamera(nullptr, 0);
+      if (game->frameTime == 0.0f) ++still;
+      EXPECT_NEAR(game->frameTime, 1.0f / 60.0f, 1e-5f) << boot << " frame " << k;
+      EXPECT_NEAR(game->cameraPointZ - camera, kScrollSpeed / 60.0f, 1e-3f) << boot << " frame " << k;
+    }
+    EXPECT_EQ(still, 0) << boot;
+    // Game time counts from where the clock was taken on, not from the machine's boot.
+    EXPECT_NEAR(GameClockNow(), 5.0, 1e-6) << boot;
+  }
+  SetGameClockSource(nullptr);
+}
+
 TEST_F(GameplayTest, CameraScrollsAtTwentyFiveUnitsASecond) {
   Start("");
   EXPECT_FLOAT_EQ(game->cameraPointZ, kLevelOrigin + kCameraLead);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "landscape/CLandscape.h"
 #include "tests/fixtures/levels/HeightMapWriter.h"
@@ -109,6 +112,58 @@ TEST_F(LandscapeDraw, ShortMapIsDrawnWholeAndNothingPastItsEnd) {
   image = Frame(land, 400.0f, 5000.0f, &result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(image.GetPixel(image.Width() / 2, image.Height() - 10) & 0xFFFFFF, 0u);
+}
+
+TEST_F(LandscapeDraw, BakedLayersDrawAsTheTwoStagesDo) {
+  // Flat band-1 ground; both layers 50% grey: 2 x 0.5 x 0.5 x band colour, baked or not.
+  ASSERT_TRUE(WriteHeightMap(dir.File("f.bmp"), 32, 128, [](int, int) { return uint8_t(20); }));
+  std::filesystem::create_directories(dir.File("Bitmaps/Game"));
+  ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/g.png").c_str(), 8, 8, 0xFF808080));
+  ASSERT_TRUE(WriteSolidPng(dir.File("Bitmaps/Game/d.png").c_str(), 4, 4, 0xFF808080));
+  struct Case {
+    float detailRepeats;
+    bool baked;
+  };
+  for (const Case c : {Case{12.0f, true}, Case{10.0f, false}}) {
+    CLandscape land;
+    for (int n = 1; n <= 6; ++n) land.SetHeightLimit(n, 50.0f * float(n));
+    land.SetBandColour(1, 0xFFC08040);
+    land.SetTextureLayer(1, "g.png", 4.0f, 4.0f);
+    land.SetTextureLayer(2, "d.png", c.detailRepeats, c.detailRepeats);
+    ASSERT_EQ(land.LoadMap(screen.device(), 32, 128, "", "f.bmp"), 1);
+    EXPECT_EQ(land.BakedLayers() != nullptr, c.baked) << c.detailRepeats;
+    int result = -1;
+    const Image image = Frame(land, 400.0f, 600.0f, &result);
+    EXPECT_EQ(result, 0);
+    ExpectColourNear(image.GetPixel(image.Width() / 2, image.Height() - 20), 0xFF604020, 3, "centre");
+    EXPECT_EQ(screen.device()->GetTextureStageState(0, TSS_COLOROP), TOP_MODULATE);
+    EXPECT_EQ(screen.device()->GetTextureStageState(0, TSS_ALPHAARG1), TA_DIFFUSE);
+  }
+}
+
+TEST_F(LandscapeDraw, GroundGoesOnBeyondTheSidesAndPastTheLastRow) {
+  // A 32-column map (800 units) of 80 rows whose edge columns and last row are in band 1 (green).
+  ASSERT_TRUE(WriteHeightMap(dir.File("e.bmp"), 32, 80, [](int, int) { return uint8_t(20); }));
+  CLandscape land;
+  for (int n = 1; n <= 6; ++n) land.SetHeightLimit(n, 50.0f * float(n));
+  land.SetBandColour(1, 0xFF00C000);
+  ASSERT_EQ(land.LoadMap(screen.device(), 32, 80, "", "e.bmp"), 1);
+  const std::vector<TerrainVertex> ground = land.GroundVertices();
+  ASSERT_EQ(ground.size(), size_t(land.GroundColumns()) * size_t(land.GroundRows()));
+  const TerrainVertex& outside = ground[size_t(land.GroundRows() - 1) * land.GroundColumns()];
+  EXPECT_FLOAT_EQ(outside.x, -kColumnSpacing * kSideColumns);
+  EXPECT_FLOAT_EQ(outside.y, land.Vertex(79, 0).y);
+  EXPECT_EQ(outside.diffuse, land.Vertex(79, 1).diffuse);
+  // Looking off the centre towards either side, and past the map's end: ground on the whole screen.
+  for (const auto& at : {std::pair{150.0f, 600.0f}, std::pair{400.0f, 1300.0f}, std::pair{650.0f, 1500.0f}}) {
+    int result = -1;
+    const Image image = Frame(land, at.first, at.second, &result);
+    EXPECT_EQ(result, 0);
+    for (int y = image.Height() / 4; y < image.Height(); y += 37)
+      for (int x = 0; x < image.Width(); x += 41)
+        ASSERT_GT(Channel(image.GetPixel(x, y), 8), 100)
+            << at.first << "," << at.second << " x=" << x << " y=" << y;
+  }
 }
 
 TEST_F(LandscapeDraw, NoMapDrawsNothing) {

@@ -296,16 +296,16 @@ TEST_F(Procs, BigBossLaunchesTwoKindsOfFighterInTurnEveryTwoSeconds) {
   EXPECT_FLOAT_EQ(boss->Position.z, 900);
 }
 
-TEST_F(Procs, MineBobsByTheSineOfItsAgeEachCall) {
+TEST_F(Procs, MineBobsByTheSineOfItsAgeAtOneUnitASixtiethOfASecond) {
   CVisualObject* o = Add("Mine", Vec3(500, 300, 900));
-  Run(3, 0.1f);
-  EXPECT_NEAR(o->Position.y, 300 + std::sin(0.0f) + std::sin(0.2f) + std::sin(0.4f), 1e-3f);
+  Run(3, 0.1f);  // each step of 0.1 s is six frames' worth
+  EXPECT_NEAR(o->Position.y, 300 + 6.0f * (std::sin(0.0f) + std::sin(0.2f) + std::sin(0.4f)), 1e-3f);
 }
 
 TEST_F(Procs, BonusBobsGentlyAndSpins) {
   CVisualObject* o = Add("Bonus", Vec3(500, 100, 900));
   Run(3, 0.1f);
-  EXPECT_NEAR(o->Position.y, 100 + 0.1f * (std::sin(0.3f) + std::sin(0.6f)), 1e-3f);
+  EXPECT_NEAR(o->Position.y, 100 + 6.0f * 0.1f * (std::sin(0.3f) + std::sin(0.6f)), 1e-3f);
   EXPECT_NEAR(o->Rotation.y, 0.3f, 1e-5f);
 }
 

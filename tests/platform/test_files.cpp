@@ -162,3 +162,16 @@ TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {
   uint32_t r1 = ClockMilliseconds();
   EXPECT_GE(ClockMilliseconds(), r1);
 }
+
+TEST(Clock, SecondsCountFromTheProcessStartInDoublePrecision) {
+  ClockUseVirtual(2500);
+  EXPECT_DOUBLE_EQ(ClockSeconds(), 2.5);
+  ClockAdvance(1.0 / 144.0);
+  EXPECT_DOUBLE_EQ(ClockSeconds(), 2.5 + 1.0 / 144.0);
+  ClockUseReal();
+  // However long the machine has been up, the real clock reads the seconds this test process has run.
+  const double a = ClockSeconds();
+  EXPECT_GE(a, 0.0);
+  EXPECT_LT(a, 3600.0);
+  EXPECT_GE(ClockSeconds(), a);
+}

@@ -401,6 +401,48 @@ TEST_F(DeviceTest, MergedDrawsGiveTheSamePictureAsSeparateOnes) {
   EXPECT_EQ(mergedStats.glDraws, 5u);  // runs of 5, 5, 5, 5 and 4 quads on one texture
 }
 
+TEST_F(DeviceTest, IndexedDrawsFromStaticBuffersAndPartialLocksKeepTheRest) {
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  Flat2D();
+  // Four squares' corners in one static buffer: square k spans x [12k, 12k + 10), y [0, 10).
+  std::vector<ScreenVertex> corners;
+  for (int k = 0; k < 4; ++k) {
+    const float l = 12.0f * k - 0.5f, r = l + 10.0f;
+    for (const auto& c : {std::pair{l, -0.5f}, std::pair{r, -0.5f}, std::pair{l, 9.5f}, std::pair{r, 9.5f}})
+      corners.push_back({c.first, c.second, 0.5f, 1, 0xFF0000FF, 0, 0, 0});
+  }
+  std::unique_ptr<VertexBuffer> vb;
+  const uint32_t bytes = uint32_t(corners.size() * sizeof(ScreenVertex));
+  ASSERT_GE(dev->CreateVertexBuffer(bytes, USAGE_WRITEONLY, kScreenFvf, Pool::Managed, &vb), 0);
+  ASSERT_GE(vb->Fill(0, corners.data(), bytes, 0), 0);
+  // A later lock of square 2 alone recolours it; the other squares keep what the buffer held.
+  ScreenVertex* p = nullptr;
+  ASSERT_GE(vb->Lock(8 * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex), reinterpret_cast<void**>(&p), 0), 0);
+  for (int i = 0; i < 4; ++i) p[i].diffuse = 0xFF00FF00;
+  ASSERT_GE(vb->Unlock(), 0);
+
+  std::vector<uint32_t> indices;
+  for (uint32_t k = 0; k < 4; ++k)
+    indices.insert(indices.end(), {4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 1, 4 * k + 3, 4 * k + 2});
+  std::unique_ptr<IndexBuffer> ib;
+  ASSERT_GE(dev->CreateIndexBuffer(uint32_t(indices.size()), &ib), 0);
+  ASSERT_GE(ib->Fill(0, indices.data(), uint32_t(indices.size())), 0);
+  ASSERT_GE(dev->SetStreamSource(0, vb.get(), sizeof(ScreenVertex)), 0);
+  dev->SetVertexFormat(kScreenFvf);
+  EXPECT_LT(dev->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 16, 0, 2), 0);  // no index buffer set
+  ASSERT_GE(dev->SetIndices(ib.get()), 0);
+  // Squares 1 to 3 (indices 6 .. 23, vertices 4 .. 15); square 0 stays undrawn.
+  ASSERT_GE(dev->DrawIndexedPrimitive(PT_TRIANGLELIST, 4, 12, 6, 6), 0);
+  EXPECT_LT(dev->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 16, 18, 4), 0);  // past the indices
+  EXPECT_LT(dev->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 17, 0, 2), 0);   // past the vertices
+  EXPECT_LT(ib->Fill(20, indices.data(), 8), 0);
+  const Image img = Back();
+  ExpectRgb(img, 5, 5, {0, 0, 0}, 0);
+  ExpectRgb(img, 17, 5, {0, 0, 255}, 0);
+  ExpectRgb(img, 29, 5, {0, 255, 0}, 0);
+  ExpectRgb(img, 41, 5, {0, 0, 255}, 0);
+}
+
 TEST_F(DeviceTest, VertexBuffersStaticAndDynamic) {
   ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
   Flat2D();
@@ -461,6 +503,11 @@ TEST_F(DeviceTest, ScreenshotIsThePresentedFrameAsPng) {
   ExpectRgb(shot, 5, 5, {255, 255, 0}, 0);
   std::remove(path.c_str());
   rmdir(pattern);
+  // The presented frame lives in the back buffer: the next frame's clear ends it.
+  Image shown;
+  ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0), 0);
+  EXPECT_LT(dev->ReadPresentedFrame(&shown), 0);
 }
 
 TEST_F(DeviceTest, ResetTakesTheNewSizeAndDefaultStates) {
