@@ -195,6 +195,8 @@ HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
 
 HRESULT CMyD3DApplication::UpdateFrame() {
   g_fps = MeasureFps();
+  // A paused replay draws its frame again and runs nothing.
+  if (PlaybackPaused()) return S_OK;
   ReplayBeforeUpdate();
   UpdateScreen(device_.get());
   ReplayAfterUpdate();

@@ -79,7 +79,10 @@ void StartNewGame() {
 void DrawGameScene(RenderDevice* device) {
   if (!gp_Game) return;
   gp_Game->SetDevice(device);
-  gp_Game->DrawGame();
+  if (PlaybackPaused())
+    gp_Game->DrawStill();  // a paused replay shows its frame, with nothing moving on
+  else
+    gp_Game->DrawGame();
 }
 
 // --- Pause menu ---

@@ -458,8 +458,7 @@ bool ReplayFrameDue() {
     StopPlayback();
     return true;
   }
-  if (p.paused) return false;
-  if (p.finishing || ClockIsVirtual()) return true;
+  if (p.finishing || p.paused || ClockIsVirtual()) return true;
   double due = NextFrameSeconds();
   if (p.doubleSpeed) due *= 0.5;
   return TicksToSeconds(Ticks() - p.lastFrameTicks) >= due;

@@ -425,6 +425,8 @@ class CGame : public ObjectWorld {
     cursorY = y;
   }
   [[nodiscard]] const SavedGameRecord& Record() const { return record; }
+  // Draws the frame again without moving anything on (the camera stays): a paused playback's picture.
+  void DrawStill();
   // The running game in plain figures, for state dumps and the checks of a recording's playback.
   [[nodiscard]] GameStateSnapshot Snapshot() const;
   // The mission the next start or new game builds.

@@ -46,6 +46,14 @@ uint64_t GameStateChecksum(const GameStateSnapshot& s) {
   return f.hash;
 }
 
+void CGame::DrawStill() {
+  // The camera moves by the frame's step as it draws: with no step it stays where it is.
+  const float step = frameTime;
+  frameTime = 0.0f;
+  DrawGame();
+  frameTime = step;
+}
+
 GameStateSnapshot CGame::Snapshot() const {
   GameStateSnapshot s;
   s.gameMode = gameMode;

@@ -77,7 +77,9 @@ class RecordedRun : public testing::Test {
  protected:
   void SetUp() override {
     WriteTextFile("input.txt", "10 keydown 37\n40 keyup 37\n45 keydown 17\n80 keyup 17\n");
-    ASSERT_EQ(home.Run("--windowed --mission 2 --frames 100 --script input.txt"), 0) << home.Stderr();
+    ASSERT_EQ(home.Run("--windowed --mission 2 --frames 100 --script input.txt --dump-state end:played.json"),
+              0)
+        << home.Stderr();
     char error[256] = {};
     ASSERT_TRUE(LoadRecording(MissionRecording(home, 2).c_str(), kVersion, &recording, error, sizeof error))
         << error;
@@ -105,6 +107,26 @@ TEST_F(RecordedRun, ARecordingWhoseInputWasAlteredStopsWithTheDivergenceMessage)
   EXPECT_NE(home.Stderr().find("The replay stopped: it no longer follows its recording"), std::string::npos)
       << home.Stderr();
   EXPECT_NE(home.LogText().find("Playback STOPPED"), std::string::npos);
+}
+
+TEST_F(RecordedRun, SpacePausesTheReplayAndEscQuitsIt) {
+  const std::string replay =
+      "--windowed --fixed-step 0.02 --replay '" + MissionRecording(home, 2).string() + "'";
+  // Paused from frame 20 to 40: nothing moves, and the replay still ends where the run ended.
+  WriteTextFile("keys.txt", "20 keydown 32\n21 keyup 32\n40 keydown 32\n41 keyup 32\n");
+  ASSERT_EQ(home.Run(replay + " --script keys.txt --dump-state 25:a.json --dump-state 35:b.json "
+                              "--dump-state end:c.json --screenshot 30:paused.png"),
+            0)
+      << home.Stderr();
+  const Json a = EndState(dir.Path() / "a.json"), b = EndState(dir.Path() / "b.json");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(EndState(dir.Path() / "c.json"), EndState(dir.Path() / "played.json"));
+  // Esc ends a replay of the command line at once, with exit code 0.
+  WriteTextFile("keys.txt", "30 keydown 27\n31 keyup 27\n");
+  ASSERT_EQ(home.Run(replay + " --script keys.txt --dump-state end:quit.json"), 0) << home.Stderr();
+  const Json quit = Json::parse(ReadTextFile(dir.Path() / "quit.json"));
+  EXPECT_LE(quit["frame"].get<int>(), 32);
+  EXPECT_EQ(quit["gameMode"], 2) << "the mission had not ended";
 }
 
 TEST_F(RecordedRun, ADamagedOrForeignFileIsRefusedWithItsReason) {
