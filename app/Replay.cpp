@@ -212,6 +212,8 @@ void Diverge(const char* what) {
   LogMessagef(0, "%s", g_divergence);
   if (g_player.kind == PlaybackKind::CommandLine) fprintf(stderr, "kelvaran: %s\n", g_divergence);
   if (gp_App) gp_App->ShowNotice(g_divergence);
+  // A demo that no longer plays is not tried again in this session.
+  if (g_player.kind == PlaybackKind::Attract) g_demoRefused = true;
   EndPlayback(true);
 }
 
