@@ -219,7 +219,7 @@ HRESULT CMyD3DApplication::DrawFrame() {
     snprintf(line, sizeof line, "%s: %d", label, static_cast<int>(g_fps));
     if (gp_SystemFont) gp_SystemFont->DrawText(2.0f, 2.0f, 0xFFFFFFFF, line, 0);
   }
-  if (notice_[0] && AppTimer(TIME_ABSOLUTE) < noticeUntil_ && gp_SystemFont) {
+  if (notice_[0] && ClockSeconds() < noticeUntil_ && gp_SystemFont) {
     // On the bottom line, below the front end's buttons; a dark copy under it keeps it readable.
     const float y = static_cast<float>(backBufferHeight) * (1.0f - 1.7f * kSystemFontHeight);
     gp_SystemFont->DrawText(9.0f, y + 1.0f, 0xFF000000, notice_, 0);
@@ -258,7 +258,7 @@ void CMyD3DApplication::ShowNotice(const char* text) {
   // One line: the notice's own line breaks would run off the bottom of the screen.
   for (char* p = notice_; *p; ++p)
     if (*p == '\n') *p = ' ';
-  noticeUntil_ = AppTimer(TIME_ABSOLUTE) + kNoticeSeconds;
+  noticeUntil_ = ClockSeconds() + kNoticeSeconds;
 }
 
 HRESULT CMyD3DApplication::ToggleFullscreen() {
@@ -304,7 +304,17 @@ bool CMyD3DApplication::SaveScreenshotNow(char* pathOut, size_t pathOutSize) {
     snprintf(line, sizeof line, "Screenshot FAILED: %s cannot be written", folder);
   }
   LogMessage(line);
-  ShowNotice(line);
+  // The log keeps the English line; the player reads it in the chosen language.
+  const char* shownKey = ok ? "Screenshot saved: %1" : "Screenshot FAILED: %1 cannot be written";
+  char shown[kMaxFullPath + 256];
+  const char* pattern = GetLanguageText(shownKey);
+  snprintf(shown, sizeof shown, "%s", pattern[0] != '\0' ? pattern : shownKey);
+  if (char* at = strstr(shown, "%1")) {
+    char rest[sizeof shown];
+    snprintf(rest, sizeof rest, "%s", at + 2);
+    snprintf(at, sizeof shown - static_cast<size_t>(at - shown), "%s%s", ok ? path : folder, rest);
+  }
+  ShowNotice(shown);
   if (pathOut && pathOutSize) snprintf(pathOut, pathOutSize, "%s", ok ? path : "");
   return ok;
 }

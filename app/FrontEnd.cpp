@@ -63,6 +63,7 @@ void LayOutWidgets() {
   o[OPT_BACK].InitItem(0.32f, 0.9325f, 0.3f, 0.04f, "Back", 0);
   o[OPT_RESET].InitItem(0.68f, 0.9325f, 0.3f, 0.04f, "Reset", 0);
   o[OPT_VSYNC].InitItem(0.5f, 0.80f, 0.3f, 0.04f, "Vsync On", 0);
+  o[OPT_LANGUAGE].InitItem(0.5f, 0.865f, 0.4f, 0.04f, "Language", 0);
 
   g_continueButtons[0].InitItem(0.5f, 0.50f, 0.3f, 0.04f, "CONTINUE GAME", 0);
   g_continueButtons[1].InitItem(0.5f, 0.55f, 0.3f, 0.04f, "START NEW GAME", 0);
@@ -199,8 +200,12 @@ void DrawMenuBackground() {
 }
 
 void DrawInstructions() {
-  g_SpriteManager.DrawSprite(g_SpriteManager.GetTexture(kInstructionsPicture), 0.5f, 0.5f, 1.0f, 1.0f, 0, 0,
-                             1, 1, kWhite, 0);
+  // Each language letters a picture of its own; the shipped one where a language names none.
+  char picture[kSettingTextSize];
+  snprintf(picture, sizeof picture, "%s", GetLanguageText("instructions.picture"));
+  Texture* texture = picture[0] != '\0' ? g_SpriteManager.GetTexture(picture) : nullptr;
+  if (texture == nullptr) texture = g_SpriteManager.GetTexture(kInstructionsPicture);
+  g_SpriteManager.DrawSprite(texture, 0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 1, 1, kWhite, 0);
   g_SpriteManager.PrintText(0.5f, 0.95f, 0.04f, kWhite, TXT_CENTRE, "Click to continue");
 }
 

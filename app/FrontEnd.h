@@ -28,6 +28,10 @@ constexpr const char* kMenuTitle = "Bitmaps\\Menu\\QL_Title02.png";
 constexpr const char* kFlameSheet = "Bitmaps\\Common\\QL_ef_flame01_4.jpg";
 constexpr const char* kOptionsBackground = "Bitmaps\\Menu\\QL_Options.jpg";
 constexpr const char* kInstructionsPicture = "Bitmaps\\Game\\QL_Instructions.jpg";
+constexpr const char* kEndingPicture = "Bitmaps\\Game\\QL_Ending.jpg";  // where a language names none
+constexpr const char* kEndingMusic = "Music\\kelvaran_ending.ogg";
+constexpr int kMaxEndingLines = 12;       // ending.line1, ending.line2, ... up to the first missing one
+constexpr uint32_t kEndingGuardMs = 250;  // input is ignored this long after the ending comes up
 constexpr const char* kSliderBar = "Bitmaps\\Menu\\QL_polzun01.png";
 constexpr const char* kSliderThumb = "Bitmaps\\Menu\\QL_polzun02.png";
 constexpr const char* kSoundDirectory = "Sound\\";
@@ -58,9 +62,10 @@ enum OptionsChild : int {
   OPT_MOUSE_LABEL = 10,
   OPT_CONTROLS = 11,  // opens the Controls screen
   OPT_VSYNC = 12,     // "Vsync On" / "Vsync Off": pressing it switches
-  OPT_BACK = 13,
-  OPT_RESET = 14,
-  OPT_COUNT = 15,
+  OPT_LANGUAGE = 13,  // the language in force; pressing it (or Left and Right) goes to the next one
+  OPT_BACK = 14,
+  OPT_RESET = 15,
+  OPT_COUNT = 16,
 };
 constexpr float kOptionsSliderKeyStep = 0.05f;  // Left or Right on a slider
 constexpr int kPauseItems = 2;
@@ -130,6 +135,16 @@ void DrawOptions();
 // the key table; Reset restores defaults; the Controls item opens the Controls screen.
 void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// The languages: the one after (step 1) or before (step -1) the language in force, in language.ini's
+// order and cycling, into out; "" when the file holds none.
+void NextLanguage(int step, char* out, int outSize);
+// Makes name the player's language at once (texts, menu captions, the font's glyph table, the labels
+// of the controls, kept with their codes) and remembers it in config.ini; false for a name that is no
+// language of language.ini.
+bool ApplyLanguage(const char* name);
+// What the language item shows: "<Language>: <the language's own name>", in the language in force.
+void LanguageCaption(char* out, int outSize);
+
 // State 8 (called after the switch): the first cell chosen, nothing waiting.
 void PrepareControls();
 void DrawControls();
@@ -143,6 +158,14 @@ void ControlsInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 [[nodiscard]] const char* ControlsMessage();
 // Centre of a cell of the table in screen fractions.
 void ControlsCellCentre(int row, int column, float* x, float* y);
+
+// State 11, the campaign won (called by the switch): the ending's picture, title and lines in the
+// player's language; Enter, Esc, Space, a mouse button or a pad's A or B end the game (EndGame).
+void PrepareEnding();
+void DrawEnding();
+void EndingInput(uint32_t message, uintptr_t wParam);
+// How many ending lines the language holds (ending.line1 on, up to the first missing one).
+[[nodiscard]] int EndingLineCount();
 
 // State 10: continue the saved game, start a new one, or back; by the mouse, or Up, Down, Enter and Esc.
 void DrawContinuePrompt();

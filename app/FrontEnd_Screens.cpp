@@ -1,6 +1,9 @@
 // The code-built front-end screens: pause menu, statistics and high scores,
-// options and the continue prompt.
+// options (with the choice of language) and the continue prompt.
+#include <strings.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
@@ -176,9 +179,68 @@ static void ShowVsyncState() {
   g_optionsChildren[OPT_VSYNC].SetText(gp_App && !gp_App->waitForRetrace ? "Vsync Off" : "Vsync On");
 }
 
+// --- Language ---
+
+void NextLanguage(int step, char* out, int outSize) {
+  if (out == nullptr || outSize <= 0) return;
+  out[0] = '\0';
+  char names[4096];
+  const int count = GetLanguageNames(names, sizeof names);
+  if (count <= 0) return;
+  const char* list[64];
+  int n = 0;
+  for (const char* p = names; *p && n < 64; p += strlen(p) + 1) list[n++] = p;
+  int current = -1;
+  for (int i = 0; i < n && current < 0; ++i)
+    if (strcasecmp(list[i], g_LanguageName) == 0) current = i;
+  // From a language the file does not hold, forward leads to the first and back to the last.
+  const int next = current < 0 ? (step < 0 ? n - 1 : 0) : ((current + (step < 0 ? -1 : 1)) % n + n) % n;
+  snprintf(out, static_cast<size_t>(outSize), "%s", list[next]);
+}
+
+bool ApplyLanguage(const char* name) {
+  char names[4096];
+  const int count = GetLanguageNames(names, sizeof names);
+  const char* found = nullptr;
+  int i = 0;
+  for (const char* p = names; i < count && *p; p += strlen(p) + 1, ++i)
+    if (name != nullptr && strcasecmp(p, name) == 0) found = p;
+  if (found == nullptr || !SetLanguageName(found)) return false;
+  // The glyph table may differ from language to language; the texts are looked up as they are drawn.
+  g_SpriteManager.ReloadGlyphTable();
+  // config.ini keeps the bindings under their translated labels: store them under the new ones.
+  RelabelKeyBindings();
+  SaveKeyBindings();
+  RefreshInputBindings();
+  return true;
+}
+
+void LanguageCaption(char* out, int outSize) {
+  if (out == nullptr || outSize <= 0) return;
+  char word[kSettingTextSize];
+  snprintf(word, sizeof word, "%s", GetLanguageText("Language"));
+  if (word[0] == '\0') snprintf(word, sizeof word, "%s", "Language");
+  const char* own = GetLanguageText("language.name");
+  snprintf(out, static_cast<size_t>(outSize), "%s: %s", word, own[0] != '\0' ? own : g_LanguageName);
+}
+
+static void ShowLanguage() {
+  char caption[kWidgetTextSize];
+  LanguageCaption(caption, sizeof caption);
+  g_optionsChildren[OPT_LANGUAGE].SetText(caption);
+}
+
+static void StepLanguage(int step) {
+  char next[kSettingTextSize];
+  NextLanguage(step, next, sizeof next);
+  if (next[0] != '\0' && strcasecmp(next, g_LanguageName) != 0) (void)ApplyLanguage(next);
+  ShowLanguage();
+}
+
 void PrepareOptions() {
   SetOptionSliders();
   ShowVsyncState();
+  ShowLanguage();
   for (int i = OPT_GAMMA; i <= OPT_MOUSE; ++i) g_optionsChildren[i].SetText("");
   if (g_optionsList.childCount == 0) {
     for (CWidget& child : g_optionsChildren) AttachChild(&g_optionsList, &child);
@@ -206,6 +268,11 @@ bool OptionsSideways(int key) {
     slider.value = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
     return true;
   }
+  if (selected == OPT_LANGUAGE) {
+    PlayConfirmSound();
+    StepLanguage(key == VK_RIGHT ? 1 : -1);
+    return false;
+  }
   if (selected == OPT_BACK && key == VK_RIGHT) SelectChild(&g_optionsList, OPT_RESET);
   if (selected == OPT_RESET && key == VK_LEFT) SelectChild(&g_optionsList, OPT_BACK);
   return false;
@@ -232,6 +299,8 @@ void OptionsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   } else if (g_optionsList.selected == OPT_VSYNC) {
     if (gp_App) gp_App->SetVsync(!gp_App->waitForRetrace);
     ShowVsyncState();
+  } else if (g_optionsList.selected == OPT_LANGUAGE) {
+    StepLanguage(1);
   } else if (o[OPT_GAMMA].highlighted) {
     g_SpriteManager.SetBrightness(o[OPT_GAMMA].value);
     SaveBrightness();

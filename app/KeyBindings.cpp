@@ -144,6 +144,12 @@ constexpr KeyNameEntry kKeyNames[] = {
     {VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT, "RS left"},
 };
 
+// Action i's label: the translation of its English label in the language in force.
+void SetLabel(int i) {
+  snprintf(g_keyBindings[i].label, sizeof g_keyBindings[i].label, "%s",
+           GetLanguageText(kDefaultBindings[i].englishLabel));
+}
+
 bool ValidAction(int action) {
   return action >= 0 && action < g_keyBindingCount;
 }
@@ -157,10 +163,13 @@ bool ValidSlot(int slot) {
 void ResetKeyBindings() {
   g_keyBindingCount = kKeyBindingCount;
   for (int i = 0; i < kKeyBindingCount; ++i) {
-    snprintf(g_keyBindings[i].label, sizeof g_keyBindings[i].label, "%s",
-             GetLanguageText(kDefaultBindings[i].englishLabel));
+    SetLabel(i);
     for (int s = 0; s < kBindingSlots; ++s) g_keyBindings[i].codes[s] = kDefaultBindings[i].codes[s];
   }
+}
+
+void RelabelKeyBindings() {
+  for (int i = 0; i < g_keyBindingCount && i < kKeyBindingCount; ++i) SetLabel(i);
 }
 
 void LoadKeyBindings() {
@@ -253,7 +262,11 @@ void CodeName(int code, char* out, size_t outSize) {
   }
   for (const KeyNameEntry& e : kKeyNames)
     if (e.code == code) {
-      snprintf(out, outSize, "%s", e.name);
+      // The player's language may name the key its own way ("key.Ctrl" = "Strg").
+      char key[kKeyNameSize + 8];
+      snprintf(key, sizeof key, "key.%s", e.name);
+      const char* translated = GetLanguageText(key);
+      snprintf(out, outSize, "%s", translated[0] != '\0' ? translated : e.name);
       return;
     }
   snprintf(out, outSize, "Key %d", code);

@@ -45,6 +45,8 @@ extern int g_keyBindingCount;
 
 // Fills the table with the translated labels and the default codes.
 void ResetKeyBindings();
+// The labels in the language in force again, every code kept (the language changed; save after).
+void RelabelKeyBindings();
 // Reads the table back from config.ini over the defaults; a value that is no code of its slot's kind
 // is logged and leaves the default.
 void LoadKeyBindings();

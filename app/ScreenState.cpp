@@ -91,6 +91,8 @@ struct ScreenRow {
   bool gameMusic;        // the game's music plays here: leaving it for another screen starts the menu music
   bool cursorOnResults;  // the cursor shows only on the game's result screens
   bool rawPad = false;   // takes a pad's buttons as they are (else as the front end's keys)
+  const char* music = nullptr;  // music of the screen's own, started on entering it
+  void (*enter)() = nullptr;    // readies the screen as it is switched to
 };
 
 constexpr ScreenRow kScreens[] = {
@@ -110,6 +112,10 @@ constexpr ScreenRow kScreens[] = {
      false, false, false},
     {SCREEN_CONTROLS, nullptr, [](RenderDevice*) { DrawControls(); }, ControlsInput, nullptr, false, false,
      false, false, true},
+    // Its music is its own: leaving it starts the menu music again.
+    {SCREEN_ENDING, nullptr, [](RenderDevice*) { DrawEnding(); },
+     [](uint32_t message, uintptr_t wParam, intptr_t) { EndingInput(message, wParam); }, nullptr, false,
+     false, true, false, false, kEndingMusic, PrepareEnding},
 };
 
 // No other state is ever set; one would show nothing and take no input.
@@ -137,6 +143,12 @@ void SwitchScreen(int state) {
   const ScreenRow& to = Row(state);
   SetMouseAcquired(to.gameMouse);
   if (state == SCREEN_GAME) ClearInputPresses();
+  if (to.enter) to.enter();
+  if (to.music) {
+    g_OggManager.StopAllSounds();
+    StartMusic(to.music);
+    return;
+  }
   if (to.keepsMusic) {
     // The instructions shown before the first mission lead into the mission's music.
     if (state == SCREEN_GAME && g_prevScreenState == SCREEN_INSTRUCTIONS) {

@@ -24,6 +24,7 @@ constexpr NamedScreen kScreenNames[] = {
     {SCREEN_OPTIONS, "SCREEN_OPTIONS"},
     {SCREEN_CONTROLS, "SCREEN_CONTROLS"},
     {SCREEN_CONTINUE, "SCREEN_CONTINUE"},
+    {SCREEN_ENDING, "SCREEN_ENDING"},
 };
 
 }  // namespace

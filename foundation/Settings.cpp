@@ -187,3 +187,17 @@ const char* GetLanguageText(const char* key) {
   if (IniDocument* doc = s_language.Get()) doc->Get(g_LanguageName, key, s_result, kSettingTextSize);
   return s_result;
 }
+
+int GetLanguageNames(char* out, size_t outSize) {
+  if (out == nullptr || outSize < 2) return 0;
+  out[0] = out[1] = '\0';
+  IniDocument* doc = s_language.Get();
+  return doc ? doc->SectionNames(out, outSize) : 0;
+}
+
+bool SetLanguageName(const char* name) {
+  if (name == nullptr || name[0] == '\0' || strlen(name) >= sizeof g_LanguageName) return false;
+  memmove(g_LanguageName, name, strlen(name) + 1);
+  WriteSetting("LANGUAGE", "Name", g_LanguageName);
+  return true;
+}

@@ -40,6 +40,12 @@ bool WriteRecord(const char* section, const char* key, const void* data, size_t 
 
 // The translation of key in the g_LanguageName section, in the result buffer; "" when missing.
 const char* GetLanguageText(const char* key);
+// The languages language.ini holds (its section names in file order), separated by '\0' and ended
+// by an extra '\0' in out; the count. Names that do not fit out are left off.
+int GetLanguageNames(char* out, size_t outSize);
+// Makes name (a section of language.ini) the language of every later lookup and stores it as
+// LANGUAGE/Name; false, with nothing changed, for a name that is empty or too long.
+bool SetLanguageName(const char* name);
 
 // Holds the shipped defaults as the settings when config.ini cannot be read (a user directory
 // that cannot be written): play goes on with them; writes still try the real file.

@@ -352,21 +352,28 @@ class CGame : public ObjectWorld {
   Vec3 ProjectPoint(const Vec3& world) const;
   Vec3 UnprojectPoint(const Vec3& screen) const;
   [[nodiscard]] Viewport CurrentViewport() const;
-  // Screen x in pixels of the left and right sides of a sphere as the camera sees it; false when the
-  // sphere holds the eye or lies behind it.
-  bool ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const;
+  // Screen pixels of a sphere's sides as the camera sees it: along x (axis 0) left and right, along y
+  // (axis 1) top and bottom; false when the sphere holds the eye or lies behind it.
+  bool ScreenSpan(const Vec3& centre, float radius, int axis, float* low, float* high) const;
 
   // Drawing, HUD and mission results.
   // Draws one frame of the game state on the game's device (nothing without one).
   void DrawGame();
   // The head-up display: mission, health, score, lives, weapons, armour.
   void DrawHud(RenderDevice* device);
+  // The briefing of a running mission's first seconds: its title and instruction texts on a plate, in
+  // the player's language, fading out at the end.
+  void DrawBriefing();
+  // How long the briefing of a mission with this many instruction texts shows (seconds).
+  [[nodiscard]] static float BriefingSeconds(int instructionTexts);
   // The mission-end panel: box, title, statistics, buttons.
   void DrawResults();
   // One frame of the mission-end screen at game time `time`: end sound, progress, statistics, buttons.
   void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
+  // Whether the Next button works: another mission follows, or the campaign is won (the ending).
+  [[nodiscard]] bool NextWorks() const;
   // A key on the mission-end panel: Up, Down, Left and Right move the highlight over the buttons that
   // work, Enter or Space presses the highlighted one (in the panel's next frame), Esc highlights Menu.
   void ResultsKey(int key);
@@ -408,6 +415,8 @@ class CGame : public ObjectWorld {
   [[nodiscard]] CVisualObject* HeroRecord() const { return pHeroRecord.get(); }
   [[nodiscard]] const char* Instruction(int n) const { return instructions[n]; }
   [[nodiscard]] int32_t InstructionCount() const { return instructionCount; }
+  // The mission's title as its LevelTitle line writes it (an English text, translated as shown); "" for none.
+  [[nodiscard]] const char* LevelTitle() const { return levelTitle; }
   [[nodiscard]] int32_t LevelObjectCount() const { return levelObjectCount; }
   [[nodiscard]] int32_t MissionCount() const { return missionCount; }  // of the mission file, once counted
   [[nodiscard]] const char* MusicName() const { return musicName; }    // of the mission last read
@@ -460,6 +469,7 @@ class CGame : public ObjectWorld {
   char musicName[kMusicNameSize] = "";
   char instructions[kMaxInstructions][kInstructionSize] = {};
   int32_t instructionCount = 0;
+  char levelTitle[kInstructionSize] = "";
 
   // Camera and scene window (the update loop moves them).
   float camDHeight = kDefaultCamDHeight;  // CAMERA/cam_dheight

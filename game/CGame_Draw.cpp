@@ -25,6 +25,20 @@ constexpr float kHudIconW = 0.06f;
 constexpr float kHudIconH = 0.08f;
 constexpr float kHudIconY = 0.06f;
 constexpr float kHudTextY = 0.12f;
+constexpr uint32_t kHudPlateColour = 0xB0101418;  // behind every HUD text
+constexpr float kPlateMargin = 0.5f;              // plate wider than its text, in text heights
+constexpr float kPlateHeight = 1.0f;              // plate height in text heights
+// The briefing at a mission's start: its title and instruction texts, in the player's language.
+constexpr float kBriefingTitleSize = 0.045f;
+constexpr float kBriefingTitleY = 0.25f;
+constexpr float kBriefingLineSize = 0.028f;
+constexpr float kBriefingLineStep = 0.038f;
+constexpr uint32_t kBriefingTitleColour = 0xFFFFD040;
+constexpr uint32_t kBriefingPlateColour = 0xC0101418;
+constexpr float kBriefingBaseSeconds = 4.0f;  // plus kBriefingLineSeconds for every instruction text
+constexpr float kBriefingLineSeconds = 1.5f;
+constexpr float kBriefingMaxSeconds = 12.0f;
+constexpr float kBriefingFadeSeconds = 1.0f;  // the last second fades it out
 constexpr uint32_t kBulletAlphaRef = 4;
 constexpr const char* kHudFont = "Bitmaps\\Common\\font01.png";
 constexpr const char* kHealthEmpty = "Bitmaps\\Common\\QL_GUI_Health_Empty.png";
@@ -51,8 +65,29 @@ void HudIcon(const char* file, float x) {
                              kWhite, SPR_ALPHA);
 }
 
+// A dark plate the size of the text (and a little margin) behind it, so white letters stay
+// readable over snow, clouds and explosions alike.
+void TextPlate(float x, float y, float size, uint32_t flags, const char* text, uint32_t colour) {
+  const float w = g_SpriteManager.MeasureText(size, flags, text);
+  if (w <= 0.0f) return;
+  float centre = x + w / 2.0f;
+  if (flags & TXT_RIGHT)
+    centre = x - w / 2.0f;
+  else if (flags & TXT_CENTRE)
+    centre = x;
+  g_SpriteManager.DrawSprite(nullptr, centre, y, w + size * kPlateMargin, size * kPlateHeight, 0, 0, 1, 1,
+                             colour, SPR_ALPHA);
+}
+
 void HudText(float x, float y, uint32_t flags, const char* text) {
+  TextPlate(x, y, kHudTextSize, flags | TXT_LITERAL, text, kHudPlateColour);
   g_SpriteManager.PrintText(x, y, kHudTextSize, kWhite, flags | TXT_LITERAL, text);
+}
+
+// Alpha a (0..1) times the alpha of colour.
+uint32_t Faded(uint32_t colour, float a) {
+  const float alpha = float(colour >> 24) * (a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a));
+  return (uint32_t(alpha) << 24) | (colour & 0x00FFFFFF);
 }
 
 // "%04d" of a weapon's ammunition, "0000" without the weapon record.
@@ -138,6 +173,7 @@ void CGame::DrawGame() {
   device->SetRenderState(RS_LIGHTING, 0);
 
   DrawHud(device);
+  if (gameMode == GM_RUNNING) DrawBriefing();
   popupMessages.Draw(device);
 
   if (gameMode == GM_FAILED || gameMode == GM_GAME_COMPLETE || gameMode == GM_COMPLETE) DrawResults();
@@ -200,4 +236,47 @@ void CGame::DrawHud(RenderDevice* device) {
     HudText(0.29f, kHudTextY, TXT_CENTRE, text);
   }
   device->SetRenderState(RS_ALPHABLENDENABLE, 0);
+}
+
+float CGame::BriefingSeconds(int instructionTexts) {
+  const float seconds = kBriefingBaseSeconds + kBriefingLineSeconds * float(instructionTexts);
+  return seconds < kBriefingMaxSeconds ? seconds : kBriefingMaxSeconds;
+}
+
+void CGame::DrawBriefing() {
+  if (levelTitle[0] == '\0' && instructionCount == 0) return;
+  const float left = BriefingSeconds(instructionCount) - missionTime;
+  if (missionTime < 0.0f || left <= 0.0f) return;
+  const float fade = left < kBriefingFadeSeconds ? left / kBriefingFadeSeconds : 1.0f;
+  g_SpriteManager.LoadSymbolWidths(kHudFont);
+
+  char title[kSettingTextSize * 2 + 16];
+  char word[kSettingTextSize];
+  std::snprintf(word, sizeof word, "%s", GetLanguageText("Mission"));
+  if (word[0] == '\0') std::snprintf(word, sizeof word, "%s", "Mission");
+  const char* name = levelTitle[0] != '\0' ? GetLanguageText(levelTitle) : "";
+  if (levelTitle[0] != '\0' && name[0] == '\0') name = levelTitle;
+  if (name[0] != '\0')
+    std::snprintf(title, sizeof title, "%s %d: %s", word, int(record.mission), name);
+  else
+    std::snprintf(title, sizeof title, "%s %d", word, int(record.mission));
+
+  // One plate behind the whole briefing, as wide as its widest line.
+  float width = g_SpriteManager.MeasureText(kBriefingTitleSize, TXT_CENTRE | TXT_LITERAL, title);
+  for (int i = 0; i < instructionCount; ++i) {
+    const float w = g_SpriteManager.MeasureText(kBriefingLineSize, TXT_CENTRE, instructions[i]);
+    if (w > width) width = w;
+  }
+  const float top = kBriefingTitleY - kBriefingTitleSize * 0.75f;
+  const float bottom =
+      kBriefingTitleY + kBriefingTitleSize * 0.5f + kBriefingLineStep * float(instructionCount) + 0.015f;
+  g_SpriteManager.DrawSprite(nullptr, 0.5f, (top + bottom) / 2.0f, width + kBriefingLineSize * 2.0f,
+                             bottom - top, 0, 0, 1, 1, Faded(kBriefingPlateColour, fade), SPR_ALPHA);
+  g_SpriteManager.PrintText(0.5f, kBriefingTitleY, kBriefingTitleSize, Faded(kBriefingTitleColour, fade),
+                            TXT_CENTRE | TXT_LITERAL, title);
+  for (int i = 0; i < instructionCount; ++i)
+    g_SpriteManager.PrintText(0.5f,
+                              kBriefingTitleY + kBriefingTitleSize * 0.5f + kBriefingLineStep * float(i + 1) -
+                                  kBriefingLineStep * 0.25f,
+                              kBriefingLineSize, Faded(kWhite, fade), TXT_CENTRE, instructions[i]);
 }

@@ -263,73 +263,101 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
     dx = steer(lateralInput, lateralLimit, lateralFromMouse, mouseLateralMove);
     dz = b + steer(forwardInput, forwardLimit, forwardFromMouse, mouseForwardMove);
   }
-  mouseLateralMove = 0.0f;
-  mouseForwardMove = 0.0f;
+  // A frame without elapsed time (the first after a start or a pause) leaves the mouse's distance
+  // for the next one.
+  if (dt > 0.0f) {
+    mouseLateralMove = 0.0f;
+    mouseForwardMove = 0.0f;
+  }
 
   float x = hero->Position.x + dx;
-  const float z = std::max(hero->Position.z + dz, g_NearZ + 100.0f);
-  auto height = [&](float px) {
+  float z = std::max(hero->Position.z + dz, g_NearZ + 100.0f);
+  auto height = [&](float px, float pz) {
     if (hero->Orientation != ORIENT_SURFACE) return hero->Position.y;
-    const float g = pLandscape->GetGroundHeight(px, z);
+    const float g = pLandscape->GetGroundHeight(px, pz);
     return hero->isFlying ? std::max(g, kFlyingGroundFloor) + kFlyingClearance : g;
   };
-  float y = height(x);
+  float y = height(x, z);
 
   if (!editMode) {
-    // The whole craft stays inside the viewport's sides (+x is screen right): a side it crosses
-    // moves it back until that side of its sphere just touches the edge.
+    // The whole craft stays on the screen: an edge its sphere crosses moves it back until that side
+    // just touches the edge. The top and bottom move it along z (farther is higher on the screen),
+    // then the sides along x (+x is screen right).
     const float r = CraftReach(hero);
     const Viewport vp = CurrentViewport();
-    const float left = float(vp.x), right = float(vp.x + vp.width);
-    float lo = 0.0f, hi = 0.0f;
-    if (ScreenSpanX(Vec3(x, y, z), r, &lo, &hi)) {
-      const int side = lo < left ? +1 : (hi > right ? -1 : 0);
-      if (side != 0) {
-        const auto inside = [&](float px) {
-          float a = 0.0f, b = 0.0f;
-          if (!ScreenSpanX(Vec3(px, height(px), z), r, &a, &b)) return false;
-          return side > 0 ? a >= left : b <= right;
-        };
-        // Bracket the edge by doubling steps inwards, then halve to it, ending on the inner side.
-        float out = x, in = x;
-        for (float step = std::max(r, 1.0f); step < 4.0f * g_WorldWidth; step *= 2.0f) {
-          in = x + float(side) * step;
-          if (inside(in)) break;
-          out = in;
-        }
-        if (inside(in)) {
-          for (int k = 0; k < kEdgeSearchSteps; ++k) {
-            const float mid = 0.5f * (out + in);
-            (inside(mid) ? in : out) = mid;
-          }
-          x = in;
-          y = height(x);
-        }
+    // The camera scrolls on after this step: the craft is placed as that view will see it.
+    const float cameraStep = (cameraHold || scrollHeld) ? 0.0f : kScrollSpeed * dt;
+    const float edges[2][2] = {{float(vp.x), float(vp.x + vp.width)}, {float(vp.y), float(vp.y + vp.height)}};
+    for (const int axis : {1, 0}) {
+      float* moved = axis == 0 ? &x : &z;
+      const auto span = [&](float c, float* lo, float* hi) {
+        const float px = axis == 0 ? c : x, pz = axis == 0 ? z : c;
+        return ScreenSpan(Vec3(px, height(px, pz), pz - cameraStep), r, axis, lo, hi);
+      };
+      float lo = 0.0f, hi = 0.0f;
+      if (!span(*moved, &lo, &hi)) continue;
+      const float low = edges[axis][0], high = edges[axis][1];
+      // Which way is in: along x the low side is left, along z the low side is the top.
+      int side = 0;
+      if (lo < low)
+        side = axis == 0 ? +1 : -1;
+      else if (hi > high)
+        side = axis == 0 ? -1 : +1;
+      if (side == 0) continue;
+      const bool lowSide = lo < low;
+      const auto inside = [&](float c) {
+        float a = 0.0f, b = 0.0f;
+        if (!span(c, &a, &b)) return false;
+        return lowSide ? a >= low : b <= high;
+      };
+      // Bracket the edge by doubling steps inwards, then halve to it, ending on the inner side.
+      const float from = *moved;
+      float out = from, in = from;
+      for (float step = std::max(r, 1.0f); step < 4.0f * g_WorldWidth; step *= 2.0f) {
+        in = from + float(side) * step;
+        if (inside(in)) break;
+        out = in;
       }
+      if (!inside(in)) continue;
+      for (int k = 0; k < kEdgeSearchSteps; ++k) {
+        const float mid = 0.5f * (out + in);
+        (inside(mid) ? in : out) = mid;
+      }
+      *moved = in;
     }
+    y = height(x, z);
   }
   hero->Position = Vec3(x, y, z);
 
   return 1;
 }
 
-bool CGame::ScreenSpanX(const Vec3& centre, float radius, float* left, float* right) const {
-  // In view space the sphere's screen sides are the planes x = u z through the eye that touch it:
-  // (cx - u cz)^2 = r^2 (1 + u^2).
-  Vec3 c;
-  Vec3TransformCoord(&c, &centre, &view);
-  const float den = c.z * c.z - radius * radius;
-  if (!(c.z > radius) || !(den > 0.0f)) return false;  // the eye is inside it or behind it
-  const float root = radius * std::sqrt(c.x * c.x + den);
-  const float u0 = (c.x * c.z - root) / den;
-  const float u1 = (c.x * c.z + root) / den;
+bool CGame::ScreenSpan(const Vec3& centre, float radius, int axis, float* low, float* high) const {
+  // In view space the sphere's screen sides are the planes through the eye that touch it, x = u z
+  // (or y = u z): (c - u cz)^2 = r^2 (1 + u^2).
+  Vec3 v;
+  Vec3TransformCoord(&v, &centre, &view);
+  const float c = axis == 0 ? v.x : v.y;
+  const float den = v.z * v.z - radius * radius;
+  if (!(v.z > radius) || !(den > 0.0f)) return false;  // the eye is inside it or behind it
+  const float root = radius * std::sqrt(c * c + den);
+  const float u0 = (c * v.z - root) / den;
+  const float u1 = (c * v.z + root) / den;
   const Viewport vp = CurrentViewport();
-  const auto pixel = [&](float u) {
-    const float ndc = projection.m[0][0] * u + projection.m[2][0];
-    return float(vp.x) + (1.0f + ndc) * 0.5f * float(vp.width);
-  };
-  *left = pixel(u0);
-  *right = pixel(u1);
+  if (axis == 0) {
+    const auto pixel = [&](float u) {
+      return float(vp.x) + (1.0f + projection.m[0][0] * u + projection.m[2][0]) * 0.5f * float(vp.width);
+    };
+    *low = pixel(u0);
+    *high = pixel(u1);
+  } else {
+    // Screen y runs down.
+    const auto pixel = [&](float u) {
+      return float(vp.y) + (1.0f - projection.m[1][1] * u - projection.m[2][1]) * 0.5f * float(vp.height);
+    };
+    *low = pixel(u1);
+    *high = pixel(u0);
+  }
   return true;
 }
 

@@ -291,6 +291,7 @@ int CGame::buildLevel(int mission) {
   }
   std::snprintf(missionPath, sizeof missionPath, "%s", kMissionPath);
   instructionCount = 0;
+  levelTitle[0] = '\0';
   if (levelObjectCount != 0) DestroyLevel();
   levelObjects[0].reset();
   // The placements copy their class's stand-in model; the level's own come with the device objects.

@@ -295,7 +295,19 @@ void CGame::HandleMissionLine(const char* line, bool* sectionEnd) {
     }
     return;
   }
-  if (StartsWith(keyword, "LevelTitle")) return;
+  if (StartsWith(keyword, "LevelTitle")) {
+    // The title in double quotes, or the rest of the line after the keyword.
+    const char* open = std::strchr(line, '"');
+    const char* close = open ? std::strchr(open + 1, '"') : nullptr;
+    if (close != nullptr) {
+      CopyCut(levelTitle, kInstructionSize, open + 1, size_t(close - open - 1));
+    } else {
+      const char* rest = std::strstr(line, keyword) + std::strlen(keyword);
+      while (*rest == ' ' || *rest == '\t') ++rest;
+      CopyCut(levelTitle, kInstructionSize, rest, std::strlen(rest));
+    }
+    return;
+  }
 
   MissionPlacement placement;
   if (ParseMissionPlacement(line, &placement)) {

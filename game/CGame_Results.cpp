@@ -60,9 +60,14 @@ void CGame::InitResultsButtons() {
   nextButton.InitItem(kButtonX, 0.74f, kButtonW, kButtonH, "Next", 0);
 }
 
+// Next leads on to the next mission, or, once the last is won, to the ending.
+bool CGame::NextWorks() const {
+  return continueFlag || gameMode == GM_GAME_COMPLETE;
+}
+
 void CGame::RefreshResults() {
   statistics = ComputeResultsStatistics(record, resultsFade);
-  nextButton.enabled = continueFlag ? 1 : 0;
+  nextButton.enabled = NextWorks() ? 1 : 0;
   CWidget* buttons[] = {&restartButton, &menuButton, &nextButton};
   for (int i = 0; i < 3; ++i)
     buttons[i]->highlighted = resultsKeyChoice >= 0 ? (i == resultsKeyChoice ? 1 : 0)
@@ -71,7 +76,7 @@ void CGame::RefreshResults() {
 
 void CGame::ResultsKey(int key) {
   if (!ResultsShown()) return;
-  const bool works[3] = {true, true, continueFlag};
+  const bool works[3] = {true, true, NextWorks()};
   if (key == VK_RETURN || key == VK_SPACE) {
     resultsKeyPress = resultsKeyChoice >= 0;
   } else if (key == VK_ESCAPE) {
@@ -105,7 +110,8 @@ void CGame::UpdateResults(GameSeconds time) {
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;
     scoreSoundTime = 0.0f;
-    resultsKeyChoice = -1;
+    // The campaign's end offers its way on at once: Enter (or a pad's A) presses Next.
+    resultsKeyChoice = gameMode == GM_GAME_COMPLETE ? 2 : -1;
     if (gameMode == GM_COMPLETE)
       PlayEvent("mission_complete_01");
     else if (gameMode == GM_FAILED)
@@ -151,6 +157,15 @@ void CGame::UpdateResults(GameSeconds time) {
     }
     pHost->SetMouseAcquired(false);
     pHost->EndGame();
+    return;
+  }
+  if (leftHeld && nextButton.highlighted && gameMode == GM_GAME_COMPLETE) {
+    // The last mission is won: the game is finished, so nothing is left to continue; the ending
+    // shows, and leaving it offers the total to the high-score table.
+    record.totalScore += record.missionScore;
+    (void)SaveGame(true);
+    pHost->SetMouseAcquired(false);
+    pHost->SwitchScreen(SCREEN_ENDING);
     return;
   }
   if (leftHeld && nextButton.highlighted && continueFlag) {

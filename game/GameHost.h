@@ -20,6 +20,7 @@ constexpr int SCREEN_STATISTICS = 6;
 constexpr int SCREEN_OPTIONS = 7;
 constexpr int SCREEN_CONTROLS = 8;  // under the options: the key, mouse and pad bindings
 constexpr int SCREEN_CONTINUE = 10;
+constexpr int SCREEN_ENDING = 11;  // the campaign won: the ending's picture and texts, then the scores
 
 class GameHost {
  public:

@@ -113,11 +113,16 @@ class CSpriteManager {
 
   // Bitmap font: binds the font texture and reads the glyph table (widths once per run).
   void LoadSymbolWidths(const char* fontFile);
+  // Reads the whole glyph table again, widths too, for the current font (the language changed).
+  void ReloadGlyphTable();
   // Glyph index of c in the font's character list, -1 when absent.
   int SymbolIndex(char c) const;
   // Draws the translation of key (or the key) at (x, y) with glyph cells size high (TXT_* flags);
   // a text naming a .png or .tga image is drawn as that image. Always 0.
   int PrintText(float x, float y, float size, uint32_t colour, uint32_t flags, const char* key);
+  // The width (screen fraction) PrintText would give the text at this size and these flags; 0 when it
+  // would draw nothing (no font, no screen) or draws an image it cannot load.
+  float MeasureText(float size, uint32_t flags, const char* key);
   // Front-end access: the current font file, switching the font texture, printing (returns 1).
   const char* GetFontFile() const { return fontFile; }
   void LoadFont(const char* file) { LoadSymbolWidths(file); }
@@ -130,6 +135,8 @@ class CSpriteManager {
 
  private:
   void GetScreenSizeF(float* width, float* height) const;
+  // The text PrintText shows for key: the translation, or key itself (TXT_LITERAL, or none).
+  static void ShownText(uint32_t flags, const char* key, char* out, size_t outSize);
   // Blending SRCALPHA / INVSRCALPHA with stage 0 colour and alpha = texture x diffuse.
   void SetAlphaBlending();
 

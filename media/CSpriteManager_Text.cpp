@@ -42,6 +42,14 @@ void CSpriteManager::LoadSymbolWidths(const char* file) {
   widthsLoaded = 1;
 }
 
+void CSpriteManager::ReloadGlyphTable() {
+  widthsLoaded = 0;
+  for (float& w : symbolWidths) w = 0.0f;
+  char name[kFontFileSize];
+  CopyText(name, sizeof(name), fontFile);
+  LoadSymbolWidths(name);
+}
+
 int CSpriteManager::SymbolIndex(char c) const {
   return FindSymbol(symbolList, c);
 }
@@ -54,12 +62,7 @@ int CSpriteManager::PrintText(float x, float y, float size, uint32_t colour, uin
                               const char* key) {
   if (key == nullptr) return 0;
   char text[kMaxTextLength + 1];
-  if (flags & TXT_LITERAL) {
-    CopyText(text, sizeof(text), key);
-  } else {
-    const char* translation = GetLanguageText(key);
-    CopyText(text, sizeof(text), translation[0] != '\0' ? translation : key);
-  }
+  ShownText(flags, key, text, sizeof(text));
 
   float screenW = 0, screenH = 0;
   GetScreenSizeF(&screenW, &screenH);
@@ -110,6 +113,41 @@ int CSpriteManager::PrintText(float x, float y, float size, uint32_t colour, uin
     device->SetRenderState(RS_ALPHABLENDENABLE, 0);
   }
   return 0;
+}
+
+void CSpriteManager::ShownText(uint32_t flags, const char* key, char* out, size_t outSize) {
+  if (flags & TXT_LITERAL) {
+    CopyText(out, outSize, key);
+  } else {
+    const char* translation = GetLanguageText(key);
+    CopyText(out, outSize, translation[0] != '\0' ? translation : key);
+  }
+}
+
+float CSpriteManager::MeasureText(float size, uint32_t flags, const char* key) {
+  if (key == nullptr) return 0.0f;
+  char text[kMaxTextLength + 1];
+  ShownText(flags, key, text, sizeof(text));
+  float screenW = 0, screenH = 0;
+  GetScreenSizeF(&screenW, &screenH);
+  if (screenW <= 0 || screenH <= 0) return 0.0f;
+  if (strstr(text, ".png") != nullptr || strstr(text, ".tga") != nullptr) {
+    int tw = 0, th = 0;
+    GetTextureSize(GetTexture(text), &tw, &th);
+    if (th == 0) return 0.0f;
+    if (flags & TXT_TEXEL_SIZE) return static_cast<float>(tw) / screenW;
+    return size * (static_cast<float>(tw) / static_cast<float>(th)) * (screenH / screenW);
+  }
+  if (fontTexture == nullptr) return 0.0f;
+  int texW = 0, texH = 0;
+  GetTextureSize(fontTexture, &texW, &texH);
+  const float cw = static_cast<float>(texW) / static_cast<float>(g_SymbolsInRow) / screenW;
+  const float ch = static_cast<float>(texH) / static_cast<float>(g_SymbolsInCol) / screenH;
+  if (ch <= 0) return 0.0f;
+  BitmapTextLayout layout;
+  LayoutBitmapText(text, symbolList, symbolWidths, 0.0f, (flags & TXT_TEXEL_SIZE) ? cw : size * cw / ch,
+                   flags, &layout);
+  return layout.total;
 }
 
 int CSpriteManager::Print(float x, float y, float size, uint32_t colour, uint32_t flags, const char* key) {

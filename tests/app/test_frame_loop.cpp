@@ -10,6 +10,7 @@
 #include "app/MouseDevice.h"
 #include "app/ScreenState.h"
 #include "foundation/AppTimer.h"
+#include "foundation/Settings.h"
 #include "game/CGame.h"
 #include "media/CSystemFont.h"
 #include "platform/Clock.h"
@@ -193,6 +194,17 @@ TEST_F(FrameLoopTest, F12SavesTheLastFrameIntoTheScreenshotsFolderAndSaysSo) {
   shots = 0;
   for (const auto& e : std::filesystem::directory_iterator("screenshots")) shots += e.is_regular_file();
   EXPECT_EQ(shots, 2);
+
+  // The player reads the notice in the chosen language; the log keeps its English line.
+  WriteTextFile("language.ini",
+                std::string("[") + g_LanguageName + "]\nScreenshot saved: %1=Foto in %1 gesichert\n");
+  ReloadSettingFiles();
+  app->HandleMessage(app->GetWindow(), WM_KEYDOWN, VK_F12, 0);
+  const std::string notice = app->Notice();
+  EXPECT_EQ(notice.rfind("Foto in ", 0), 0u) << notice;
+  EXPECT_NE(notice.find("/screenshots/kelvaran-"), std::string::npos) << notice;
+  EXPECT_EQ(notice.compare(notice.size() - 10, 10, " gesichert"), 0) << notice;
+  EXPECT_NE(ReadTextFile("applog.htm").find("Screenshot saved: "), std::string::npos);
 }
 
 TEST_F(FrameLoopTest, TheOptionsVsyncItemSwitchesVsyncAndKeepsIt) {

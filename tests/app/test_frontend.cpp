@@ -269,6 +269,51 @@ TEST_F(FrontEndTest, PauseMenuExitWithAHighScoreOpensNameEntryOnTheStatistics) {
   EXPECT_EQ(ConfirmSounds(), sounds + 1);
 }
 
+// The ending, once the campaign is won: its music plays, and a key, a mouse button or a pad's A or B
+// (not before a quarter second has passed) ends the game: a total that enters the table asks for a
+// name, else the menu comes with its music.
+TEST_F(FrontEndTest, EndingLeavesByKeyButtonOrPadForTheScores) {
+  ClockUseVirtual();
+  struct Way {
+    const char* what;
+    uint32_t message;
+    uintptr_t wParam;
+  };
+  const Way ways[] = {{"Enter", WM_KEYDOWN, VK_RETURN},    {"Esc", WM_KEYDOWN, VK_ESCAPE},
+                      {"Space", WM_KEYDOWN, VK_SPACE},     {"left button", WM_LBUTTONDOWN, 1},
+                      {"right button", WM_RBUTTONDOWN, 2}, {"pad A", WM_KEYDOWN, VK_GAMEPAD_A},
+                      {"pad B", WM_KEYDOWN, VK_GAMEPAD_B}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    game->scores.entering = 0;
+    for (int i = 0; i < kScoresPerTable; ++i) game->scores.Entry(0, i).score = 0;
+    game->record.totalScore = 5000;
+    g_screenState = SCREEN_GAME;
+    SwitchScreen(SCREEN_ENDING);
+    EXPECT_STREQ(LastStartedMusic(), kEndingMusic);
+    Key('X');
+    Send(WM_MOUSEMOVE, 0, MakeMouseLParam(10, 10));
+    Send(way.message, way.wParam, MakeMouseLParam(400, 300));
+    EXPECT_EQ(g_screenState, SCREEN_ENDING) << "too soon: a double click on Next skips nothing";
+    ClockAdvance(0.3);
+    Key('X');
+    EXPECT_EQ(g_screenState, SCREEN_ENDING) << "other keys do nothing";
+    Send(way.message, way.wParam, MakeMouseLParam(400, 300));
+    EXPECT_EQ(g_screenState, SCREEN_STATISTICS);
+    EXPECT_EQ(game->scores.entering, 1) << "5000 enters the table";
+  }
+
+  // A total the table does not take: the menu, with the menu music again.
+  for (int i = 0; i < kScoresPerTable; ++i) game->scores.Entry(0, i).score = 9000;
+  game->scores.entering = 0;
+  game->record.totalScore = 10;
+  SwitchScreen(SCREEN_ENDING);
+  ClockAdvance(1.0);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_STREQ(LastStartedMusic(), kMenuMusic);
+}
+
 TEST_F(FrontEndTest, StatisticsBackByEscRightClickOrBackItemEndsNameEntry) {
   enum { kEsc, kRight, kBack, kOther } ways[] = {kEsc, kRight, kBack, kOther};
   for (auto way : ways) {
@@ -388,9 +433,12 @@ TEST_F(FrontEndTest, OptionsResetRestoresDefaultsAndStays) {
 TEST_F(FrontEndTest, OptionsBackSavesTheKeyTableOnly) {
   SwitchScreen(SCREEN_OPTIONS);
   PrepareOptions();
-  // The keyboard reaches Back too: Up from Back moves to the vsync item, Down returns.
+  // The keyboard reaches Back too: Up from Back moves to the language item, then vsync; Down returns.
+  Key(VK_UP);
+  EXPECT_EQ(g_optionsList.selected, OPT_LANGUAGE);
   Key(VK_UP);
   EXPECT_EQ(g_optionsList.selected, OPT_VSYNC);
+  Key(VK_DOWN);
   Key(VK_DOWN);
   EXPECT_EQ(g_optionsList.selected, OPT_BACK);
   const int sounds = ConfirmSounds();
@@ -509,6 +557,103 @@ TEST(FrontEndFlames, ColourPulsesWithTheClock) {
   EXPECT_EQ(FlameColour(0xFF000080, -kPi / 2), 0x7F000040u);  // each channel on its own
 }
 
+// Two languages with glyph tables of their own: the options screen's language item.
+class LanguageOptionTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    std::string two = kLanguage;
+    two.insert(strlen("[ENGLISH]\n"), "SymbolList=ABC\nLanguage=LANGUAGE\nlanguage.name=ENGLISH\n");
+    two +=
+        "[DEUTSCH]\nSymbolList=\xC4\xD6\xDC"
+        "ABC\nLanguage=SPRACHE\nlanguage.name=DEUTSCH\nBack=ZUR\xDC"
+        "CK\n"
+        "Left=Links\nRight=Rechts\nForward=Vor\nBackward=Zur\xFC"
+        "ck\nPrimary=Hauptwaffe\nSecondary=Zweitwaffe\n"
+        "Bomb=Bombe\nZoom in=Heran\nZoom out=Weg\nCamera left=Kamera links\nCamera right=Kamera rechts\n"
+        "Pause game=Pause\nkey.Ctrl=Strg\n";
+    dir.Write("language.ini", two.c_str());
+    ReloadSettingFiles();
+    ResetKeyBindings();
+    g_SpriteManager.ReloadGlyphTable();
+    SwitchScreen(SCREEN_OPTIONS);
+    PrepareOptions();
+  }
+  void TearDown() override {
+    strcpy(g_LanguageName, "ENGLISH");
+    ResetKeyBindings();
+    RefreshInputBindings();
+    FrontEndTest::TearDown();
+  }
+  const char* Caption() const { return g_optionsChildren[OPT_LANGUAGE].text; }
+};
+
+TEST_F(LanguageOptionTest, TheItemCyclesTheLanguagesAndEachTakesHoldAtOnce) {
+  EXPECT_STREQ(Caption(), "LANGUAGE: ENGLISH");
+  EXPECT_EQ(g_SpriteManager.SymbolIndex('A'), 0);
+  // A rebound key must survive the change of labels under which config.ini keeps it.
+  g_keyBindings[ACTION_LEFT].codes[BIND_KEY] = 'J';
+  SaveKeyBindings();
+
+  Key(VK_UP);
+  ASSERT_EQ(g_optionsList.selected, OPT_LANGUAGE);
+  Key(VK_RETURN);
+  EXPECT_STREQ(g_LanguageName, "DEUTSCH");
+  EXPECT_EQ(Setting("LANGUAGE", "Name"), "DEUTSCH") << "remembered";
+  EXPECT_STREQ(Caption(), "SPRACHE: DEUTSCH");
+  EXPECT_STREQ(GetLanguageText("Back"),
+               "ZUR\xDC"
+               "CK");
+  EXPECT_EQ(g_SpriteManager.SymbolIndex('A'), 3) << "the glyph table of the new language";
+  EXPECT_EQ(g_SpriteManager.SymbolIndex('\xDC'), 2);
+  EXPECT_STREQ(g_keyBindings[ACTION_LEFT].label, "Links");
+  EXPECT_EQ(g_keyBindings[ACTION_LEFT].codes[BIND_KEY], 'J');
+  EXPECT_EQ(Setting("CONTROLS", "Links"), "74") << "the bindings under the new labels";
+  char name[kKeyNameSize];
+  CodeName(VK_CONTROL, name, sizeof name);
+  EXPECT_STREQ(name, "Strg") << "keys by the names the language gives them";
+  CodeName(VK_SHIFT, name, sizeof name);
+  EXPECT_STREQ(name, "Shift") << "and by their own where it gives none";
+  EXPECT_EQ(g_screenState, SCREEN_OPTIONS) << "the screen stays";
+
+  // Left and Right step through the languages as well, both ways round.
+  Key(VK_RIGHT);
+  EXPECT_STREQ(g_LanguageName, "ENGLISH");
+  EXPECT_EQ(g_SpriteManager.SymbolIndex('A'), 0);
+  Key(VK_LEFT);
+  EXPECT_STREQ(g_LanguageName, "DEUTSCH");
+  Key(VK_LEFT);
+  EXPECT_STREQ(g_LanguageName, "ENGLISH");
+  EXPECT_EQ(Setting("LANGUAGE", "Name"), "ENGLISH");
+  EXPECT_EQ(Setting("CONTROLS", "Left"), "74");
+
+  // Back keeps it: the next start reads LANGUAGE/Name; Esc keeps it too (it was saved at once).
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);
+  EXPECT_STREQ(g_LanguageName, "ENGLISH");
+}
+
+TEST_F(LanguageOptionTest, NamesTheFileDoesNotHoldAreRefusedAndLeadBackIntoTheList) {
+  EXPECT_FALSE(ApplyLanguage("KLINGON"));
+  EXPECT_FALSE(ApplyLanguage(""));
+  EXPECT_FALSE(ApplyLanguage(nullptr));
+  EXPECT_STREQ(g_LanguageName, "ENGLISH");
+  EXPECT_TRUE(ApplyLanguage("deutsch")) << "section names match without regard to case";
+  EXPECT_STREQ(g_LanguageName, "DEUTSCH") << "as the file spells it";
+
+  // A config.ini naming a language the file lacks: the item leads to the first, or back to the last.
+  strcpy(g_LanguageName, "KLINGON");
+  char next[64];
+  NextLanguage(1, next, sizeof next);
+  EXPECT_STREQ(next, "ENGLISH");
+  NextLanguage(-1, next, sizeof next);
+  EXPECT_STREQ(next, "DEUTSCH");
+  char caption[kWidgetTextSize];
+  LanguageCaption(caption, sizeof caption);
+  EXPECT_STREQ(caption, "Language: KLINGON") << "no texts: the English word and the section's name";
+}
+
 // The Controls screen, as a player reaches and uses it.
 class ControlsScreenTest : public FrontEndTest {
  protected:
@@ -535,8 +680,7 @@ class ControlsScreenTest : public FrontEndTest {
 TEST_F(ControlsScreenTest, OptionsLeadToItAndAKeyPressRebinds) {
   SwitchScreen(SCREEN_OPTIONS);
   PrepareOptions();
-  Key(VK_UP);  // from Back past the vsync item to the Controls item
-  Key(VK_UP);
+  for (int i = 0; i < 3; ++i) Key(VK_UP);  // from Back past the language and vsync items to Controls
   ASSERT_EQ(g_optionsList.selected, OPT_CONTROLS);
   Key(VK_RETURN);
   ASSERT_EQ(g_screenState, SCREEN_CONTROLS);
@@ -637,8 +781,8 @@ TEST_F(ControlsScreenTest, OptionsSlidersMoveByKeysAndBackAndResetSitSideBySide)
   PrepareOptions();
   g_SpriteManager.SetBrightness(0.5f);
   PrepareOptions();
-  for (int i = 0; i < 6; ++i)
-    Key(VK_UP);  // vsync, Controls, then the mouse, music, effects and gamma sliders
+  for (int i = 0; i < 7; ++i)
+    Key(VK_UP);  // language, vsync, Controls, then the mouse, music, effects and gamma sliders
   ASSERT_EQ(g_optionsList.selected, OPT_GAMMA);
   Key(VK_RIGHT);
   EXPECT_FLOAT_EQ(g_SpriteManager.GetBrightness(), 0.55f);

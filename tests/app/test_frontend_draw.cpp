@@ -144,3 +144,31 @@ TEST_F(FrontEndDraw, LogoAtItsConfiguredPlaceAndAnEmptyPathSkipped) {
   EXPECT_EQ(frame.GetPixel(200, 200), kBlack);
   EXPECT_EQ(g_SpriteManager.GetTextureCount(), 1u) << "no lookup for the empty distributor path";
 }
+
+// The ending: the picture the language names (the shipped one when it names none that loads), its
+// title and as many lines as the language holds, over the picture.
+TEST_F(FrontEndDraw, EndingShowsTheLanguagesPictureTitleAndLines) {
+  std::filesystem::create_directories("Bitmaps/Game");
+  ASSERT_TRUE(WriteSolidPng("Bitmaps/Game/own.png", 8, 8, kRed));
+  ASSERT_TRUE(WriteSolidPng("Bitmaps/Game/QL_Ending.jpg", 8, 8, kBlue));
+  ASSERT_TRUE(WriteSolidPng("Bitmaps/Game/QL_Instructions.jpg", 8, 8, kBlue));
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the language's own pictures" : "pictures that do not exist");
+    const std::string picture = own ? "Bitmaps\\Game\\own.png" : "Bitmaps\\Game\\missing.png";
+    dir.Write("language.ini", ("[English]\nSymbolList=A\nLine01_Width=16\nending.title=A\nending.line1=A\n"
+                               "ending.line2=A\nending.picture=" +
+                               picture + "\ninstructions.picture=" + picture + "\n")
+                                  .c_str());
+    ReloadSettingFiles();
+    EXPECT_EQ(EndingLineCount(), 2);
+    const uint32_t background = own ? kRed : kBlue;
+    Image frame = Draw([] { DrawEnding(); });
+    EXPECT_EQ(frame.GetPixel(20, 580), background);
+    EXPECT_EQ(frame.GetPixel(400, static_cast<int>(0.12f * 600)), 0xFFFFD040u) << "the title, in gold";
+    EXPECT_EQ(frame.GetPixel(400, static_cast<int>(0.23f * 600)), kWhite) << "line 1";
+    EXPECT_EQ(frame.GetPixel(400, static_cast<int>(0.285f * 600)), kWhite) << "line 2";
+    EXPECT_EQ(frame.GetPixel(400, static_cast<int>(0.34f * 600)), background) << "no line 3";
+    frame = Draw([] { DrawInstructions(); });
+    EXPECT_EQ(frame.GetPixel(20, 300), background) << "the instructions picture, the same way";
+  }
+}

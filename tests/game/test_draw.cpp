@@ -163,6 +163,35 @@ TEST_F(DrawTest, ResultsPanelDarkensTheSceneInTheEndModesOnly) {
   }
 }
 
+// The briefing of a mission's first seconds sits on a dark plate (here over a white frame, as over
+// snow), fades out in its last second and is gone after its time.
+TEST_F(DrawTest, BriefingShowsOnAPlateAtTheStartAndFadesOut) {
+  std::snprintf(game->levelTitle, sizeof game->levelTitle, "%s", "Frozen Relay");
+  std::snprintf(game->instructions[0], sizeof game->instructions[0], "%s", "Knock out the relays.");
+  std::snprintf(game->instructions[1], sizeof game->instructions[1], "%s", "Keep moving.");
+  game->instructionCount = 2;
+  const float seconds = CGame::BriefingSeconds(2);
+  EXPECT_FLOAT_EQ(seconds, 7.0f);
+  EXPECT_FLOAT_EQ(CGame::BriefingSeconds(10), 12.0f) << "never longer than 12 s";
+  auto red = [&](float missionTime) {
+    game->missionTime = missionTime;
+    Image frame;
+    EXPECT_TRUE(screen.BeginFrame());
+    EXPECT_TRUE(Succeeded(screen.device()->Clear(CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0)));
+    game->DrawBriefing();
+    EXPECT_TRUE(screen.EndFrame(&frame));
+    return Channel(At(frame, 0.5f, 0.3f), 16);
+  };
+  EXPECT_LT(red(1.0f), 100) << "dark plate at full strength";
+  const int half = red(seconds - 0.5f);
+  EXPECT_GT(half, 130);
+  EXPECT_LT(half, 200) << "half faded";
+  EXPECT_EQ(red(seconds + 0.1f), 255) << "gone";
+  game->instructionCount = 0;
+  game->levelTitle[0] = '\0';
+  EXPECT_EQ(red(1.0f), 255) << "a mission with nothing to tell shows nothing";
+}
+
 TEST_F(DrawTest, DiagnosticLineEveryThreeSecondsOfMissionTime) {
   const std::string line = "//------- [Visual Objects = 1 (LainOn = 0 / Meshes = 1)], [Effects = 0], [FPS=0]";
   auto count = [&] {

@@ -116,14 +116,18 @@ ScreenBox CraftOnScreen(const CGame& game, const CVisualObject* hero) {
 }
 
 TEST_F(HeroTest, TheWholeCraftStaysOnTheScreenAtEveryEdgeAndResolution) {
+  // The test model reaches 10 units; scaled, as far as the shipped hero's (about 36).
   struct Size {
     int width, height;
+    float scale;
   };
   const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
-  for (const Size& size : {Size{640, 480}, Size{1024, 768}, Size{1920, 1080}}) {
+  for (const Size& size : {Size{640, 480, 1.0f}, Size{1024, 768, 1.0f}, Size{1920, 1080, 1.0f},
+                           Size{640, 480, 3.6f}, Size{1024, 768, 3.6f}, Size{1920, 1080, 3.6f}}) {
     for (const int key : keys) {
       StartFlying();
       game->headlessViewport = {0, 0, size.width, size.height, 0.0f, 1.0f};
+      Hero()->ScaleFactor = size.scale;
       Key(key, true);
       ScreenBox most;
       for (int k = 0; k < int(3.0f / kStep); ++k) {
@@ -135,8 +139,8 @@ TEST_F(HeroTest, TheWholeCraftStaysOnTheScreenAtEveryEdgeAndResolution) {
         most.bottom = std::max(most.bottom, box.bottom);
       }
       Key(key, false);
-      const std::string at =
-          std::to_string(size.width) + "x" + std::to_string(size.height) + " key " + std::to_string(key);
+      const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) + " key " +
+                             std::to_string(key) + " scale " + std::to_string(size.scale);
       EXPECT_GE(most.left, -0.5f) << at;
       EXPECT_LE(most.right, float(size.width) + 0.5f) << at;
       EXPECT_GE(most.top, -0.5f) << at;

@@ -184,6 +184,8 @@ TEST_F(GameTest, LineKindsMusicInstructionsAndIgnoredKeywords) {
   ASSERT_EQ(game->instructionCount, 2);
   EXPECT_STREQ(game->Instruction(0), "Fly ahead");
   EXPECT_STREQ(game->Instruction(1), "Shoot ");
+  EXPECT_STREQ(game->LevelTitle(), "(1, 2, 3) not a placement")
+      << "a title without quotes: the rest of the line";
   const CLandscape* land = game->Landscape();
   EXPECT_EQ(land->HeightLimit(1), 50.0f);
   EXPECT_EQ(land->HeightLimit(2), 0.0f);
@@ -206,6 +208,11 @@ TEST_F(GameTest, MoreThanTenInstructionsKeepTheFirstTen) {
   ASSERT_EQ(game->buildLevel(1), 1);
   EXPECT_EQ(game->instructionCount, 10);
   EXPECT_STREQ(game->Instruction(9), "text 9");
+  EXPECT_STREQ(game->LevelTitle(), "") << "no LevelTitle line";
+  Missions(std::string("LEVEL (1)\n{\nLevelTitle \"Frozen Relay\" by the author\n") + kHeader +
+           "Hero (0, 0, 0)\n}\n");
+  ASSERT_EQ(game->buildLevel(1), 1);
+  EXPECT_STREQ(game->LevelTitle(), "Frozen Relay");
 }
 
 TEST_F(GameTest, MissingSectionHeroOrClassNeverStartsALevel) {

@@ -127,22 +127,41 @@ TEST_F(ResultsTest, CompletedMissionCountsUpOverTwoSecondsAndRaisesLastMission) 
   EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "3");
 }
 
-TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextDoesNothing) {
-  game->record.mission = 5;
-  game->UpdateResults(GameClockNow());
-  EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
-  EXPECT_EQ(Count(Sound("game_complete_01")), 1);
-  EXPECT_EQ(Count(Sound("mission_complete_01")), 0);
-  EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "1");
-  EXPECT_FALSE(game->continueFlag);
-  EXPECT_EQ(game->nextButton.enabled, 0);
+// Winning the last mission ends the campaign: Next (chosen already, so Enter or a pad's A is enough,
+// or clicked) leads to the ending with the total score made and nothing left to continue.
+TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextLeadsToTheEnding) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Enter" : "a click on Next");
+    game->record.mission = 5;
+    game->record.totalScore = 1000;
+    game->gameMode = GM_COMPLETE;
+    game->resultsFade = 0.0f;
+    g_screenState = SCREEN_GAME;
+    ASSERT_EQ(game->SaveGame(false), 1);
+    game->UpdateResults(GameClockNow());
+    EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
+    EXPECT_EQ(Count(Sound("mission_complete_01")), 0);
+    EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), "1");
+    EXPECT_FALSE(game->continueFlag);
+    EXPECT_EQ(game->nextButton.enabled, 1);
+    EXPECT_EQ(game->nextButton.highlighted, 1) << "Next is chosen from the first frame";
+    Frame(0.5f);
+    EXPECT_EQ(g_screenState, SCREEN_GAME) << "the panel waits for the player";
 
-  Press(game->nextButton);
-  Frame(0.1f);
-  EXPECT_EQ(game->gameMode, GM_GAME_COMPLETE);
-  EXPECT_EQ(game->record.mission, 5);
-  EXPECT_EQ(game->record.totalScore, 1000);
-  EXPECT_EQ(game->nextButton.highlighted, 1);
+    if (byKey)
+      game->ResultsKey(VK_RETURN);
+    else
+      Press(game->nextButton);
+    Frame(0.1f);
+    EXPECT_EQ(g_screenState, SCREEN_ENDING);
+    EXPECT_STREQ(LastStartedMusic(), "Music\\kelvaran_ending.ogg");
+    EXPECT_EQ(game->record.mission, 5);
+    EXPECT_EQ(game->record.totalScore, 1250);
+    EXPECT_EQ(game->LoadGame(true), 0) << "a finished game leaves nothing to continue";
+    PushMouseButtonEvent(1, false, 0, 0);
+    screen.window().PumpEvents();
+  }
+  EXPECT_EQ(Count(Sound("game_complete_01")), 2);
 }
 
 TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {

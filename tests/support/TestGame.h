@@ -40,6 +40,7 @@ class TestGame final : public CGame {
   using CGame::lateralInput;
   using CGame::levelObjectCount;
   using CGame::levelObjects;
+  using CGame::levelTitle;
   using CGame::maxGunLevel;
   using CGame::maxPlasmaLevel;
   using CGame::maxRocketLevel;

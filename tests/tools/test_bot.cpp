@@ -1,5 +1,5 @@
-// The scripted pilot plays the first mission of the shipped data headless, with
-// nothing but the player's actions, and finishes it.
+// The scripted pilot plays the first mission of the shipped data headless, at a
+// step of 1/20 s, with nothing but the player's actions, and finishes it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +13,9 @@ namespace {
 const std::string kBot = KELVARAN_BINARY_DIR "/tools/kelvaran-bot";
 
 TEST(Bot, ThePilotFinishesTheFirstMission) {
-  const ShellRun run = RunShell("'" + kBot + "' --data '" KELVARAN_SOURCE_DIR "/data' 1 2>&1");
+  // Twenty frames a second keep the run short, in the sanitizer build too; the game steps by the frame's
+  // time.
+  const ShellRun run = RunShell("'" + kBot + "' --step 0.05 --data '" KELVARAN_SOURCE_DIR "/data' 1 2>&1");
   ASSERT_EQ(run.code, 0) << run.out;
   std::istringstream lines(run.out);
   std::string line;

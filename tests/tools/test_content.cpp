@@ -518,6 +518,8 @@ TEST(Content, EveryLanguageHasEveryTextAndAGlyphForEachCharacter) {
                         "Restart",
                         "Menu",
                         "Next",
+                        "Language",
+                        "language.name",
                         "ending.title",
                         "ending.line1",
                         "ending.line6"};

@@ -158,6 +158,29 @@ TEST(DataCheck, WarningsFailOnlyWhenAskedTo) {
   EXPECT_EQ(data.Check("--warnings-as-errors").code, 1);
 }
 
+// A mission's title and instruction texts are English and their own keys: a language other than
+// ENGLISH that lacks one shows it in English, a warning at the text's line.
+TEST(DataCheck, MissionTextsWithoutATranslationAreWarnings) {
+  CheckData data;
+  data.Edit("Levels/missions.txt", "{\n", "{\nLevelTitle \"START\"\nInstruction \"Fly low.\"\n");
+  data.Edit("language.ini", "menu.start=START\n",
+            "menu.start=START\n[DEUTSCH]\nSymbolList=ABCDEFGHIJKLMNOPQRSTUVWXYZ\nSYMBOLS_IN_ROW=16\nSYMBOLS_"
+            "IN_COL=8\n"
+            "Line01_Width=8,8,8,8,8,8,8,8,8,8,8,8,8,8,8,8\nLine02_Width=8,8,8,8,8,8,8,8,8,8\n"
+            "menu.start=START\nSTART=START\n");
+  const ShellRun run = data.Check();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find(data.Path() +
+                         "/Levels/missions.txt:5: warning: the mission text 'Fly low.' has no translation in "
+                         "[DEUTSCH]; it is shown as written here\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(": 0 errors, 1 warning\n"), std::string::npos)
+      << "nothing for ENGLISH, nor for the title DEUTSCH holds\n"
+      << run.out;
+  EXPECT_EQ(data.Check("--warnings-as-errors").code, 1);
+}
+
 // Past the map's last row only what flies comes into play, and only as far as the scene window reaches
 // before the mission ends there; what stands there, or flies beyond that reach, is never met.
 TEST(DataCheck, PlacementsPastTheMapsEndAreToldWhenTheyAreNeverMet) {

@@ -85,7 +85,7 @@ TEST(Docs, TheWalkThroughsEnemyAndMissionPassTheChecker) {
     fs::create_directory_symlink(kData + linked, data + "/" + linked);
 
   const auto blocks = Appends(ReadFile(kDocs + "add-an-enemy-and-a-mission.md"));
-  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks.size(), 3u);  // the enemy, the mission and its texts in German
   for (auto [file, block] : blocks) {
     std::string text = ReadFile(data + "/" + file);
     if (file == "Levels/missions.txt") {

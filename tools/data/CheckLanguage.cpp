@@ -137,6 +137,14 @@ void CheckGlyphs(CheckReport& report, const Language& lang) {
   }
 }
 
+// Whether a (lower-case) key is a title or instruction text of the missions: the game asks for it,
+// though ENGLISH, where it is shown as written, need not hold it.
+bool IsMissionText(const CheckContext& context, const std::string& lower) {
+  for (const NamedAt& text : context.missionTexts)
+    if (Lower(text.name) == lower) return true;
+  return false;
+}
+
 }  // namespace
 
 void CheckLanguage(CheckContext& context) {
@@ -200,7 +208,7 @@ void CheckLanguage(CheckContext& context) {
                    "[%s] has no '%s' (%s, line %d); the key itself is shown", lang.name.c_str(),
                    e.key.c_str(), reference->name.c_str(), e.line);
     for (const auto& [lower, e] : lang.entries)
-      if (!reference->entries.count(lower))
+      if (!reference->entries.count(lower) && !IsMissionText(context, lower))
         report.Add(kLanguageFile, e.line, kWarning,
                    "'%s' is not a key of [%s], so the game never asks for it", e.key.c_str(),
                    reference->name.c_str());
@@ -211,6 +219,15 @@ void CheckLanguage(CheckContext& context) {
         report.Add(key.file.c_str(), key.line, kError,
                    "the text '%s' has no translation in [%s]; the key itself is shown", key.name.c_str(),
                    lang.name.c_str());
+
+  // A mission text is written in English and is its own key: without a translation another language
+  // shows it in English, a warning (a new mission is often written before it is translated).
+  for (const NamedAt& text : context.missionTexts)
+    for (const Language& lang : languages)
+      if (&lang != reference && !lang.Find(text.name.c_str()))
+        report.Add(text.file.c_str(), text.line, kWarning,
+                   "the mission text '%s' has no translation in [%s]; it is shown as written here",
+                   text.name.c_str(), lang.name.c_str());
 
   char name[256] = "";
   if (IniReadString(kDefaultConfig, "LANGUAGE", "Name", name, sizeof name) == 0)

@@ -34,6 +34,13 @@ void CheckMissions(CheckContext& context) {
   Section open;
   while (ReadMissionLine(file, line, &cut)) {
     ++lineNumber;
+    // The texts a mission shows the player are looked up in language.ini like every other text.
+    if (strncmp(line, "LevelTitle", 10) == 0 || strncmp(line, "Instruction", 11) == 0) {
+      const char* open = strchr(line, '"');
+      const char* close = open ? strchr(open + 1, '"') : nullptr;
+      if (close && close > open + 1)
+        context.missionTexts.push_back({std::string(open + 1, close), kMissionPath, lineNumber});
+    }
     if (strncmp(line, "LEVEL", 5) == 0) {
       int n = 0;
       if (sscanf(line, "LEVEL (%d)", &n) != 1) {

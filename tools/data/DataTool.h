@@ -77,6 +77,7 @@ struct CheckContext {
   std::unique_ptr<COggManager> sound;   // the events of sound.ini
   std::unique_ptr<CVOClasses> classes;  // classes.def with the effects of effects.def
   std::vector<NamedAt> textKeys;        // language keys the menu shows
+  std::vector<NamedAt> missionTexts;    // titles and instruction texts of the missions, shown translated
 };
 
 // A checker reads one kind of data file (the data directory is the current one).

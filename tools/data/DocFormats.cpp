@@ -61,7 +61,9 @@ void DocMissions(DocWriter& doc) {
   doc.Row(
       {"`;` in the first column", "`; the river crossing`", "a comment (a `;` after blanks is no comment)"});
   doc.Row({"`Instruction \"text\"`", "`Instruction \"Fly low.\"`",
-           Format("a line of the instructions screen, at most %d per mission and %d characters",
+           Format("a line of the briefing shown as the mission starts, under its title, in the player's "
+                  "language (the English text is the language.ini key); at most %d per mission and %d "
+                  "characters",
                   kMaxInstructions, kInstructionSize - 1)});
   doc.Row(
       {"`Landscape (columns, rows) file`", "`Landscape (40, 250) map01.bmp`",
@@ -80,8 +82,9 @@ void DocMissions(DocWriter& doc) {
   doc.Row({Format("`TextureColorN ARGB`, N 1 to %d", kBandColours), "`TextureColor1 FF708890`",
            "colour N of the bands, hexadecimal"});
   doc.Row({"`MusicSet file`", "`MusicSet Music\\kelvaran_01.ogg`", "the music of the mission"});
-  doc.Row(
-      {"`LevelTitle ...`", "`LevelTitle \"Green Valley\"`", "a name for the author; the game ignores it"});
+  doc.Row({"`LevelTitle ...`", "`LevelTitle \"Green Valley\"`",
+           "the mission's title, shown as \"Mission 1: Green Valley\" over the briefing as the mission "
+           "starts, translated like the instruction texts"});
   doc.Row(
       {"a placement", "`Tank1 (10.0, 0, 40.0) -1.5707964`", "puts an object of a class into the mission"});
   doc.EndTable();
@@ -126,6 +129,15 @@ void DocMissions(DocWriter& doc) {
       "every mission whose map loads has an end. At most %d objects make a mission (a class with a "
       "ChildObjClass counts its children too).",
       double(kMapEndRows), kMaxLevelObjects);
+  doc.Para(
+      "Everything comes into sight about 134 level units before the hero reaches it (the scene reaches "
+      "scene_max_dz thousand world units beyond a camera point 120 ahead of the hero), and a player shoots "
+      "it from there: end a mission with something that comes at the hero, a wave of flyers placed about "
+      "100 level units beyond the map's exit (five rows before its last) or 74 beyond a teleporter, so "
+      "that it comes into sight a few seconds before the end. Flyers may start beyond the map's last row "
+      "while the scene reaches them before the end; anything else placed there is never met. A bigboss "
+      "holds the scroll once it is 350 world units inside the scene, until its last stage is destroyed: "
+      "put its teleporter right behind it.");
   doc.Para(
       "To play one mission at once, start the game with `--mission N`. `kelvaran-data check data` lists "
       "lines the reader does not understand, unknown classes (with the nearest class), placements off the "
@@ -272,7 +284,10 @@ void DocLanguage(DocWriter& doc) {
        "cell)"});
   doc.EndTable();
   doc.Para(
-      "The widths are read once, from the language the game starts with. `kelvaran-data check data` lists "
-      "keys that a language lacks beside ENGLISH, letters its texts use that its SymbolList lacks, an "
-      "incomplete glyph table, and menu texts without a translation.");
+      "The player picks the language on the options screen (the Language item steps through the sections "
+      "in file order); the choice is stored as LANGUAGE/Name and takes hold at once, the glyph table with "
+      "it. `kelvaran-data check data` lists keys that a language lacks beside ENGLISH, letters its texts "
+      "use that its SymbolList lacks, an incomplete glyph table, menu texts without a translation, and (as "
+      "warnings) mission titles and instruction texts that a language other than ENGLISH does not "
+      "translate.");
 }
