@@ -578,6 +578,7 @@ class CGame : public ObjectWorld {
   std::unique_ptr<CVisualObject> pHeroRecord;
   MissionReadPosition reading_;
   bool playback_ = false;
+  bool drawingStill_ = false;  // DrawStill: the camera is not placed again
 };
 
 extern CGame* gp_Game;

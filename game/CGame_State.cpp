@@ -47,11 +47,11 @@ uint64_t GameStateChecksum(const GameStateSnapshot& s) {
 }
 
 void CGame::DrawStill() {
-  // The camera moves by the frame's step as it draws: with no step it stays where it is.
-  const float step = frameTime;
-  frameTime = 0.0f;
+  // Placing the camera is part of the frame's step (the scene window follows it): the still frame
+  // draws from the camera where it stands.
+  drawingStill_ = true;
   DrawGame();
-  frameTime = step;
+  drawingStill_ = false;
 }
 
 GameStateSnapshot CGame::Snapshot() const {

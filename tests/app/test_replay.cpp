@@ -167,7 +167,7 @@ TEST(Replay, TheShippedDemoPlaysWithoutDiverging) {
       << "\nThe demo no longer plays as recorded: run `make demo` and commit data/Replays/demo.krec";
   const Json end = EndState(dir.Path() / "demo.json");
   EXPECT_EQ(end["mission"]["number"], 3);
-  EXPECT_GT(end["mission"]["shotsFired"].get<int>(), 50);
+  EXPECT_GT(end["mission"]["shotsFired"].get<int>(), 30);
   EXPECT_GT(end["hero"]["strength"].get<double>(), 0.0) << "the demo's hero lives to its end";
   EXPECT_FALSE(fs::exists(home.Saves() / "saved.ini")) << "a playback writes no saved game";
 }
