@@ -67,6 +67,7 @@ void CD3DApplication::SetRunOptions(const RunOptions& options, std::vector<Scrip
   runOptions_ = options;
   script_ = std::move(messages);
   nextScriptMessage_ = 0;
+  if (device_) device_->KeepPresentedFrames(!runOptions_.screenshots.empty());
 }
 
 void CD3DApplication::SetDisplayChoice(bool windowedRun, bool fullscreenRun) {
@@ -371,6 +372,8 @@ HRESULT CD3DApplication::InitDisplay() {
   if (dev->deviceType == kDeviceReference) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   HRESULT hr = RenderDevice::Create(window_.get(), pp, &device_);
   if (Succeeded(hr)) {
+    // Frames go straight into the window unless a run saves some of them.
+    device_->KeepPresentedFrames(!runOptions_.screenshots.empty());
     SurfaceDesc desc;
     device_->GetBackBufferDesc(&desc);
     backBufferWidth = desc.width;

@@ -296,7 +296,15 @@ bool CMyD3DApplication::SaveScreenshotNow(char* pathOut, size_t pathOutSize) {
       ok = JoinPath(folder, name, path, sizeof path) && !FileExists(path);
     }
   }
+  // A frame that went straight into the window is gone: the same frame is drawn again, kept.
+  const bool redraw = ok && device_ && !device_->KeepsPresentedFrames();
+  if (redraw) {
+    device_->KeepPresentedFrames(true);
+    (void)DrawFrame();
+    (void)device_->Present();
+  }
   ok = ok && device_ && Succeeded(device_->SaveScreenshot(path));
+  if (redraw) device_->KeepPresentedFrames(false);
   char line[kMaxFullPath + 64];
   if (ok) {
     snprintf(line, sizeof line, "Screenshot saved: %s", path);
@@ -359,6 +367,11 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
       return 0;
     case WM_MOUSEMOVE:
       if (gp_Game) gp_Game->SetCursor(MouseLParamX(lParam), MouseLParamY(lParam));
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      if (gp_Game)
+        gp_Game->ResultsMouseButton(message == WM_LBUTTONDOWN, MouseLParamX(lParam), MouseLParamY(lParam));
       break;
     case WM_DEVICECHANGE:
       if (wParam == DBT_DEVICEREMOVECOMPLETE) ScreenPadRemoved();

@@ -114,8 +114,8 @@ void PreparePauseMenu();
 // The frozen game scene under the pause box.
 void DrawPauseScreen(RenderDevice* device);
 void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Leaving a game: the total score to the high-score table; the statistics screen when it entered, else the
-// menu.
+// Leaving a game: its score (with the points of a mission left from the pause menu) to the high-score
+// table, as the game's one row; the statistics screen when the table took it, else the menu.
 void EndGame();
 
 // State 6.

@@ -2,6 +2,8 @@
 // options (with the choice of language) and the continue prompt.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -125,9 +127,11 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void EndGame() {
-  const uint32_t score = gp_Game ? static_cast<uint32_t>(gp_Game->Record().totalScore) : 0;
-  if (gp_Game && gp_Game->Scores().InsertScore(score, "") == 1) {
-    KeepScoreRecording(int32_t(score), gp_Game->Record().mission);
+  if (gp_Game && gp_Game->EnterHighScore() == 1) {
+    // The row's score, as the table took it: the total with the points of the mission in play.
+    const SavedGameRecord& r = gp_Game->Record();
+    const int64_t total = std::clamp<int64_t>(int64_t(r.totalScore) + r.missionScore, 0, INT32_MAX);
+    KeepScoreRecording(int32_t(total), r.mission);
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();
   } else {
@@ -168,7 +172,8 @@ void StatisticsInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == WM_KEYDOWN) r = static_cast<int>(wParam);
   if (r != WIDGET_BACK) return;
   PlayConfirmSound();
-  if (gp_Game) gp_Game->Scores().entering = 0;
+  // Leaving keeps the row as shown; Esc dropped it before it got here.
+  if (gp_Game) gp_Game->Scores().FinishNameEntry();
   SwitchScreen(SCREEN_MAIN_MENU);
 }
 

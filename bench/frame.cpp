@@ -6,8 +6,11 @@
 // the picture is held still and drawn again and again. The reference is a
 // plain GL 3.3 program in a window of its own in the same process: a lit,
 // indexed grid of 32,768 triangles with one mipmapped texture filling the
-// screen, the terrain's size without any of the game's device. Rounds
-// alternate game and reference; each figure is the median of the rounds.
+// screen, the terrain's size without any of the game's device. It runs twice
+// a round: paced as the device paces the game's frames (at most two in flight;
+// the ratio is against this one), and unpaced, every frame queued until the
+// round's end. Rounds alternate game and reference; each figure is the median
+// of the rounds.
 //
 // Before that, the built game plays a scripted run into mission 8 in a child
 // process, and its peak resident memory is printed.
@@ -224,11 +227,21 @@ void main() { fragColour = vec4(vColour, 1.0) * texture(uTexture, vTex); })";
 
   void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
-  void Frame() {
+  // One frame; paced, at most two frames are in flight, as the game's device allows.
+  void Frame(bool paced = true) {
     glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
     SDL_GL_SwapWindow(window_);
+    if (!paced) return;
+    GLsync& slot = fences_[next_];
+    if (slot) {
+      glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+      glDeleteSync(slot);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    next_ = (next_ + 1) % 2;
   }
 
   // The share of the screen the grid covers (it should be all of it).
@@ -275,6 +288,8 @@ void main() { fragColour = vec4(vColour, 1.0) * texture(uTexture, vTex); })";
   SDL_GLContext context_ = nullptr;
   GLuint program_ = 0, vao_ = 0, texture_ = 0;
   GLsizei indexCount_ = 0;
+  GLsync fences_[2] = {};
+  int next_ = 0;
   float mvp_[16] = {};
 };
 
@@ -345,7 +360,9 @@ int main(int argc, char** argv) {
   }
   // The picture is held: frames are drawn and presented without moving the game on.
   app.frameMoving = false;
+  app.GetDevice()->KeepPresentedFrames(!shot.empty());  // the game keeps no frame unless one is saved
   (void)app.RenderFrame();
+  app.GetDevice()->KeepPresentedFrames(false);
   if (!shot.empty()) {
     if (Failed(app.GetDevice()->SaveScreenshot(shot.c_str())))
       std::fprintf(stderr, "bench_frame: screenshot to %s failed\n", shot.c_str());
@@ -368,7 +385,7 @@ int main(int argc, char** argv) {
   }
   const double coverage = reference.Coverage();
 
-  std::vector<double> gameFps, referenceFps;
+  std::vector<double> gameFps, referenceFps, unpacedFps;
   for (int r = 0; r < rounds; ++r) {
     SDL_GL_MakeCurrent(gameWindow, gameContext);
     (void)app.RenderFrame();
@@ -385,15 +402,21 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames; ++f) reference.Frame();
     glFinish();
     referenceFps.push_back(frames / std::chrono::duration<double>(Clock::now() - t0).count());
+
+    t0 = Clock::now();
+    for (int f = 0; f < frames; ++f) reference.Frame(false);
+    glFinish();
+    unpacedFps.push_back(frames / std::chrono::duration<double>(Clock::now() - t0).count());
   }
   SDL_GL_MakeCurrent(gameWindow, gameContext);
-  const double g = Median(gameFps), ref = Median(referenceFps);
+  const double g = Median(gameFps), ref = Median(referenceFps), unpaced = Median(unpacedFps);
   std::printf("busy frame of mission %d at %dx%d: %u draw calls, %u GL draws\n", kMission, kWidth, kHeight,
               stats.drawCalls, stats.glDraws);
   std::printf("reference: %d triangles, one texture, %.0f%% of the screen\n", 2 * kGridCells * kGridCells,
               100.0 * coverage);
   std::printf("game      %8.1f fps (median of %d rounds of %d frames)\n", g, rounds, frames);
-  std::printf("reference %8.1f fps\n", ref);
+  std::printf("reference %8.1f fps (unpaced %.1f fps, ratio to it %.3f)\n", ref, unpaced,
+              unpaced > 0 ? g / unpaced : 0.0);
   std::printf("ratio     %8.3f\n", ref > 0 ? g / ref : 0.0);
   std::fflush(stdout);
   std::error_code ec;

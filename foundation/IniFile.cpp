@@ -14,6 +14,7 @@
 
 // The writer's fault hook, declared only where its tests use it (tests/support/IniFaults.h).
 bool g_IniFailBeforeRename = false;
+int g_IniWritesBeforeFailure = -1;
 
 namespace {
 
@@ -107,6 +108,8 @@ bool WriteAtomically(const char* path, const std::vector<std::string>& lines) {
     unlink(temp.c_str());
     return false;
   }
+  if (g_IniWritesBeforeFailure == 0) g_IniFailBeforeRename = true;
+  if (g_IniWritesBeforeFailure > 0) --g_IniWritesBeforeFailure;
   if (g_IniFailBeforeRename) return false;  // as if the process died here: the old file stays
   if (rename(temp.c_str(), target.c_str()) != 0) {
     unlink(temp.c_str());

@@ -70,6 +70,7 @@ CGame::CGame(GameHost* host) : pHost(host ? host : &g_headlessHost) {
   gp_EffectScene = pEffectScene.get();
   gp_ObjectWorld = this;
   InitResultsButtons();
+  scores.onEntrySaved = [this](const ScoreEntry& row) { KeepGameRow(row); };
   gameMode = GM_RUNNING;
   lastFrameTime = -1.0;
   editMode = false;

@@ -126,11 +126,11 @@ constexpr float kDiagnosticSeconds = 3.0f;  // mission time between two diagnost
 constexpr float kResultsFadeRate = 0.5f;    // the statistics count up over two seconds
 constexpr float kResultsFirstFade = 0.05f;  // fade after the first frame of the panel
 constexpr float kScoreSoundStep = 0.05f;    // fade between two score ticks
-constexpr int kResultsButtonWaitMs = 200;   // after Restart or Next, before the mission starts
 constexpr const char* kSavedGameFile = "saved.ini";
 constexpr const char* kSavedGameSection = "SAVED GAMES";
 constexpr const char* kSavedGameKey = "Data";
-constexpr int kCheatHistory = 9;  // most recent key codes kept, newest last
+constexpr const char* kGameRowKey = "ScoreRow";  // the saved game's high-score row (a 36-byte entry)
+constexpr int kCheatHistory = 9;                 // most recent key codes kept, newest last
 constexpr int kCheatShortLength = 4;
 constexpr int kCheatLongLength = 7;
 constexpr float kCheatDamageFactor = 0.0001f;
@@ -163,6 +163,21 @@ struct SavedGameRecord {
   float damageFactor = 0.0f;  // from the difficulty
 };
 static_assert(sizeof(SavedGameRecord) == 44, "saved-game record layout");
+
+// a + b held to the int32_t range: scores, lives and counters never wrap.
+[[nodiscard]] constexpr int32_t SaturatedAdd(int32_t a, int32_t b) {
+  const int64_t sum = int64_t(a) + int64_t(b);
+  return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : int32_t(sum));
+}
+// Upper bounds of a stored record's values; a record outside them is refused.
+constexpr int32_t kMaxStoredLives = 999;
+constexpr int32_t kMaxDifficulty = 3;
+// One life more, up to the most a record may hold.
+[[nodiscard]] constexpr int32_t OneLifeMore(int32_t lives) {
+  return lives < kMaxStoredLives ? lives + 1 : lives;
+}
+// Why a stored record cannot be continued with missionCount missions, or nullptr when it can.
+[[nodiscard]] const char* StoredRecordProblem(const SavedGameRecord& record, int32_t missionCount);
 
 // One parsed placement line of a mission section (level units).
 struct MissionPlacement {
@@ -337,6 +352,10 @@ class CGame : public ObjectWorld {
   void DropBonus(const CVisualObject* killed);
   // Turns the object into its Destroyed2Class.
   void TransformToWreck(CVisualObject* object);
+  // The mission's statistics: an enemy (no bullet, no part of another) that appeared in play, and one
+  // that was destroyed, each counted once for every appearance.
+  void CountAppearance(const CVisualObject* object);
+  void CountKill(CVisualObject* object);
   // Effect of a collected bonus on the hero and the record.
   void ApplyBonus(const CVisualObject* bonus);
   // Radius in the hit tests: mesh radius x ScaleFactor (0 without a mesh).
@@ -372,6 +391,9 @@ class CGame : public ObjectWorld {
   void UpdateResults(GameSeconds time);
   // Statistics and the buttons' hover states from the record, the fade and the cursor.
   void RefreshResults();
+  // The left mouse button went down or up at client pixel (x, y): a button of the mission-end panel
+  // acts, in the panel's next frame, when it was pressed and released over it while the panel showed.
+  void ResultsMouseButton(bool down, int x, int y);
   // Whether the Next button works: another mission follows, or the campaign is won (the ending).
   [[nodiscard]] bool NextWorks() const;
   // A key on the mission-end panel: Up, Down, Left and Right move the highlight over the buttons that
@@ -386,13 +408,18 @@ class CGame : public ObjectWorld {
   int SaveGame(bool erase);
   // 1 when a saved game of mission 2 or later exists; without peek it is also continued.
   [[nodiscard]] int LoadGame(bool peek);
-  // A new game of the record's mission: three lives, no score, the game state, GM_START.
+  // A new game of the record's mission: three lives, no score, the game state, GM_START. The game has
+  // no high-score row yet.
   void NewGame();
   // The mission of a recording, from the record it started with: the game state, GM_START.
   void StartRecordedMission(const SavedGameRecord& start);
   // While a recording plays, nothing of the player's progress is written (the saved game).
   void SetPlayback(bool on) { playback_ = on; }
   [[nodiscard]] bool Playback() const { return playback_; }
+  // The game ends (left from the pause menu or the results panel): its total with the points of a
+  // mission in play goes to the high-score table. A game has one row: the first time its name is
+  // typed, afterwards (also when it was continued) its row is raised. 1 when the table took the score.
+  int EnterHighScore();
   // Enters (the pause screen, camera hold) or leaves (the mission clock skips the pause) pause.
   void SetPause(bool on);
   // Watches every key typed in the game state for the cheat sequences.
@@ -405,7 +432,7 @@ class CGame : public ObjectWorld {
   [[nodiscard]] float FrameTime() const override { return frameTime; }
   [[nodiscard]] float CameraAngle() const override { return camAngle; }
   [[nodiscard]] CLandscape* Landscape() const override { return pLandscape.get(); }
-  void CountShotsFired(int count) override { record.shotsFired += count; }
+  void CountShotsFired(int count) override { record.shotsFired = SaturatedAdd(record.shotsFired, count); }
   void HoldScroll() override { scrollHoldAsked = true; }
 
   // Access for the other parts of the game and for tools.
@@ -536,11 +563,17 @@ class CGame : public ObjectWorld {
   GameSeconds resultsLastTime = -1.0;  // game time of the panel's previous frame
   int32_t cursorX = 0, cursorY = 0;    // client pixels, from the window's mouse moves
   CWidget restartButton, menuButton, nextButton;
-  int resultsKeyChoice = -1;     // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
-  bool resultsKeyPress = false;  // Enter asked for the highlighted button
+  int resultsKeyChoice = -1;  // button the keys highlighted (0 Restart, 1 Menu, 2 Next), -1: the mouse's
+  int resultsPressed = -1;    // button the left mouse button went down over on the panel, -1: none
+  int resultsClicked = -1;    // button clicked or chosen by Enter, acted on in the panel's next frame
 
   // Cheat keys.
   std::array<uint32_t, kCheatHistory> cheatHistory = {};
+
+  // The game's high-score row (the table's entry it made), and whether saved.ini holds this game.
+  ScoreEntry gameRow = {};
+  bool hasGameRow = false;
+  bool gameStored = false;
 
   // Hit resolution of a frame: while it runs positions stand still, so enemy bullets look their
   // targets up in a grid (built at the first such bullet, cleared by whatever changes the list).
@@ -549,6 +582,14 @@ class CGame : public ObjectWorld {
 
  private:
   void InitResultsButtons();
+  // Writes the game's high-score row, then the record, to saved.ini; false when a write failed (logged).
+  bool StoreGame(const SavedGameRecord& stored, bool withRow);
+  // The table saved the game's row under its name.
+  void KeepGameRow(const ScoreEntry& row);
+  // The working results button at client pixel (x, y): 0 Restart, 1 Menu, 2 Next; -1 for none.
+  [[nodiscard]] int ResultsButtonAt(int x, int y) const;
+  // A completed mission that is not the last: the saved game of the next mission, then LastMission.
+  void RecordMissionProgress();
   // The action is asked for this frame: held, pressed since the last frame, or its mouse button.
   [[nodiscard]] bool ActionOn(const GameInput& input, int action) const;
   void SteerAndFire(CVisualObject* hero, const GameInput& input);

@@ -3,6 +3,7 @@
 // screen-space crossing test), bombs bursting on the ground, kills with their
 // score and bonus drops, and destroyed objects turning into their wrecks.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,7 +74,8 @@ int CGame::ResolveEntry(int index) {
       hero->Strength -= d;
     }
     pHost->Rumble(kRamRumble, kRamRumbleSeconds);
-    ++record.enemiesDestroyed;
+    // An enemy without a wreck keeps ramming while it touches the hero; it is one kill.
+    CountKill(e);
     if (e->Destroyed2Class != 0) TransformToWreck(e);
     return 0;
   }
@@ -118,7 +120,7 @@ void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
   CVisualObject* b = activeObjects[size_t(bulletIndex)];
   const bool heroBullet = !b->isEnemy;
   const bool targetIsHero = activeCount > 0 && target == activeObjects[0];
-  if (heroBullet) ++record.hits;
+  if (heroBullet) record.hits = SaturatedAdd(record.hits, 1);
   if (targetIsHero && !heroBullet) pHost->Rumble(kBulletRumble, kBulletRumbleSeconds);
 
   const float d = targetIsHero ? record.damageFactor * b->Strength : b->Strength;
@@ -131,14 +133,14 @@ void CGame::BulletHit(int bulletIndex, CVisualObject* target) {
   if (target->Strength <= 0.0f) {
     target->Strength = kKilled;
     if (heroBullet) {
-      record.missionScore += target->Score;
+      record.missionScore = SaturatedAdd(record.missionScore, target->Score);
       if (target->Score > 0) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(target->Score));
         (void)popupMessages.Add(pDevice, projection, view, target->Position.x, target->Position.y,
                                 target->Position.z, text);
       }
-      ++record.enemiesDestroyed;
+      CountKill(target);
       DropBonus(target);
     }
     if (target->Destroyed2Class != 0) TransformToWreck(target);
@@ -169,12 +171,12 @@ void CGame::AreaDamage(int bulletIndex) {
     ++damaged;
     if (t->Strength <= 0.0f) {
       t->Strength = kKilled;
-      ++record.enemiesDestroyed;
+      CountKill(t);
       if (t->Destroyed2Class != 0) TransformToWreck(t);
     }
     t->LastHitTime = now;
   }
-  if (damaged > 0) ++record.hits;
+  if (damaged > 0) record.hits = SaturatedAdd(record.hits, 1);  // one bomb, one hit however many it reaches
 
   b->Rotation = Vec3();
   const float r = Radius(b);
@@ -222,13 +224,30 @@ void CGame::TransformToWreck(CVisualObject* w) {
   const Vec3 position = w->Position;
   gp_VOClasses->SetDistinctAttrs2(w, w->Destroyed2Class);
   w->Position = position;
+  // A boss's next stage is an enemy of its own: it appears now and is killed on its own.
+  if (w->isEnemy && w->Strength > 0.0f && !w->IsChild()) {
+    w->KillCounted = 0;
+    CountAppearance(w);
+  }
+}
+
+void CGame::CountAppearance(const CVisualObject* object) {
+  if (object->isEnemy && !object->IsBullet() && !object->IsChild())
+    record.enemiesInMission = SaturatedAdd(record.enemiesInMission, 1);
+}
+
+void CGame::CountKill(CVisualObject* object) {
+  // Parts of an enemy (its child chain) go with it and are not counted, as they do not appear.
+  if (!object->isEnemy || object->IsBullet() || object->IsChild() || object->KillCounted) return;
+  object->KillCounted = 1;
+  record.enemiesDestroyed = SaturatedAdd(record.enemiesDestroyed, 1);
 }
 
 void CGame::ApplyBonus(const CVisualObject* bonus) {
   CVisualObject* hero = activeObjects[0];
   switch (bonus->TypeCode) {
     case BONUS_LIFE:
-      ++record.lives;
+      record.lives = OneLifeMore(record.lives);
       break;
     case BONUS_HEALTH: {
       const float full = HeroClassStrength();
@@ -251,7 +270,7 @@ void CGame::ApplyBonus(const CVisualObject* bonus) {
       ApplyArmour();
       break;
     case BONUS_SCORE:
-      record.missionScore += bonus->Score;
+      record.missionScore = SaturatedAdd(record.missionScore, bonus->Score);
       if (bonus->Score > 0) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(bonus->Score));

@@ -134,7 +134,10 @@ int CGame::AddActiveObject(uint32_t type, const char* className) {
 }
 
 CVisualObject* CGame::AppendActiveObject(uint32_t type, const char* className) {
-  return AddActiveObject(type, className) ? activeObjects[size_t(activeCount - 1)] : nullptr;
+  if (!AddActiveObject(type, className)) return nullptr;
+  CVisualObject* object = activeObjects[size_t(activeCount - 1)];
+  CountAppearance(object);  // an enemy a procedure drops or launches (bullets are not counted)
+  return object;
 }
 
 bool CGame::InWindow(const CVisualObject* o, int tests) const {
@@ -378,9 +381,11 @@ int CGame::startLevel() {
   frameTime = 0.0f;
   scrollHeld = scrollHoldAsked = false;  // a boss of the mission before holds nothing here
 
+  // Every enemy placed counts; those that transports drop, bosses launch and boss stages add
+  // themselves as they appear.
   record.enemiesInMission = 0;
   for (int i = 0; i < levelObjectCount; ++i)
-    if (levelObjects[size_t(i)] && levelObjects[size_t(i)]->isEnemy) ++record.enemiesInMission;
+    if (levelObjects[size_t(i)]) CountAppearance(levelObjects[size_t(i)].get());
   record.enemiesDestroyed = 0;
   record.shotsFired = 0;
   record.hits = 0;

@@ -1,12 +1,13 @@
 // The mission-end screen: the panel drawn over the frozen scene in the three
 // end modes, its statistics counting up with the results fade, the end sounds,
 // the progress it records (LastMission, the saved game) and its three buttons
-// Restart, Menu and Next, pressed with the left mouse button or chosen by keys.
+// Restart, Menu and Next, clicked with the left mouse button (pressed and
+// released over the same button while the panel shows) or chosen by keys.
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <thread>
 
+#include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
 #include "media/BitmapFont.h"
@@ -32,25 +33,27 @@ void PlayEvent(const char* name) {
   g_OggManager.PlaySound(g_OggManager.FindSoundEvent(name), 0, 1.0f);
 }
 
-void WaitForButton() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(kResultsButtonWaitMs));
+// part of whole in whole percent, truncated; 0 when there is nothing to divide by. The counters only
+// grow and count each kill and hit once, so part never passes whole; the bounds keep a shown figure
+// within 0-100 whatever a record holds.
+int64_t Percent(int32_t part, int32_t whole) {
+  if (whole <= 0 || part <= 0) return 0;
+  return std::min<int64_t>(int64_t(part) * 100 / whole, 100);
 }
 
-int32_t Scaled(uint32_t value, float fade) {
-  return int32_t(float(value) * fade);
+int32_t Scaled(int64_t value, float fade) {
+  return int32_t(double(value) * double(fade));  // fade is at most 1: the product fits
 }
 
 }  // namespace
 
 ResultsStatistics ComputeResultsStatistics(const SavedGameRecord& r, float fade) {
   ResultsStatistics s;
-  const uint32_t enemies = uint32_t(r.enemiesInMission);
-  const uint32_t shots = uint32_t(r.shotsFired);
-  s.destroyedPercent = enemies != 0 ? Scaled(uint32_t(r.enemiesDestroyed) * 100u / enemies, fade) : 0;
-  s.accuracyPercent = shots != 0 ? Scaled(uint32_t(r.hits) * 100u / shots, fade) : 0;
-  s.shotsShown = int32_t(float(r.shotsFired) * fade);
+  s.destroyedPercent = Scaled(Percent(r.enemiesDestroyed, r.enemiesInMission), fade);
+  s.accuracyPercent = Scaled(Percent(r.hits, r.shotsFired), fade);
+  s.shotsShown = Scaled(r.shotsFired, fade);
   s.missionScore = r.missionScore;
-  s.totalShown = r.totalScore + r.missionScore;
+  s.totalShown = SaturatedAdd(r.totalScore, r.missionScore);
   return s;
 }
 
@@ -74,11 +77,36 @@ void CGame::RefreshResults() {
                                                     : (HitTest(buttons[i], cursorX, cursorY) ? 1 : 0);
 }
 
+int CGame::ResultsButtonAt(int x, int y) const {
+  const CWidget* buttons[] = {&restartButton, &menuButton, &nextButton};
+  const bool works[3] = {true, true, NextWorks()};
+  for (int i = 0; i < 3; ++i)
+    if (works[i] && HitTest(buttons[i], x, y)) return i;
+  return -1;
+}
+
+void CGame::ResultsMouseButton(bool down, int x, int y) {
+  // A press from play, or one that began before the panel showed, is no press on its buttons.
+  if (!ResultsShown() || resultsFade == 0.0f) {
+    resultsPressed = -1;
+    return;
+  }
+  SetCursor(x, y);
+  const int under = ResultsButtonAt(x, y);
+  if (down) {
+    resultsPressed = under;
+  } else {
+    if (under >= 0 && under == resultsPressed) resultsClicked = under;
+    resultsPressed = -1;
+  }
+  RefreshResults();
+}
+
 void CGame::ResultsKey(int key) {
   if (!ResultsShown()) return;
   const bool works[3] = {true, true, NextWorks()};
   if (key == VK_RETURN || key == VK_SPACE) {
-    resultsKeyPress = resultsKeyChoice >= 0;
+    if (resultsKeyChoice >= 0 && works[resultsKeyChoice]) resultsClicked = resultsKeyChoice;
   } else if (key == VK_ESCAPE) {
     resultsKeyChoice = 1;
   } else if (key == VK_UP || key == VK_LEFT || key == VK_DOWN || key == VK_RIGHT) {
@@ -94,6 +122,22 @@ void CGame::ResultsKey(int key) {
   RefreshResults();
 }
 
+void CGame::RecordMissionProgress() {
+  // The saved game goes first: a stop before LastMission follows leaves a saved game ahead of it,
+  // which Continue takes up; the other way round Continue would replay the mission just won.
+  SavedGameRecord next = record;
+  next.mission = SaturatedAdd(record.mission, 1);
+  next.totalScore = SaturatedAdd(record.totalScore, record.missionScore);
+  next.missionScore = 0;
+  if (!editMode) (void)StoreGame(next, true);
+  if (next.mission > g_MissionsReached) {
+    g_MissionsReached = next.mission;
+    char value[16];
+    std::snprintf(value, sizeof value, "%d", int(g_MissionsReached));
+    WriteSetting("GAMEPLAY", "LastMission", value);
+  }
+}
+
 void CGame::UpdateResults(GameSeconds time) {
   cameraHold = true;
   if (gameMode == GM_COMPLETE && record.mission == missionCount) {
@@ -107,25 +151,22 @@ void CGame::UpdateResults(GameSeconds time) {
   if (resultsFade == 0.0f || resultsLastTime < 0.0) resultsLastTime = t;
   const float dt = float(t - resultsLastTime);
   resultsLastTime = t;
+  continueFlag = gameMode == GM_COMPLETE && record.mission < missionCount;
   if (resultsFade == 0.0f) {
     resultsFade = kResultsFirstFade;
     scoreSoundTime = 0.0f;
     // The campaign's end offers its way on at once: Enter (or a pad's A) presses Next.
     resultsKeyChoice = gameMode == GM_GAME_COMPLETE ? 2 : -1;
+    resultsPressed = -1;  // a button held down from play is no click
+    resultsClicked = -1;
     if (gameMode == GM_COMPLETE)
       PlayEvent("mission_complete_01");
     else if (gameMode == GM_FAILED)
       PlayEvent("mission_failed_01");
     else if (gameMode == GM_GAME_COMPLETE)
       PlayEvent("game_complete_01");
-    if (gameMode == GM_COMPLETE && record.mission + 1 > g_MissionsReached) {
-      g_MissionsReached = record.mission + 1;
-      char value[16];
-      std::snprintf(value, sizeof value, "%d", int(g_MissionsReached));
-      WriteSetting("GAMEPLAY", "LastMission", value);
-    }
+    if (continueFlag) RecordMissionProgress();
   }
-  continueFlag = gameMode == GM_COMPLETE && record.mission != missionCount;
 
   resultsFade += kResultsFadeRate * dt;
   if (resultsFade < 0.0f) resultsFade = 0.0f;
@@ -133,25 +174,24 @@ void CGame::UpdateResults(GameSeconds time) {
 
   RefreshResults();
 
-  const Window* keys = pInputWindow ? pInputWindow : pHost->KeyWindow();
-  const bool leftHeld =
-      (keys != nullptr && (keys->GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) || resultsKeyPress;
-  resultsKeyPress = false;
-  if (leftHeld) resultsKeyChoice = -1;  // the next panel starts without a keyboard highlight
-  if (leftHeld && restartButton.highlighted) {
-    WaitForButton();
+  const int clicked = resultsClicked;
+  resultsClicked = -1;
+  if (clicked >= 0) resultsKeyChoice = -1;  // the next panel starts without a keyboard highlight
+  if (clicked == 0) {
     pHost->SetMouseAcquired(true);
     resultsFade = 0.0f;
     record.lives = 3;
     gameMode = GM_START;
     return;
   }
-  if (leftHeld && menuButton.highlighted) {
-    record.totalScore += record.missionScore;
+  if (clicked == 1) {
+    record.totalScore = SaturatedAdd(record.totalScore, record.missionScore);
+    record.missionScore = 0;  // counted in the total now: leaving the game does not count it again
     if (continueFlag) {
-      ++record.mission;
+      const int32_t mission = record.mission;
+      record.mission = SaturatedAdd(mission, 1);
       (void)SaveGame(false);
-      --record.mission;
+      record.mission = mission;
     } else {
       (void)SaveGame(true);
     }
@@ -159,24 +199,23 @@ void CGame::UpdateResults(GameSeconds time) {
     pHost->EndGame();
     return;
   }
-  if (leftHeld && nextButton.highlighted && gameMode == GM_GAME_COMPLETE) {
+  if (clicked == 2 && gameMode == GM_GAME_COMPLETE) {
     // The last mission is won: the game is finished, so nothing is left to continue; the ending
     // shows, and leaving it offers the total to the high-score table.
-    record.totalScore += record.missionScore;
+    record.totalScore = SaturatedAdd(record.totalScore, record.missionScore);
+    record.missionScore = 0;
     (void)SaveGame(true);
     pHost->SetMouseAcquired(false);
     pHost->SwitchScreen(SCREEN_ENDING);
     return;
   }
-  if (leftHeld && nextButton.highlighted && continueFlag) {
-    record.totalScore += record.missionScore;
-    if (record.mission != missionCount) {
-      WaitForButton();
-      ++record.mission;
-      pHost->SetMouseAcquired(true);
-      resultsFade = 0.0f;
-      gameMode = GM_START;
-    }
+  if (clicked == 2 && continueFlag) {
+    record.totalScore = SaturatedAdd(record.totalScore, record.missionScore);
+    record.missionScore = 0;
+    record.mission = SaturatedAdd(record.mission, 1);
+    pHost->SetMouseAcquired(true);
+    resultsFade = 0.0f;
+    gameMode = GM_START;
     return;
   }
 

@@ -117,6 +117,8 @@ class CSpriteManager {
   void ReloadGlyphTable();
   // Glyph index of c in the font's character list, -1 when absent.
   int SymbolIndex(char c) const;
+  // The font's character list has been read (false before the first LoadSymbolWidths, or without one).
+  bool HasSymbolList() const { return symbolList[0] != '\0'; }
   // Draws the translation of key (or the key) at (x, y) with glyph cells size high (TXT_* flags);
   // a text naming a .png or .tga image is drawn as that image. Always 0.
   int PrintText(float x, float y, float size, uint32_t colour, uint32_t flags, const char* key);

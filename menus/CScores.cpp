@@ -39,7 +39,7 @@ void CScores::SelectTable(uint32_t t) {
   if (t < kScoreTables) table = t;
 }
 
-int CScores::InsertScore(uint32_t score, const char* name) {
+int CScores::InsertScore(uint32_t score, const char* name, bool typeName) {
   if (name == nullptr) name = "";
   ScoreEntry* entries = data[table];
   rank = kNoScoreRank;
@@ -53,13 +53,46 @@ int CScores::InsertScore(uint32_t score, const char* name) {
   CopyBounded(entries[rank].name, sizeof entries[rank].name, name);
   entries[rank].score = score;
 
-  if (name[0] != '\0') {
+  if (!typeName) {
     entering = 0;
-    SaveScores();
+    SaveEntry();
   } else {
     entering = 1;  // saved once the typed name is confirmed
   }
   return 1;
+}
+
+void CScores::SaveEntry() {
+  SaveScores();
+  if (onEntrySaved && rank >= 0 && rank < kScoresPerTable) onEntrySaved(data[table][rank]);
+}
+
+void CScores::FinishNameEntry() {
+  if (!entering) return;
+  entering = 0;
+  SaveEntry();
+}
+
+int CScores::FindEntry(uint32_t score, const char* name) const {
+  for (int i = 0; i < kScoresPerTable; ++i)
+    if (data[table][i].score == score && strncmp(data[table][i].name, name, kScoreNameSize) == 0) return i;
+  return -1;
+}
+
+void CScores::RemoveEntry(int r) {
+  if (r < 0 || r >= kScoresPerTable) return;
+  ScoreEntry* entries = data[table];
+  for (int i = r; i < kScoresPerTable - 1; ++i) entries[i] = entries[i + 1];
+  memset(&entries[kScoresPerTable - 1], 0, sizeof entries[kScoresPerTable - 1]);
+}
+
+bool CScores::NameCharacter(uintptr_t code) {
+  if (code == ' ') return true;
+  // Names are stored a byte a character, as the font's character list is written.
+  if (code < 0x20 || code > 0xFF || (code >= 0x7F && code < 0xA0)) return false;
+  // Before a font is loaded (a run without the front end) plain ASCII is what any font has.
+  if (!g_SpriteManager.HasSymbolList()) return code < 0x7F;
+  return g_SpriteManager.SymbolIndex(static_cast<char>(static_cast<unsigned char>(code))) >= 0;
 }
 
 void CScores::HandleNameInput(uint32_t kind, uintptr_t code) {
@@ -73,15 +106,15 @@ void CScores::HandleNameInput(uint32_t kind, uintptr_t code) {
     } else if (code == static_cast<uintptr_t>(VK_RETURN)) {
       if (length > 0) {
         entering = 0;
-        SaveScores();
+        SaveEntry();
       }
     } else if (code == static_cast<uintptr_t>(VK_BACK)) {
       if (length > 0) name[length - 1] = '\0';
     }
   } else if (kind == WM_CHAR) {
-    if (code == static_cast<uintptr_t>(VK_BACK) || code == static_cast<uintptr_t>(VK_RETURN)) return;
-    const char c = static_cast<char>(code);
-    if (c != '\0' && length < static_cast<size_t>(kMaxTypedName)) {
+    if (!NameCharacter(code)) return;  // Tab, Enter, Backspace, and what the font cannot draw
+    const char c = static_cast<char>(static_cast<unsigned char>(code));
+    if (length < static_cast<size_t>(kMaxTypedName)) {
       name[length] = c;
       name[length + 1] = '\0';
     }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 constexpr int kScoreTables = 10;
 constexpr int kScoresPerTable = 10;
@@ -46,10 +47,25 @@ class CScores {
   // Makes table t current; values above 9 are ignored.
   void SelectTable(uint32_t t);
   // Enters score into the current table below every entry it does not beat; 1 when it entered.
-  // With an empty name the name is typed next (entering); with a name the table is saved at once.
-  int InsertScore(uint32_t score, const char* name);
-  // Name typing while entering: kind 0x100 with Esc, Enter or Backspace; kind 0x102 with a character.
+  // With typeName the name is typed next (entering); else the entry keeps name and is saved at once.
+  int InsertScore(uint32_t score, const char* name, bool typeName);
+  // The same, typing the name when name is empty.
+  int InsertScore(uint32_t score, const char* name) {
+    return InsertScore(score, name, name == nullptr || !*name);
+  }
+  // Name typing while entering: kind 0x100 with Esc, Enter or Backspace; kind 0x102 with a character
+  // (a code point; only those the font can draw are typed).
   void HandleNameInput(uint32_t kind, uintptr_t code);
+  // Name typing ends with the entry as shown: it is saved (leaving the screen other than by Esc).
+  void FinishNameEntry();
+  // Rank of the entry of the current table with this score and name, or -1.
+  [[nodiscard]] int FindEntry(uint32_t score, const char* name) const;
+  // Removes entry rank of the current table; those below move up and the last is emptied.
+  void RemoveEntry(int rank);
+  // True for a character code a name may hold: the space and what the bitmap font has a glyph for.
+  [[nodiscard]] static bool NameCharacter(uintptr_t code);
+  // Told of every new entry once it is saved with its name (the game keeps it as its own row).
+  std::function<void(const ScoreEntry&)> onEntrySaved;
   // Draws the current table from y0, rows size high; xRank, xName, xScore are the column starts.
   void DrawScores(float y0, float size, float xRank, float xName, float xScore, bool header);
 
@@ -61,5 +77,9 @@ class CScores {
   uint32_t table = 0;                              // current table
   int entering = 0;                                // a name is being typed into entry rank
   int rank = kNoScoreRank;                         // entry being entered
+
+ private:
+  // Saves the table and tells onEntrySaved of entry rank.
+  void SaveEntry();
 };
 static_assert(sizeof(ScoreEntry[kScoreTables][kScoresPerTable]) == 3600, "the stored block is 3600 bytes");

@@ -178,6 +178,7 @@ class CVisualObject {
   int32_t isActive = 1;
   int32_t LifeEffectsStarted = 0;
   double LastHitTime = 0.0;  // game time, seconds
+  int32_t KillCounted = 0;   // the mission's statistics have this enemy as destroyed
   float Armour = 0.0f;
   int16_t PrimaryWeapon = 0;  // 0 machine gun, 2 plasma
   double LastFireTime = -1000.0;

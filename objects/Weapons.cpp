@@ -80,6 +80,7 @@ void FireRocket(CVisualObject* shooter, ObjectWorld* world, int index) {
     Warn("Warning: BulletsCreateFunc undefined - ", shooter);
     return;
   }
+  if (index == 0) world->CountShotsFired(w->BulletsCount);  // rockets are shots the hits count against
   w->BulletsCreateFunc(world, index, WEAPON_ROCKET);
 }
 
@@ -96,5 +97,6 @@ void DropBomb(CVisualObject* shooter, ObjectWorld* world, int index) {
   }
   if (w->Ammo == 0 || world->Now() - w->LastFireTime < kHeavyWeaponInterval) return;
   w->LastFireTime = world->Now();
+  if (index == 0) world->CountShotsFired(w->BulletsCount);  // and so are bombs
   w->BulletsCreateFunc(world, index, WEAPON_BOMB);
 }

@@ -169,7 +169,14 @@ struct RenderDevice::Impl {
   GLuint presentFbo = 0, presentColour = 0;  // only for a ramp on a window of another size
   GLuint rampTexture = 0;
   bool rampDirty = true;
-  bool rampIdentity = true;  // the ramp as last sent changes no value
+  bool rampIdentity = true;  // the ramp changes no value
+  bool keepPresentedFrames = true;
+  static constexpr int kFramesInFlight = 2;
+  void* frameFences[kFramesInFlight] = {};  // GLsync of the last presented frames
+  int nextFence = 0;
+  bool windowHasDepth = false;  // the window's framebuffer has depth 24 and stencil 8
+  bool frameStarted = false;    // the frame being drawn has chosen its target
+  GLuint frameTarget = 0;
   GLuint samplers[kMaxTextureStages] = {};
   uint32_t samplerState[kMaxTextureStages][6];  // addressU, addressV, mag, min, mip, anisotropy as last sent
   GLuint streamVbo = 0, streamIbo = 0;

@@ -464,6 +464,10 @@ uint32_t RenderDevice::GetVertexFormat() const {
 HRESULT RenderDevice::SetGammaRamp(const GammaRamp& ramp) {
   impl_->gamma = ramp;
   impl_->rampDirty = true;
+  bool identity = true;
+  for (int i = 0; i < 256 && identity; ++i)
+    identity = (ramp.red[i] >> 8) == i && (ramp.green[i] >> 8) == i && (ramp.blue[i] >> 8) == i;
+  impl_->rampIdentity = identity;
   return S_OK;
 }
 

@@ -485,6 +485,11 @@ class RenderDevice {
   // Read-back and screenshots.
   // The back buffer as drawn so far (before gamma), rows top-down.
   [[nodiscard]] HRESULT ReadBackBuffer(Image* out);
+  // Whether each presented frame stays readable (ReadPresentedFrame, SaveScreenshot); on by default.
+  // Off, a frame under the identity ramp on a window of the back buffer's size is drawn straight into
+  // the window's own framebuffer, with no copy at all, and cannot be read once presented.
+  void KeepPresentedFrames(bool keep);
+  bool KeepsPresentedFrames() const;
   // The frame last presented, after the gamma ramp, until the next frame clears or draws into the back
   // buffer.
   [[nodiscard]] HRESULT ReadPresentedFrame(Image* out);

@@ -184,6 +184,13 @@ void ExpandIndices(PrimitiveType t, uint32_t n, const uint32_t* in, std::vector<
   }
 }
 
+// Whether the GL renderer string names a rasteriser that runs on the processor.
+bool IsSoftwareRasteriser(const char* renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(renderer, name)) return true;
+  return false;
+}
+
 // Writes bytes into a streaming buffer (bound to target) at offset, behind what earlier draws use,
 // through an unsynchronised map, so no write waits for the rasteriser; when they do not fit, the
 // buffer is orphaned (grown if need be) and written from the start. Returns the offset written at.
@@ -255,7 +262,26 @@ HRESULT RenderDevice::CreateGl() {
   d.hasAnisotropy = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                     epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
   if (d.hasAnisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &d.maxAnisotropy);
+  // A software rasteriser (Mesa's llvmpipe, softpipe) pays for an anisotropic read about 2.3 times what a
+  // trilinear one costs, at any level from 2 up, on every textured pixel; the game's steep view of the
+  // ground gains little from it. There the device offers trilinear filtering only.
+  if (IsSoftwareRasteriser(d.adapterDescription.c_str())) {
+    d.hasAnisotropy = false;
+    d.maxAnisotropy = 1;
+  }
   SDL_GL_SetSwapInterval(pp_.waitForRetrace ? 1 : 0);
+  // Frames can go straight into the window only when its framebuffer has the depth and stencil the
+  // device's own buffers have.
+  {
+    GLint depth = 0, stencil = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencil);
+    d.windowHasDepth = depth >= 24 && stencil >= 8;
+    (void)glGetError();
+  }
 
   d.presentProgram = Link(kPresentVertexShader, kPresentFragmentShader);
   if (!d.presentProgram) return E_FAIL;
@@ -349,6 +375,7 @@ HRESULT RenderDevice::CreateTargets() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   d.gl.framebuffer = d.sceneFbo;
   d.presentedValid = false;
+  d.frameStarted = false;
   return S_OK;
 }
 
@@ -363,6 +390,10 @@ void RenderDevice::DestroyGl() {
   glDeleteBuffers(1, &d.streamIbo);
   glDeleteSamplers(kMaxTextureStages, d.samplers);
   glDeleteTextures(1, &d.rampTexture);
+  for (void*& fence : d.frameFences) {
+    if (fence) glDeleteSync(static_cast<GLsync>(fence));
+    fence = nullptr;
+  }
   glDeleteFramebuffers(1, &d.sceneFbo);
   if (d.presentFbo) glDeleteFramebuffers(1, &d.presentFbo);
   glDeleteTextures(1, &d.sceneColour);
@@ -494,6 +525,14 @@ void RenderDevice::PrepareBufferWrite(VertexBuffer* buffer) {
   if (impl_->pending.active && impl_->pending.buffer == buffer) FlushDraws();
 }
 
+void RenderDevice::KeepPresentedFrames(bool keep) {
+  impl_->keepPresentedFrames = keep;
+}
+
+bool RenderDevice::KeepsPresentedFrames() const {
+  return impl_->keepPresentedFrames;
+}
+
 void RenderDevice::DownloadBuffer(VertexBuffer* buffer) {
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
   glGetBufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer->size_, buffer->shadow_.get());
@@ -612,12 +651,28 @@ namespace {
 
 using DeviceGl = RenderDevice::Impl;
 
+// The framebuffer this frame draws into, chosen at its first clear or draw: the window's own when no copy
+// of the frame is kept, the ramp is the identity and the window has the back buffer's size; else the
+// scene buffer, which Present copies from.
+GLuint FrameTarget(DeviceGl& d) {
+  if (!d.frameStarted) {
+    d.frameStarted = true;
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d.window->NativeHandle()), &ww, &wh);
+    const bool direct = !d.keepPresentedFrames && d.windowHasDepth && d.rampIdentity &&
+                        ww == static_cast<int>(d.fboWidth) && wh == static_cast<int>(d.fboHeight);
+    d.frameTarget = direct ? 0 : d.sceneFbo;
+  }
+  return d.frameTarget;
+}
+
 // The scene target, the viewport (glY is its bottom edge in GL window space) and the depth range.
 void ApplyTarget(DeviceGl& d, int glY, uint32_t& calls) {
   GlStateCache& g = d.gl;
-  if (g.framebuffer != d.sceneFbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
-    g.framebuffer = d.sceneFbo;
+  const GLuint target = FrameTarget(d);
+  if (g.framebuffer != target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    g.framebuffer = target;
     ++calls;
   }
   const Viewport& vp = d.viewport;
@@ -1319,9 +1374,10 @@ HRESULT RenderDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t ste
   if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !pp_.enableAutoDepthStencil) return DEVERR_INVALIDCALL;
   FlushDraws();
   GlStateCache& g = d.gl;
-  if (g.framebuffer != d.sceneFbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
-    g.framebuffer = d.sceneFbo;
+  const GLuint target = FrameTarget(d);
+  if (g.framebuffer != target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    g.framebuffer = target;
   }
   // The clear covers the viewport, with every channel and depth writable.
   const Viewport& vp = d.viewport;
@@ -1365,14 +1421,11 @@ HRESULT RenderDevice::Present() {
   // The display shows the high byte of each 16-bit ramp entry; that byte is what the ramp texture holds.
   if (d.rampDirty) {
     uint8_t texels[256 * 4];
-    d.rampIdentity = true;
     for (int i = 0; i < 256; ++i) {
       texels[i * 4 + 0] = static_cast<uint8_t>(d.gamma.red[i] >> 8);
       texels[i * 4 + 1] = static_cast<uint8_t>(d.gamma.green[i] >> 8);
       texels[i * 4 + 2] = static_cast<uint8_t>(d.gamma.blue[i] >> 8);
       texels[i * 4 + 3] = 255;
-      d.rampIdentity =
-          d.rampIdentity && texels[i * 4] == i && texels[i * 4 + 1] == i && texels[i * 4 + 2] == i;
     }
     glActiveTexture(kRampUnit);
     glBindTexture(GL_TEXTURE_2D, d.rampTexture);
@@ -1392,7 +1445,16 @@ HRESULT RenderDevice::Present() {
   SDL_GL_GetDrawableSize(win, &ww, &wh);
   const GLint fw = static_cast<GLint>(d.fboWidth), fh = static_cast<GLint>(d.fboHeight);
   const bool same = ww == fw && wh == fh;
-  if (ww > 0 && wh > 0) {
+  const bool drawnDirect = FrameTarget(d) == 0;
+  if (drawnDirect && !d.rampIdentity) {
+    // The ramp changed while the frame was drawn in the window: the frame goes through the scene buffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.sceneFbo);
+    glBlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (drawnDirect && d.rampIdentity) {
+    // Drawn in the window's own framebuffer: nothing to copy.
+  } else if (ww > 0 && wh > 0) {
     // The window's own framebuffer is the only copy made: the scene goes there in one blit, or through
     // the ramp in one pass. Only a ramp on a window of another size needs a frame in between.
     GLuint source = d.sceneFbo;
@@ -1457,8 +1519,21 @@ HRESULT RenderDevice::Present() {
     ++errorsLogged;
   }
   SDL_GL_SwapWindow(win);
-  // The presented frame is the back buffer through the ramp, until the next frame draws into it.
-  d.presentedValid = true;
+  // At most kFramesInFlight frames are queued: the rasteriser works on them while the next is built, and
+  // the oldest must be done. Without a limit (a swap of an off-screen surface waits for nothing) queued
+  // frames would pile up in memory.
+  void*& slot = d.frameFences[d.nextFence];
+  if (slot) {
+    (void)glClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(static_cast<GLsync>(slot));
+  }
+  slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  d.nextFence = (d.nextFence + 1) % Impl::kFramesInFlight;
+  // The presented frame is the scene buffer through the ramp, until the next frame draws into it; a frame
+  // drawn in the window is gone with the swap.
+  d.presentedValid = !drawnDirect || !d.rampIdentity;
+  d.frameStarted = false;
   d.lastStats = d.stats;
   d.stats = Stats{};
   if (!pp_.windowed && d.window->IsMinimised()) return DEVERR_DEVICELOST;
@@ -1488,7 +1563,7 @@ HRESULT RenderDevice::ReadFramebuffer(uint32_t framebuffer, Image* out) {
 
 HRESULT RenderDevice::ReadBackBuffer(Image* out) {
   FlushDraws();
-  return ReadFramebuffer(impl_->sceneFbo, out);
+  return ReadFramebuffer(FrameTarget(*impl_), out);
 }
 
 HRESULT RenderDevice::ReadPresentedFrame(Image* out) {

@@ -300,7 +300,8 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
     }
     impl_->ownsSdlVideo = true;
   }
-  // The render device draws into its own framebuffer objects; the window needs colour only.
+  // The render device draws into the window's framebuffer, or into framebuffer objects of its own with
+  // the same depth and stencil.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -308,13 +309,20 @@ bool Window::Create(const char* caption, int clientWidth, int clientHeight, bool
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   if (clientWidth <= 0) clientWidth = 640;
   if (clientHeight <= 0) clientHeight = 480;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   impl_->window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    clientWidth, clientHeight, flags);
+  if (!impl_->window) {
+    // Without a depth buffer of its own the window still serves: the device then draws off screen.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    impl_->window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     clientWidth, clientHeight, flags);
+  }
   if (!impl_->window) {
     PlatformLogf("Window: creation FAILED: %s", SDL_GetError());
     return false;

@@ -317,6 +317,7 @@ TEST_F(FrontEndTest, EndingLeavesByKeyButtonOrPadForTheScores) {
 TEST_F(FrontEndTest, StatisticsBackByEscRightClickOrBackItemEndsNameEntry) {
   enum { kEsc, kRight, kBack, kOther } ways[] = {kEsc, kRight, kBack, kOther};
   for (auto way : ways) {
+    dir.Write("scores.ini", "");
     ASSERT_EQ(game->scores.LoadScores(), 0);  // nothing stored: an empty table
     PrepareStatistics();
     SwitchScreen(SCREEN_STATISTICS);
@@ -345,11 +346,83 @@ TEST_F(FrontEndTest, StatisticsBackByEscRightClickOrBackItemEndsNameEntry) {
     } else {
       EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU) << way;
       EXPECT_EQ(game->scores.entering, 0) << way;
+      // Esc drops the entry; leaving any other way keeps the row that was shown.
+      CScores stored;
+      if (way == kEsc) {
+        EXPECT_EQ(stored.LoadScores(), 0) << way;
+      } else {
+        ASSERT_EQ(stored.LoadScores(), 1) << way;
+        EXPECT_STREQ(stored.Entry(0, 0).name, "Z") << way;
+        EXPECT_EQ(stored.Entry(0, 0).score, 300u) << way;
+      }
     }
     game->scores.entering = 0;
   }
-  // Leaving never wrote the unfinished entry.
-  EXPECT_EQ(ReadFile("scores.ini"), "");
+}
+
+TEST_F(FrontEndTest, OneGameGivesOneHighScoreRowThroughQuitsAndContinues) {
+  game->missionCount = 12;
+  auto quitFromPause = [&] {
+    g_screenState = SCREEN_GAME;
+    PreparePauseMenu();
+    SwitchScreen(SCREEN_PAUSE);
+    Click(g_pauseItems[1]);
+  };
+  auto rows = [&] {
+    int n = 0;
+    for (int i = 0; i < kScoresPerTable; ++i) n += game->scores.Entry(0, i).score != 0 ? 1 : 0;
+    return n;
+  };
+  // A game in mission 3 with 200 points, 20 more in the mission: quitting counts the mission's points.
+  StartNewGame();
+  game->record.mission = 3;
+  game->record.totalScore = 200;
+  ASSERT_EQ(game->SaveGame(false), 1);  // as the mission started
+  game->record.missionScore = 20;
+  quitFromPause();
+  ASSERT_EQ(g_screenState, SCREEN_STATISTICS);
+  ASSERT_EQ(game->scores.entering, 1);
+  Send(WM_CHAR, 'A');
+  Key(VK_RETURN);
+  EXPECT_EQ(game->scores.Entry(0, 0).score, 220u);
+
+  // Continued (in a later run: the table and the game come from the files) and quit again.
+  game = std::make_unique<TestGame>(&g_AppGameHost);
+  game->missionCount = 12;
+  ASSERT_EQ(game->scores.LoadScores(), 1);
+  ASSERT_TRUE(RunMainMenuAction("procStart"));
+  ASSERT_EQ(g_screenState, SCREEN_CONTINUE);
+  Click(g_continueButtons[0]);
+  EXPECT_EQ(game->record.totalScore, 200);
+  game->record.missionScore = 20;
+  quitFromPause();
+  EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU) << "220 again: the game's row holds it already";
+  EXPECT_EQ(rows(), 1);
+
+  // A better try raises the same row under the same name, without typing.
+  ASSERT_TRUE(RunMainMenuAction("procStart"));
+  Click(g_continueButtons[0]);
+  game->record.missionScore = 90;
+  quitFromPause();
+  EXPECT_EQ(g_screenState, SCREEN_STATISTICS);
+  EXPECT_EQ(game->scores.entering, 0);
+  EXPECT_EQ(rows(), 1);
+  EXPECT_STREQ(game->scores.Entry(0, 0).name, "A");
+  EXPECT_EQ(game->scores.Entry(0, 0).score, 290u);
+  CScores stored;
+  ASSERT_EQ(stored.LoadScores(), 1);
+  EXPECT_EQ(stored.Entry(0, 0).score, 290u);
+  EXPECT_EQ(stored.Entry(0, 1).score, 0u);
+
+  // A new game is a game of its own: its own row.
+  g_screenState = SCREEN_MAIN_MENU;
+  StartNewGame();
+  game->record.missionScore = 150;
+  quitFromPause();
+  ASSERT_EQ(game->scores.entering, 1);
+  Send(WM_CHAR, 'B');
+  Key(VK_RETURN);
+  EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(FrontEndTest, OptionsSliderClickAppliesAndSavesAtOnceAndEscKeepsIt) {
@@ -496,6 +569,16 @@ TEST_F(FrontEndTest, ContinuePromptByMouseOrKeys) {
 }
 
 TEST_F(FrontEndTest, ContinuePromptContinuesTheSavedGameOrStartsAnew) {
+  game->missionCount = 12;
+  // A record that would not load (mission 13 of 12) is not offered: procStart starts a new game.
+  game->record.mission = 13;
+  game->record.lives = 2;
+  ASSERT_EQ(game->SaveGame(false), 1);
+  ASSERT_TRUE(RunMainMenuAction("procStart"));
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->record.mission, 1);
+  g_screenState = SCREEN_MAIN_MENU;
+
   game->record.mission = 5;
   game->record.lives = 2;
   game->record.totalScore = 900;

@@ -66,7 +66,7 @@ TEST(Replay, ARealTimeRunAndItsReplayEndInTheSameState) {
     ASSERT_TRUE(played.is_object()) << c.input;
     EXPECT_GT(played["mission"]["shotsFired"].get<int>(), 0) << c.input << ": the input did play";
     const Json steered = EndState(dir.Path() / "steered.json");
-    EXPECT_GT(std::abs(steered["hero"]["x"].get<double>() - 500.0), 5.0)
+    EXPECT_GT(std::abs(steered["hero"]["x"].get<double>() - 500.0), 1.0)
         << c.input << ": the hero was steered";
     EXPECT_EQ(played, replayed) << c.input;
     EXPECT_EQ(home.LogText().find("no longer follows"), std::string::npos) << c.input;

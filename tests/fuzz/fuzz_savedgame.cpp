@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(peek == loaded);
   if (!loaded) return 0;
   FUZZ_CHECK(game.record.mission == peekMission && game.record.mission > 1);
+  // Only a record within its ranges loads.
+  FUZZ_CHECK(game.record.mission <= game.MissionCount() && game.record.lives >= 1 &&
+             game.record.lives <= kMaxStoredLives && game.record.totalScore >= 0);
   (void)ComputeResultsStatistics(game.record, 0.5f);
 
   const SavedGameRecord kept = game.record;

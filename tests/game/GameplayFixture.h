@@ -170,7 +170,7 @@ class GameplayTest : public ::testing::Test {
     ClockUseVirtual(100000);
     ReleaseAllInput();  // keys an earlier test left down hold nothing here
     std::filesystem::create_directories(dir.File("Levels"));
-    dir.Write("Levels/classes.def", kGameplayClasses);
+    dir.Write("Levels/classes.def", std::string(kGameplayClasses) + ExtraClasses());
     dir.Write("Levels/effects.def", "; no effects\n");
     dir.Write("config.ini", "[CAMERA]\ncam_dheight=8\ncam_range=600\nscene_min_dz=0.2\nscene_max_dz=1.0\n");
     ASSERT_TRUE(WriteHeightMap(dir.File("Levels/map32.bmp"), 32, 128, GameplayHeight));
@@ -190,6 +190,8 @@ class GameplayTest : public ::testing::Test {
   }
 
   void TearDown() override { ClockUseReal(); }
+  // Classes a test adds to the file above.
+  virtual std::string ExtraClasses() const { return ""; }
 
   // Writes mission 2 (mission 1 would show the instructions first) with the placements
   // after the hero at level (0, 0, 0), i.e. world (500, 286.6146, 500), and starts it.

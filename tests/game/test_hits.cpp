@@ -99,7 +99,7 @@ TEST_F(HitsTest, RammingDamagesTheHeroAndCountsAKill) {
   EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 20.0f);
   EXPECT_EQ(Resolve(mine), 0);
   EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.8f * 20.0f);
-  EXPECT_EQ(game->record.enemiesDestroyed, 2);
+  EXPECT_EQ(game->record.enemiesDestroyed, 1) << "one mine, one kill, however long it rams";
   EXPECT_EQ(mine->Strength, 20.0f);
 
   // Armour takes half of what the hit costs (0.4 x 40 = 16); armour that runs out is taken from the

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/HeadlessScreen.h"
+#include "tests/support/IniFaults.h"
 
 namespace {
 
@@ -72,13 +73,14 @@ class ResultsTest : public GameTest {
     ClockAdvance(seconds);
     game->UpdateResults(GameClockNow());
   }
-  // Left button held with the cursor on the centre of a button.
-  void Press(const CWidget& button) {
-    game->cursorX = int(button.x * HeadlessScreen::kWidth);
-    game->cursorY = int(button.y * HeadlessScreen::kHeight);
-    PushMouseButtonEvent(1, true, game->cursorX, game->cursorY);
-    screen.window().PumpEvents();
-    ASSERT_TRUE(screen.window().IsKeyDown(VK_LBUTTON));
+  // The centre of a button in client pixels.
+  static int X(const CWidget& button) { return int(button.x * HeadlessScreen::kWidth); }
+  static int Y(const CWidget& button) { return int(button.y * HeadlessScreen::kHeight); }
+  // A click: the left button pressed and released over the centre of the button.
+  void Click(const CWidget& button) {
+    game->SetCursor(X(button), Y(button));
+    game->ResultsMouseButton(true, X(button), Y(button));
+    game->ResultsMouseButton(false, X(button), Y(button));
   }
   int Count(const std::string& text) const {
     const std::string log = dir.Log();
@@ -134,6 +136,7 @@ TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextLeadsToTheEnding) {
     SCOPED_TRACE(byKey ? "Enter" : "a click on Next");
     game->record.mission = 5;
     game->record.totalScore = 1000;
+    game->record.missionScore = 250;
     game->gameMode = GM_COMPLETE;
     game->resultsFade = 0.0f;
     g_screenState = SCREEN_GAME;
@@ -151,15 +154,14 @@ TEST_F(ResultsTest, LastMissionCompletesTheGameAndNextLeadsToTheEnding) {
     if (byKey)
       game->ResultsKey(VK_RETURN);
     else
-      Press(game->nextButton);
+      Click(game->nextButton);
     Frame(0.1f);
     EXPECT_EQ(g_screenState, SCREEN_ENDING);
     EXPECT_STREQ(LastStartedMusic(), "Music\\kelvaran_ending.ogg");
     EXPECT_EQ(game->record.mission, 5);
     EXPECT_EQ(game->record.totalScore, 1250);
+    EXPECT_EQ(game->record.missionScore, 0) << "counted once, in the total";
     EXPECT_EQ(game->LoadGame(true), 0) << "a finished game leaves nothing to continue";
-    PushMouseButtonEvent(1, false, 0, 0);
-    screen.window().PumpEvents();
   }
   EXPECT_EQ(Count(Sound("game_complete_01")), 2);
 }
@@ -172,14 +174,14 @@ TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
   EXPECT_FALSE(game->continueFlag);
   EXPECT_EQ(g_MissionsReached, 1);
 
-  // The cursor alone does nothing; the button held over Restart restarts.
+  // The cursor alone does nothing; a click on Restart restarts.
   game->cursorX = int(game->restartButton.x * HeadlessScreen::kWidth);
   game->cursorY = int(game->restartButton.y * HeadlessScreen::kHeight);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_FAILED);
   EXPECT_EQ(game->restartButton.highlighted, 1);
   EXPECT_EQ(game->menuButton.highlighted, 0);
-  Press(game->restartButton);
+  Click(game->restartButton);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_START);
   EXPECT_EQ(game->record.lives, 3);
@@ -190,7 +192,7 @@ TEST_F(ResultsTest, FailedMissionPlaysItsSoundAndRestartGivesThreeLives) {
 
 TEST_F(ResultsTest, NextAddsTheMissionScoreAndAsksForTheNextMission) {
   game->UpdateResults(GameClockNow());
-  Press(game->nextButton);
+  Click(game->nextButton);
   Frame(0.1f);
   EXPECT_EQ(game->gameMode, GM_START);
   EXPECT_EQ(game->record.mission, 3);
@@ -202,7 +204,7 @@ TEST_F(ResultsTest, MenuAfterACompletedMissionSavesTheNextOne) {
   game->record.mission = 4;
   game->record.lives = 2;
   game->UpdateResults(GameClockNow());
-  Press(game->menuButton);
+  Click(game->menuButton);
   Frame(0.1f);
   EXPECT_EQ(game->record.mission, 4);  // restored after the save
   EXPECT_EQ(game->record.totalScore, 1250);
@@ -225,11 +227,83 @@ TEST_F(ResultsTest, MenuAfterAFailedMissionErasesTheSavedGame) {
   game->record.totalScore = 0;
   game->record.missionScore = 0;
   game->UpdateResults(GameClockNow());
-  Press(game->menuButton);
+  Click(game->menuButton);
   Frame(0.1f);
   EXPECT_EQ(game->LoadGame(true), 0);
   EXPECT_EQ(g_screenState, SCREEN_MAIN_MENU);  // a score of 0 enters no table
   EXPECT_FALSE(Logged("LoadGame(): FAILED"));  // the record is there, erased
+}
+
+TEST_F(ResultsTest, ButtonsActOnAClickBegunAndEndedOverThemOnThePanel) {
+  // Fire held through the end of the mission: the press came from play.
+  game->gameMode = GM_RUNNING;
+  game->ResultsMouseButton(true, X(game->restartButton), Y(game->restartButton));
+  game->gameMode = GM_COMPLETE;
+  game->UpdateResults(GameClockNow());
+  game->SetCursor(X(game->restartButton), Y(game->restartButton));  // passing over Restart ...
+  Frame(0.1f);
+  EXPECT_EQ(game->restartButton.highlighted, 1);
+  game->SetCursor(X(game->nextButton), Y(game->nextButton));
+  Frame(0.1f);
+  game->ResultsMouseButton(false, X(game->nextButton), Y(game->nextButton));  // ... and letting go on Next
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE);
+  EXPECT_EQ(game->record.mission, 2);
+
+  // Pressed on Restart, let go on Next: neither.
+  game->ResultsMouseButton(true, X(game->restartButton), Y(game->restartButton));
+  game->ResultsMouseButton(false, X(game->nextButton), Y(game->nextButton));
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE);
+  // Pressed beside the buttons and let go on one: no click either.
+  game->ResultsMouseButton(true, 2, 2);
+  game->ResultsMouseButton(false, X(game->menuButton), Y(game->menuButton));
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_COMPLETE);
+  EXPECT_EQ(g_screenState, SCREEN_GAME);
+
+  Click(game->nextButton);
+  Frame(0.1f);
+  EXPECT_EQ(game->gameMode, GM_START);
+  EXPECT_EQ(game->record.mission, 3);
+}
+
+TEST_F(ResultsTest, AStopBetweenTheMissionEndWritesLeavesAGameContinueTakesUp) {
+  ASSERT_EQ(game->SaveGame(false), 1);  // mission 2 as it started
+  struct Case {
+    int writesDone;  // before the process stops
+    int continued;   // mission Continue then offers
+    int32_t total;
+    const char* lastMission;
+  };
+  const Case cases[] = {
+      {0, 2, 1000, "1"},   // nothing written: mission 2 again
+      {1, 2, 1000, "1"},   // the game's high-score row only: still mission 2
+      {2, 3, 1250, "1"},   // the saved game too: the next mission, with the mission's points
+      {-1, 3, 1250, "3"},  // and LastMission
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(game->SaveGame(false), 1);
+    WriteSetting("GAMEPLAY", "LastMission", "1");
+    g_MissionsReached = 1;
+    game->record.mission = 2;
+    game->record.totalScore = 1000;
+    game->record.missionScore = 250;
+    game->gameMode = GM_COMPLETE;
+    game->resultsFade = 0.0f;
+    g_IniWritesBeforeFailure = c.writesDone;
+    game->UpdateResults(GameClockNow());
+    g_IniWritesBeforeFailure = -1;
+    g_IniFailBeforeRename = false;
+
+    ReloadSettingFiles();  // what a new start finds on disk
+    EXPECT_STREQ(GetSettingText("GAMEPLAY", "LastMission"), c.lastMission) << c.writesDone;
+    game->record = SavedGameRecord{};
+    ASSERT_EQ(game->LoadGame(true), 1) << c.writesDone;
+    EXPECT_EQ(game->record.mission, c.continued) << c.writesDone;
+    EXPECT_EQ(game->record.totalScore, c.total) << c.writesDone;
+    game->record.lives = 1;
+  }
 }
 
 TEST_F(ResultsTest, KeysMoveTheHighlightOverTheButtonsThatWorkAndEnterPresses) {

@@ -2,6 +2,7 @@
 // keys, the last two through the application's window messages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -45,6 +46,7 @@ class SaveTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     g_screenState = SCREEN_MAIN_MENU;
+    game->missionCount = 45;  // as counted from the mission file at start
   }
 };
 
@@ -111,6 +113,52 @@ TEST_F(SaveTest, OnlyGamesPastTheFirstMissionAreContinued) {
   EXPECT_EQ(game->LoadGame(true), 0);
   EXPECT_EQ(game->record.mission, 5);  // the game's own record is not erased
   EXPECT_FALSE(Logged("LoadGame(): FAILED"));
+}
+
+TEST_F(SaveTest, ForgedRecordsAreRefusedWithTheirLogLine) {
+  // The checksum is a byte sum, so any value can be written; each is checked against its range.
+  struct Case {
+    const char* what;
+    void (*forge)(SavedGameRecord*);
+    const char* problem;  // nullptr: the record loads
+  };
+  const Case cases[] = {
+      {"as saved", [](SavedGameRecord*) {}, nullptr},
+      {"the last mission", [](SavedGameRecord* r) { r->mission = 45; }, nullptr},
+      {"mission 46 of 45", [](SavedGameRecord* r) { r->mission = 46; }, "its mission is not one of"},
+      {"mission 2^31-1", [](SavedGameRecord* r) { r->mission = INT32_MAX; }, "its mission is not one of"},
+      {"mission -5", [](SavedGameRecord* r) { r->mission = -5; }, "its mission is not one of"},
+      {"no lives", [](SavedGameRecord* r) { r->lives = 0; }, "its lives are out of range"},
+      {"lives 2^31-1", [](SavedGameRecord* r) { r->lives = INT32_MAX; }, "its lives are out of range"},
+      {"the most lives", [](SavedGameRecord* r) { r->lives = kMaxStoredLives; }, nullptr},
+      {"a negative total", [](SavedGameRecord* r) { r->totalScore = INT32_MIN; },
+       "its total score is negative"},
+      {"the highest total", [](SavedGameRecord* r) { r->totalScore = INT32_MAX; }, nullptr},
+      {"a negative mission score", [](SavedGameRecord* r) { r->missionScore = -1; }, "its mission score"},
+      {"difficulty 4", [](SavedGameRecord* r) { r->difficulty = 4; }, "its difficulty is not 0 to 3"},
+      {"difficulty -1", [](SavedGameRecord* r) { r->difficulty = -1; }, "its difficulty is not 0 to 3"},
+      {"marker 0", [](SavedGameRecord* r) { r->marker = 0; }, nullptr},  // saved by an earlier version
+      {"marker 7", [](SavedGameRecord* r) { r->marker = 7; }, "its marker"},
+  };
+  for (const Case& c : cases) {
+    SavedGameRecord forged = Sample();
+    c.forge(&forged);
+    ASSERT_TRUE(WriteRecord("SAVED GAMES", "Data", &forged, sizeof forged, "saved.ini"));
+    game->record = SavedGameRecord{};
+    game->record.mission = 3;
+    const int peek = game->LoadGame(true);
+    EXPECT_EQ(peek, c.problem ? 0 : 1) << c.what;  // Continue is offered only for a record that loads
+    EXPECT_EQ(game->LoadGame(false), peek) << c.what;
+    if (c.problem) {
+      EXPECT_TRUE(Logged(std::string("LoadGame(): the saved game is refused, ") + c.problem)) << c.what;
+      EXPECT_EQ(game->record.mission, 3) << c.what;
+      EXPECT_NE(game->gameMode, GM_START) << c.what;
+    } else {
+      EXPECT_EQ(game->record.mission, forged.mission) << c.what;
+      EXPECT_EQ(game->record.lives, forged.lives) << c.what;
+    }
+    game->gameMode = GM_RUNNING;
+  }
 }
 
 TEST_F(SaveTest, MissingOrDamagedRecordFailsToLoad) {
@@ -282,6 +330,36 @@ TEST_F(GameMessagesTest, CheatSequencesTypedInTheGame) {
   EXPECT_TRUE(Logged("Cheat code activated, go to level: 10"));
   EXPECT_FALSE(Logged("go to level: 99"));
   EXPECT_TRUE(Logged("couldn't find sound event - menu_choose_01"));
+
+  // On a panel the mission has ended: a failed mission stays failed, a won one is not won again.
+  for (const char* keys : {"KVSK", "03KVLEVEL"})
+    for (int mode : {GM_FAILED, GM_COMPLETE}) {
+      game->gameMode = mode;
+      game->resultsFade = 0.5f;
+      game->record.mission = 4;
+      game->record.totalScore = 900;
+      Type(keys);
+      EXPECT_EQ(game->gameMode, mode) << keys;
+      EXPECT_EQ(game->record.mission, 4) << keys;
+      EXPECT_EQ(game->record.totalScore, 900) << keys;
+      EXPECT_EQ(game->resultsFade, 0.5f) << keys;
+    }
+
+  // Life and mission arithmetic saturates (a sanitizer build would report an overflow).
+  game->gameMode = GM_RUNNING;
+  game->record.lives = INT32_MAX;
+  game->record.totalScore = 0;
+  Type("KVLF");
+  EXPECT_EQ(game->record.lives, INT32_MAX);
+  game->record.lives = kMaxStoredLives;
+  Type("KVLF");
+  EXPECT_EQ(game->record.lives, kMaxStoredLives);
+  game->record.mission = INT32_MAX;
+  Type("KVSK");
+  ASSERT_EQ(game->gameMode, GM_COMPLETE);
+  game->UpdateResults(GameClockNow());
+  EXPECT_FALSE(game->continueFlag);  // no mission after it
+  EXPECT_EQ(game->record.mission, INT32_MAX);
 
   game->record.damageFactor = 0.8f;
   Type("KVGD");

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/Settings.h"
+#include "media/CSpriteManager.h"
 #include "menus/CScores.h"
 #include "platform/Window.h"
 #include "tests/menus/MenuTestSupport.h"
@@ -153,4 +155,62 @@ TEST(Scores, SelectedTableTakesTheInsertAndBadIndicesAreIgnored) {
   memcpy(&score, block + 3 * 360 + 32, sizeof score);
   EXPECT_EQ(score, 42u);
   EXPECT_EQ(s.data[0][0].score, 0u);
+}
+
+TEST(ScoresNames, HoldOnlyCharactersTheFontDraws) {
+  TempDir dir;
+  // Latin-1 bytes, as language.ini is written: A, B, e acute and the digit 1.
+  dir.Write("language.ini",
+            "[English]\nSymbolList=AB\xE9"
+            "1\n");
+  char savedLanguage[sizeof g_LanguageName];
+  memcpy(savedLanguage, g_LanguageName, sizeof savedLanguage);
+  strcpy(g_LanguageName, "English");
+  ReloadSettingFiles();
+  g_SpriteManager.LoadSymbolWidths("font-missing.png");
+
+  CScores s;
+  ASSERT_EQ(s.InsertScore(500, ""), 1);
+  const uintptr_t typed[] = {'A',   '\t',  // Tab is no character of a name
+                             0x141,        // L with stroke: beyond one byte, never cut to its low byte ("A")
+                             0xE9,         // e acute: in the font
+                             'C',          // not in this font
+                             ' ',          // a blank needs no glyph
+                             0x7F,  0x85, 0x10041, '1'};
+  for (uintptr_t c : typed) s.HandleNameInput(WM_CHAR, c);
+  EXPECT_STREQ(s.data[0][0].name, "A\xE9 1");
+
+  memcpy(g_LanguageName, savedLanguage, sizeof savedLanguage);
+  ReloadSettingFiles();
+}
+
+TEST(Scores, LeavingNameEntryKeepsTheRowAsShownAndRowsCanBeFoundAndRemoved) {
+  TempDir dir;
+  CScores s;
+  FillTable(s);
+  int told = 0;
+  s.onEntrySaved = [&](const ScoreEntry& e) {
+    ++told;
+    EXPECT_EQ(e.score, 950u);
+  };
+  ASSERT_EQ(s.InsertScore(950, ""), 1);
+  Type(s, "Zed");
+  EXPECT_EQ(told, 0);
+  s.FinishNameEntry();
+  EXPECT_EQ(s.entering, 0);
+  EXPECT_EQ(told, 1);
+  s.FinishNameEntry();  // not entering: nothing more
+  EXPECT_EQ(told, 1);
+  CScores back;
+  ASSERT_EQ(back.LoadScores(), 1);
+  EXPECT_STREQ(back.data[0][1].name, "Zed");
+
+  EXPECT_EQ(s.FindEntry(950, "Zed"), 1);
+  EXPECT_EQ(s.FindEntry(950, "Zee"), -1);
+  EXPECT_EQ(s.FindEntry(900, "Zed"), -1);
+  s.RemoveEntry(1);
+  EXPECT_STREQ(s.data[0][1].name, "p1");
+  EXPECT_EQ(s.data[0][9].score, 0u);
+  s.RemoveEntry(10);  // out of range: nothing
+  EXPECT_STREQ(s.data[0][8].name, "p8");
 }

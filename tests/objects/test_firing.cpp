@@ -120,7 +120,7 @@ TEST_F(Firing, ZeroFiringRateNeverFires) {
   EXPECT_EQ(enemy->pVOGun->Ammo, 999);
 }
 
-TEST_F(Firing, RocketsAndBombsFireTwiceASecondAndAreNoShots) {
+TEST_F(Firing, RocketsAndBombsFireTwiceASecondAndCountAsShots) {
   hero->pVORocket->Ammo = 8;
   hero->pVOBomb->Ammo = 3;
   ASSERT_FLOAT_EQ(hero->pVORocket->FiringRate, 0.0f);  // ignored by rockets
@@ -137,7 +137,7 @@ TEST_F(Firing, RocketsAndBombsFireTwiceASecondAndAreNoShots) {
   EXPECT_EQ(Bullets(), 4);
   EXPECT_EQ(hero->pVORocket->Ammo, 6);
   EXPECT_EQ(hero->pVOBomb->Ammo, 1);
-  EXPECT_EQ(game->record.shotsFired, 0);
+  EXPECT_EQ(game->record.shotsFired, 4);  // the hits they make count against them
   hero->pVOBomb->Ammo = 0;
   game->now += 1.0f;
   DropBomb(hero, game.get(), 0);

@@ -485,6 +485,36 @@ TEST_F(DeviceTest, VertexBuffersStaticAndDynamic) {
   ExpectRgb(img, 45, 5, {0, 255, 0}, 0);
 }
 
+TEST_F(DeviceTest, FramesNotKeptGoStraightToTheWindowUnlessTheRampChangesThem) {
+  dev->KeepPresentedFrames(false);
+  Flat2D();
+  ASSERT_GE(dev->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF102030, 1.0f, 0), 0);
+  ASSERT_GE(Quad(4, 4, 8, 8, 0xFFFFFF00), 0);
+  // The back buffer is the window's own; it reads as drawn, and once presented it is gone.
+  const Image drawn = Back();
+  ExpectRgb(drawn, 0, 0, {0x10, 0x20, 0x30}, 0);
+  ExpectRgb(drawn, 5, 5, {255, 255, 0}, 0);
+  ASSERT_GE(dev->Present(), 0);
+  Image shown;
+  EXPECT_LT(dev->ReadPresentedFrame(&shown), 0);
+  // A ramp that is not the identity sends the frame through the device's own buffer, readable again.
+  GammaRamp dark;
+  for (int i = 0; i < 256; ++i) dark.red[i] = dark.green[i] = dark.blue[i] = static_cast<uint16_t>(i * 128);
+  ASSERT_GE(dev->SetGammaRamp(dark), 0);
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF804020, 1.0f, 0), 0);
+  ASSERT_GE(dev->Present(), 0);
+  ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
+  ExpectRgb(shown, 5, 5, {0x40, 0x20, 0x10}, 0);
+  // So does a frame kept for a screenshot.
+  for (int i = 0; i < 256; ++i) dark.red[i] = dark.green[i] = dark.blue[i] = static_cast<uint16_t>(i * 257);
+  ASSERT_GE(dev->SetGammaRamp(dark), 0);
+  dev->KeepPresentedFrames(true);
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF804020, 1.0f, 0), 0);
+  ASSERT_GE(dev->Present(), 0);
+  ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
+  ExpectRgb(shown, 5, 5, {0x80, 0x40, 0x20}, 0);
+}
+
 TEST_F(DeviceTest, ScreenshotIsThePresentedFrameAsPng) {
   char pattern[] = "/tmp/kelvaran-shot-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -4,3 +4,6 @@
 #pragma once
 
 extern bool g_IniFailBeforeRename;
+// When 0 or more: that many writes complete, and the hook above is set from the next one on
+// (a process that dies part way through a sequence of writes).
+extern int g_IniWritesBeforeFailure;

@@ -7,6 +7,7 @@
 #include "game/GameInput.h"
 #include "landscape/CLandscape.h"
 #include "objects/CVisualObject.h"
+#include "objects/Weapons.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void BotPilot::Decide(const CGame& game, GameInput* input) {
   float aimDz = 1e30f;
   if (target != nullptr) {
     const CVisualObject* gun =
-        hero->PrimaryWeapon == 2 && hero->pVOPlasma ? hero->pVOPlasma.get() : hero->pVOGun.get();
+        hero->PrimaryWeapon == WEAPON_PLASMA && hero->pVOPlasma ? hero->pVOPlasma.get() : hero->pVOGun.get();
     const float shotSpeed = gun && gun->MovementSpeed > 0.0f ? gun->MovementSpeed : kBulletSpeedFallback;
     Vec3 at = target->Position;
     for (int pass = 0; pass < 2; ++pass) {
