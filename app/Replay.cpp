@@ -711,20 +711,32 @@ void DrawScoreReplayMarks(float y0, float size) {
   }
 }
 
-bool ScoreReplayInput(uint32_t message, uintptr_t, intptr_t lParam, float y0, float size) {
-  if (message != WM_LBUTTONDOWN || !gp_Game || !gp_App || gp_Game->Scores().entering) return false;
-  const float x = float(MouseLParamX(lParam)) / float(std::max(1u, gp_App->backBufferWidth));
-  const float y = float(MouseLParamY(lParam)) / float(std::max(1u, gp_App->backBufferHeight));
-  if (x < kMarkX - 0.01f) return false;
-  for (int r = 1; r <= kScoresPerTable; ++r) {
-    const float top = y0 + float(r) * size * kScoreRowSpacing;
-    if (y < top - size * 0.2f || y > top + size * 1.05f) continue;
+bool ScoreReplayInput(uint32_t message, uintptr_t wParam, intptr_t lParam, float y0, float size) {
+  if (!gp_Game || !gp_App || gp_Game->Scores().entering) return false;
+  auto watchRow = [](int r) {
     const ScoreEntry& e = gp_Game->Scores().Entry(0, r - 1);
     char path[kMaxFullPath];
     if (e.score == 0 || !ScoreRecordingPath(int32_t(e.score), path, sizeof path) || !FileExists(path))
       return false;
     Watch(path, SCREEN_STATISTICS);
     return true;
+  };
+  // From the keyboard: a row's number (0 for the tenth), or R for the best row that has a recording.
+  if (message == WM_KEYDOWN && (lParam & (intptr_t(1) << 30)) == 0) {
+    if (wParam >= uintptr_t('1') && wParam <= uintptr_t('9')) return watchRow(int(wParam - '0'));
+    if (wParam == uintptr_t('0')) return watchRow(10);
+    if (wParam == uintptr_t('R'))
+      for (int r = 1; r <= kScoresPerTable; ++r)
+        if (watchRow(r)) return true;
+    return false;
+  }
+  if (message != WM_LBUTTONDOWN) return false;
+  const float x = float(MouseLParamX(lParam)) / float(std::max(1u, gp_App->backBufferWidth));
+  const float y = float(MouseLParamY(lParam)) / float(std::max(1u, gp_App->backBufferHeight));
+  if (x < kMarkX - 0.01f) return false;
+  for (int r = 1; r <= kScoresPerTable; ++r) {
+    const float top = y0 + float(r) * size * kScoreRowSpacing;
+    if (y >= top - size * 0.2f && y <= top + size * 1.05f) return watchRow(r);
   }
   return false;
 }

@@ -87,7 +87,8 @@ void DrawWatchReplayButton();
 // y0 with text height size, as the statistics screen draws them.
 void DrawScoreReplayMarks(float y0, float size);
 // A message of the game screen (the results panel) or of the statistics screen: true when it started a
-// playback (a click on the button or a mark, or R on the results panel).
+// playback (a click on the button or a mark; R on the results panel; on the table a row's number, 0 for
+// the tenth, or R for the best row with a recording).
 bool WatchReplayInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool ScoreReplayInput(uint32_t message, uintptr_t wParam, intptr_t lParam, float y0, float size);
 // The main menu's idle time, for the attract mode (any input starts it again).

@@ -228,13 +228,15 @@ TEST(Replay, AHighScoreRowKeepsItsRecordingAndWatchesItFromTheTable) {
   ScopedDataDir dir;
   const GameHome home{dir.Path()};
   // Menu on the panel ends the game with 100 points: a row of the table, named A; a click on its
-  // mark (the first row, right of the score) watches the recording and comes back to the table.
+  // mark (the first row, right of the score) watches the recording and comes back to the table; the
+  // row's number key watches it as well.
   WriteTextFile("input.txt",
                 std::string(kSkipScript) +
                     "90 lbuttondown 512 537\n91 lbuttonup 512 537\n96 char 65\n100 keydown 13\n101 keyup 13\n"
-                    "110 lbuttondown 880 285\n111 lbuttonup 880 285\n");
-  ASSERT_EQ(home.Run("--windowed --mission 2 --frames 230 --fixed-step 0.02 --script input.txt "
-                     "--dump-state 105:table.json --dump-state 130:watching.json --dump-state end:back.json"),
+                    "110 lbuttondown 880 285\n111 lbuttonup 880 285\n240 keydown 49\n241 keyup 49\n");
+  ASSERT_EQ(home.Run("--windowed --mission 2 --frames 260 --fixed-step 0.02 --script input.txt "
+                     "--dump-state 105:table.json --dump-state 130:watching.json --dump-state 230:back.json "
+                     "--dump-state end:again.json"),
             0)
       << home.Stderr();
   EXPECT_EQ(EndState(dir.Path() / "table.json")["screen"], "SCREEN_STATISTICS");
@@ -243,6 +245,10 @@ TEST(Replay, AHighScoreRowKeepsItsRecordingAndWatchesItFromTheTable) {
   EXPECT_EQ(watching["screen"], "SCREEN_GAME");
   EXPECT_EQ(watching["mission"]["number"], 2);
   EXPECT_EQ(EndState(dir.Path() / "back.json")["screen"], "SCREEN_STATISTICS");
+  // From the keyboard: 1, the row's number, watches it again.
+  const Json again = EndState(dir.Path() / "again.json");
+  EXPECT_EQ(again["screen"], "SCREEN_GAME");
+  EXPECT_EQ(again["gameMode"], 2);
 }
 
 }  // namespace
