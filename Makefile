@@ -22,7 +22,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 8
 SOAK_MINUTES ?= 30
 
-.PHONY: all deps configure build run test bench bot contact-sheet install docs fuzz soak clean
+.PHONY: all deps configure build run test bench bot contact-sheet install docs demo fuzz soak clean
 
 all: build
 
@@ -64,6 +64,10 @@ install: build
 # The data-format documents of docs/, written from the readers' own tables (a test compares them).
 docs: build
 	$(BUILD)/tools/kelvaran-data doc all docs
+
+# The main menu's demo recording, data/Replays/demo.krec, made again from tools/demo/demo-input.txt.
+demo: build
+	@bash scripts/make-demo $(BUILD)
 
 # Fuzz targets build in their own directory with clang, ASan, UBSan and libFuzzer.
 fuzz:

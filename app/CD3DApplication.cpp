@@ -590,6 +590,10 @@ long CD3DApplication::Run() {
     }
     if (active && ready) {
       if (WaitForFrameCap()) continue;
+      if (!FrameDue()) {
+        window_->WaitMessage(1);
+        continue;
+      }
       if (!BeforeFrame()) continue;
       const long before = presentedFrames_;
       if (Failed(RenderFrame())) RequestClose();

@@ -104,6 +104,8 @@ class CD3DApplication {
   virtual bool SaveStateDump(const char*, long) { return false; }
   // The run ends (its window is closing, the device still stands): what must outlive it is written.
   virtual void RunEnding() {}
+  // Whether the next frame is due now (a playback keeps its recording's pace); the loop waits a little.
+  virtual bool FrameDue() { return true; }
   // Enumerates devices, creates the window, runs InitOnce, picks the mode, creates the device.
   virtual HRESULT Create(void* instance);
   // The message and frame loop; returns the quit code.
@@ -150,6 +152,7 @@ class CD3DApplication {
   int PauseCount() const { return pauseCount; }
   // The process's exit code: 1 once a fatal display error was shown, else 0.
   int ExitCode() const { return exitCode_; }
+  void SetExitCode(int code) { exitCode_ = code; }
 
   // Scripted runs: options and the script's messages (before Create).
   void SetRunOptions(const RunOptions& options, std::vector<ScriptMessage> script);

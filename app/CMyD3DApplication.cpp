@@ -9,6 +9,7 @@
 #include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
+#include "app/Replay.h"
 #include "app/ScreenState.h"
 #include "app/StateDump.h"
 #include "foundation/AppTimer.h"
@@ -194,7 +195,11 @@ HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
 
 HRESULT CMyD3DApplication::UpdateFrame() {
   g_fps = MeasureFps();
+  // A paused replay draws its frame again and runs nothing.
+  if (PlaybackPaused()) return S_OK;
+  ReplayBeforeUpdate();
   UpdateScreen(device_.get());
+  ReplayAfterUpdate();
   return S_OK;
 }
 
@@ -205,6 +210,8 @@ HRESULT CMyD3DApplication::DrawFrame() {
   if (Failed(device_->BeginScene())) return S_OK;
   device_->SetRenderState(RS_LIGHTING, 0);
   DrawScreen(device_.get());
+  DrawReplayBanner();
+  DrawWatchReplayButton();
   if (g_showFps) {
     char label[kSettingTextSize];
     snprintf(label, sizeof label, "%s", GetLanguageText("FPS"));
@@ -236,6 +243,14 @@ HRESULT CMyD3DApplication::FinalCleanup() {
 
 bool CMyD3DApplication::SaveStateDump(const char* path, long frame) {
   return WriteStateDump(path, frame);
+}
+
+void CMyD3DApplication::RunEnding() {
+  ReplayRunEnding();
+}
+
+bool CMyD3DApplication::FrameDue() {
+  return ReplayFrameDue();
 }
 
 void CMyD3DApplication::ShowNotice(const char* text) {
@@ -313,10 +328,12 @@ bool CMyD3DApplication::SaveScreenshotNow(char* pathOut, size_t pathOutSize) {
 }
 
 intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // A playback holds the player's input back (it steers the playback); a recording hears it.
+  if (ReplayTakesMessage(message, wParam, lParam)) return 0;
   // The player's actions follow every key, also while no screen takes input.
   InputMessage(message, wParam, lParam);
   // The window's own keys work in every screen and never reach the screens.
-  if (message == WM_KEYDOWN && active && ready && device_) {
+  if (message == WM_KEYDOWN && active && ready && device_ && !ReplayDispatching()) {
     const bool altEnter = wParam == static_cast<uintptr_t>(VK_RETURN) && w && w->IsKeyDown(VK_MENU);
     if (altEnter || wParam == static_cast<uintptr_t>(VK_F11)) {
       (void)ToggleFullscreen();
@@ -337,7 +354,7 @@ intptr_t CMyD3DApplication::HandleMessage(Window* w, uint32_t message, uintptr_t
       break;
     case WM_SIZE:
       LogMessage("WM_SIZE command");
-      ScreenResized();
+      if (!PlaybackActive() || ReplayDispatching()) ScreenResized();
       break;
     case WM_SETFOCUS:
       LogMessage("WM_SETFOCUS command");

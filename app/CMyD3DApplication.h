@@ -23,6 +23,8 @@ class CMyD3DApplication : public CD3DApplication {
   HRESULT InvalidateDeviceObjects() override;
   HRESULT FinalCleanup() override;
   bool SaveStateDump(const char* path, long frame) override;
+  void RunEnding() override;
+  bool FrameDue() override;
   intptr_t HandleMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
   // Null until the first RestoreDeviceObjects has run, then the window.

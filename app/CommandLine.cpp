@@ -38,6 +38,8 @@ const char* UsageText() {
          "  --screenshot N:FILE save frame N as a PNG file (repeatable)\n"
          "  --dump-state N:FILE write the game's state after frame N as JSON (repeatable;\n"
          "                      end:FILE for the run's last frame)\n"
+         "  --replay FILE       play a mission's recording, then exit\n"
+         "  --record FILE       also write the recording of the first mission played to FILE\n"
          "\n"
          "The data directory is the one of --data, else $KELVARAN_DATA, else the data\n"
          "beside a build tree's program, else the installed share/kelvaran. Settings go\n"
@@ -66,6 +68,9 @@ bool MakeRunPathsAbsolute(RunOptions* run, char* error, size_t errorSize) {
   if (!absolute(run->scriptPath, sizeof run->scriptPath)) return false;
   for (ScreenshotRequest& shot : run->screenshots)
     if (!absolute(shot.path, sizeof shot.path)) return false;
+  if (!absolute(run->replayPath, sizeof run->replayPath) ||
+      !absolute(run->recordPath, sizeof run->recordPath))
+    return false;
   for (StateDumpRequest& dump : run->stateDumps)
     if (!absolute(dump.path, sizeof dump.path)) return false;
   return true;
@@ -125,6 +130,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char*
     return false;
   }
   if (!ParseRunOptions(static_cast<int>(rest.size()), rest.data(), &out->run, error, errorSize)) return false;
+  if (out->run.replayPath[0] && out->mission > 0) {
+    snprintf(error, errorSize, "--replay and --mission exclude each other (a recording names its mission)");
+    return false;
+  }
   // What the run options leave is the design's command line: one of its two words, or nothing.
   const char* words = out->run.commandLine;
   if (strcmp(words, "/setup") == 0) {

@@ -120,6 +120,9 @@ void EndGame();
 
 // State 6.
 void PrepareStatistics();
+// Where the statistics screen puts the high-score table: its top and its text height.
+constexpr float kScoreTableY = 0.32f;
+constexpr float kScoreTableSize = 0.036f;
 void DrawStatistics();
 // Back (Esc, right click, a click on Back, or Enter when no name is typed) ends name entry and returns to
 // the menu.

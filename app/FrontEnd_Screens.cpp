@@ -2,6 +2,8 @@
 // options (with the choice of language) and the continue prompt.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "app/InputActions.h"
 #include "app/KeyBindings.h"
 #include "app/MouseDevice.h"
+#include "app/Replay.h"
 #include "app/ScreenState.h"
 #include "foundation/Settings.h"
 #include "game/CGame.h"
@@ -81,7 +84,10 @@ void StartNewGame() {
 void DrawGameScene(RenderDevice* device) {
   if (!gp_Game) return;
   gp_Game->SetDevice(device);
-  gp_Game->DrawGame();
+  if (PlaybackPaused())
+    gp_Game->DrawStill();  // a paused replay shows its frame, with nothing moving on
+  else
+    gp_Game->DrawGame();
 }
 
 // --- Pause menu ---
@@ -122,6 +128,10 @@ void PauseInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 void EndGame() {
   if (gp_Game && gp_Game->EnterHighScore() == 1) {
+    // The row's score, as the table took it: the total with the points of the mission in play.
+    const SavedGameRecord& r = gp_Game->Record();
+    const int64_t total = std::clamp<int64_t>(int64_t(r.totalScore) + r.missionScore, 0, INT32_MAX);
+    KeepScoreRecording(int32_t(total), r.mission);
     SwitchScreen(SCREEN_STATISTICS);
     PrepareStatistics();
   } else {
@@ -149,7 +159,8 @@ void DrawStatistics() {
   SetFont(0, false);
   if (gp_Game) {
     gp_Game->Scores().SelectTable(0);
-    gp_Game->Scores().DrawScores(0.32f, 0.036f, 0.18f, 0.23f, 0.7f, true);
+    gp_Game->Scores().DrawScores(kScoreTableY, kScoreTableSize, 0.18f, 0.23f, 0.7f, true);
+    DrawScoreReplayMarks(kScoreTableY, kScoreTableSize);
   }
 }
 

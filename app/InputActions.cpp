@@ -65,6 +65,23 @@ void InputMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   }
 }
 
+RawInputState CurrentRawInput() {
+  RawInputState state;
+  for (int k = 0; k < kVirtualKeyCount; ++k)
+    if (s_down[k]) state.keysDown[k / 32] |= 1u << (k % 32);
+  state.stickX = s_stickX;
+  state.stickY = s_stickY;
+  return state;
+}
+
+void RestoreRawInput(const RawInputState& state) {
+  for (int k = 0; k < kVirtualKeyCount; ++k) s_down[k] = (state.keysDown[k / 32] >> (k % 32)) & 1u;
+  s_stickX = state.stickX;
+  s_stickY = state.stickY;
+  UpdateHeld();
+  UpdateSteering();
+}
+
 void ReleaseAllInput() {
   for (bool& d : s_down) d = false;
   s_stickX = s_stickY = 0;

@@ -22,6 +22,14 @@ void RefreshInputBindings();
 void ReleaseAllInput();
 // Presses made on another screen do not carry into the game; called as the game screen shows.
 void ClearInputPresses();
+// The raw input behind the actions: the codes held (a bit per virtual-key code) and the left stick.
+struct RawInputState {
+  uint32_t keysDown[8] = {};
+  int32_t stickX = 0, stickY = 0;
+};
+[[nodiscard]] RawInputState CurrentRawInput();
+// Puts the raw input back and works the held actions and the steering out from it.
+void RestoreRawInput(const RawInputState& state);
 // Steering share of a stick value: 0 inside the dead zone, rising to +-1 at the end of its travel.
 [[nodiscard]] float StickShare(int value);
 // The front end's key for a pad button (VK_UP, VK_RETURN, VK_ESCAPE, ...), or 0 when it has none.

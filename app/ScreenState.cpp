@@ -7,6 +7,7 @@
 #include "app/FrontEnd.h"
 #include "app/InputActions.h"
 #include "app/MouseDevice.h"
+#include "app/Replay.h"
 #include "foundation/Shortcut.h"
 #include "game/CGame.h"
 #include "media/COggManager.h"
@@ -41,6 +42,7 @@ void DrawMainMenu(RenderDevice*) {
 // In the game the shell passes on only the key-down messages: to the cheat keys, and to the mission-end
 // panel while it shows (a pad's buttons as the keys they stand for). The game reads its actions itself.
 void GameKeys(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (WatchReplayInput(message, wParam, lParam)) return;  // the results panel's Watch replay
   if (message != WM_KEYDOWN || !gp_Game) return;
   gp_Game->CheckCheatKeys(static_cast<uint32_t>(wParam));
   if (!gp_Game->ResultsShown() || (lParam & (intptr_t(1) << 30)) != 0) return;
@@ -65,6 +67,7 @@ void MainMenuInput(uint32_t message, uintptr_t wParam, intptr_t) {
 void StatisticsScreenInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   // Name typing of the high-score table sees every message first; the Enter that ends it stays on the
   // screen, a later one leaves.
+  if (ScoreReplayInput(message, wParam, lParam, kScoreTableY, kScoreTableSize)) return;
   const bool typing = gp_Game && gp_Game->Scores().entering;
   if (gp_Game) gp_Game->Scores().HandleNameInput(message, wParam);
   if (!typing && message == WM_KEYDOWN && wParam == static_cast<uintptr_t>(VK_RETURN))

@@ -90,6 +90,15 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, char* e
       shot.frame = static_cast<long>(n);
       snprintf(shot.path, sizeof shot.path, "%s", colon + 1);
       out->screenshots.push_back(shot);
+    } else if (strcmp(a, "--replay") == 0 || strcmp(a, "--record") == 0) {
+      if (!needValue(i)) return false;
+      char* path = a[4] == 'p' ? out->replayPath : out->recordPath;
+      const char* v = argv[++i];
+      if (!v[0] || strlen(v) >= kRunPathSize) {
+        snprintf(error, errorSize, "%s needs a file name that fits %d characters", a, kRunPathSize - 1);
+        return false;
+      }
+      snprintf(path, kRunPathSize, "%s", v);
     } else if (strcmp(a, "--dump-state") == 0) {
       if (!needValue(i)) return false;
       const char* v = argv[++i];

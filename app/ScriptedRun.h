@@ -9,6 +9,8 @@
 //   --screenshot N:FILE write presented frame N as PNG (repeatable)
 //   --dump-state N:FILE write the game's state after frame N as JSON (repeatable);
 //                       end:FILE after the run's last frame
+//   --replay FILE       play a mission's recording and end with it
+//   --record FILE       write the first mission's recording to FILE too
 //
 // Script lines: "<frame> <message> <arguments>", '#' starts a comment.
 // Messages are injected before frame <frame> (1 = the first presented frame)
@@ -51,6 +53,8 @@ struct RunOptions {
   char scriptPath[kRunPathSize] = {};
   std::vector<ScreenshotRequest> screenshots;
   std::vector<StateDumpRequest> stateDumps;
+  char replayPath[kRunPathSize] = {};
+  char recordPath[kRunPathSize] = {};
   char commandLine[kCommandLineSize] = {};  // what is left, joined by blanks
 };
 

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/FrontEnd.h"
 #include "app/Installation.h"
+#include "app/Replay.h"
 #include "app/ScriptedRun.h"
 #include "foundation/FilePlaces.h"
 #include "foundation/Log.h"
@@ -100,6 +101,18 @@ int main(int argc, char** argv) {
     return kExitStartFailed;
   }
   if (command.edit && gp_Game) gp_Game->SetEditMode(true);
+  if (command.run.recordPath[0]) SetRecordingCopyPath(command.run.recordPath);
+  if (command.run.replayPath[0]) {
+    if (!StartPlaybackFile(command.run.replayPath, PlaybackKind::CommandLine, SCREEN_MAIN_MENU, error,
+                           sizeof error)) {
+      fprintf(stderr, "kelvaran: --replay: %s\n", error);
+      LogMessagef(0, "--replay FAILED: %s", error);
+      app.RequestClose();
+      app.Run();
+      keys.Restore();
+      return kExitStartFailed;
+    }
+  }
   if (command.mission > 0 && gp_Game) {
     PrepareMissionData();
     const int count = gp_Game->CountMissions();

@@ -411,6 +411,11 @@ class CGame : public ObjectWorld {
   // A new game of the record's mission: three lives, no score, the game state, GM_START. The game has
   // no high-score row yet.
   void NewGame();
+  // The mission of a recording, from the record it started with: the game state, GM_START.
+  void StartRecordedMission(const SavedGameRecord& start);
+  // While a recording plays, nothing of the player's progress is written (the saved game).
+  void SetPlayback(bool on) { playback_ = on; }
+  [[nodiscard]] bool Playback() const { return playback_; }
   // The game ends (left from the pause menu or the results panel): its total with the points of a
   // mission in play goes to the high-score table. A game has one row: the first time its name is
   // typed, afterwards (also when it was continued) its row is raised. 1 when the table took the score.
@@ -456,6 +461,8 @@ class CGame : public ObjectWorld {
     cursorY = y;
   }
   [[nodiscard]] const SavedGameRecord& Record() const { return record; }
+  // Draws the frame again without moving anything on (the camera stays): a paused playback's picture.
+  void DrawStill();
   // The running game in plain figures, for state dumps and the checks of a recording's playback.
   [[nodiscard]] GameStateSnapshot Snapshot() const;
   // The mission the next start or new game builds.
@@ -611,6 +618,8 @@ class CGame : public ObjectWorld {
   std::unique_ptr<CEffectScene> pEffectScene;  // also reachable through gp_EffectScene
   std::unique_ptr<CVisualObject> pHeroRecord;
   MissionReadPosition reading_;
+  bool playback_ = false;
+  bool drawingStill_ = false;  // DrawStill: the camera is not placed again
 };
 
 extern CGame* gp_Game;

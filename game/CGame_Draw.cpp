@@ -110,7 +110,12 @@ void CGame::DrawGame() {
       o->pMesh = gp_ModelCollection->GetModel(o->MeshFilename);
   }
 
-  UpdateCamera(device, 0);
+  if (drawingStill_) {
+    device->SetTransform(TS_VIEW, view);
+    device->SetRenderState(RS_CULLMODE, CULL_CCW);
+  } else {
+    UpdateCamera(device, 0);
+  }
 
   device->SetRenderState(RS_ALPHABLENDENABLE, 0);
   for (uint32_t stage = 0; stage < 2; ++stage)

@@ -377,6 +377,8 @@ int CGame::startLevel() {
   LogMessagef(0, "%s%d", "Game difficulty = ", record.difficulty);
   record.damageFactor = DamageFactorForDifficulty(record.difficulty);
   lastFrameTime = -1.0;
+  // The frame that builds the mission draws it without moving the camera by the last mission's step.
+  frameTime = 0.0f;
   scrollHeld = scrollHoldAsked = false;  // a boss of the mission before holds nothing here
 
   // Every enemy placed counts; those that transports drop, bosses launch and boss stages add

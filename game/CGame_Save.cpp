@@ -58,6 +58,8 @@ bool CGame::StoreGame(const SavedGameRecord& stored, bool withRow) {
 }
 
 int CGame::SaveGame(bool erase) {
+  // A recording played again is the player's past: it never touches the saved game.
+  if (playback_) return 1;
   SavedGameRecord copy = record;
   if (erase) {
     copy = SavedGameRecord{};
@@ -146,6 +148,15 @@ void CGame::NewGame() {
   record.marker = 1;
   record.lives = 3;
   record.totalScore = 0;
+  pHost->SwitchScreen(SCREEN_GAME);
+  resultsFade = 0.0f;
+  gameMode = GM_START;
+}
+
+void CGame::StartRecordedMission(const SavedGameRecord& start) {
+  record = start;
+  pauseStartTime = kNotPaused;
+  cameraHold = editMode;
   pHost->SwitchScreen(SCREEN_GAME);
   resultsFade = 0.0f;
   gameMode = GM_START;

@@ -46,6 +46,14 @@ uint64_t GameStateChecksum(const GameStateSnapshot& s) {
   return f.hash;
 }
 
+void CGame::DrawStill() {
+  // Placing the camera is part of the frame's step (the scene window follows it): the still frame
+  // draws from the camera where it stands.
+  drawingStill_ = true;
+  DrawGame();
+  drawingStill_ = false;
+}
+
 GameStateSnapshot CGame::Snapshot() const {
   GameStateSnapshot s;
   s.gameMode = gameMode;

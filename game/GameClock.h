@@ -15,3 +15,8 @@ using GameSeconds = double;  // seconds of the game clock
 // platform clock. For tests.
 using GameClockSource = double (*)();
 void SetGameClockSource(GameClockSource source);
+
+// A recording hears every reading of the game clock, and a playback gives them back: the tap gets the
+// clock's value and returns the one the game uses. nullptr (the default): no tap.
+using GameClockTap = GameSeconds (*)(GameSeconds clock);
+void SetGameClockTap(GameClockTap tap);

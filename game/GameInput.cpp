@@ -38,6 +38,27 @@ void GameInput::Clear() {
   lateral_ = forward_ = 0.0f;
 }
 
+uint32_t GameInput::HeldMask() const {
+  uint32_t mask = 0;
+  for (int a = 0; a < kGameActionCount; ++a)
+    if (held_[a]) mask |= 1u << a;
+  return mask;
+}
+
+uint32_t GameInput::PressedMask() const {
+  uint32_t mask = 0;
+  for (int a = 0; a < kGameActionCount; ++a)
+    if (pressed_[a]) mask |= 1u << a;
+  return mask;
+}
+
+void GameInput::SetMasks(uint32_t held, uint32_t pressed) {
+  for (int a = 0; a < kGameActionCount; ++a) {
+    held_[a] = (held >> a) & 1u;
+    pressed_[a] = (pressed >> a) & 1u;
+  }
+}
+
 void GameInput::SetSteering(float lateral, float forward) {
   lateral_ = Clamped(lateral);
   forward_ = Clamped(forward);

@@ -5,6 +5,8 @@
 // then takes the presses. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 // The actions, in the order of the key-binding table.
 enum GameAction : int {
   ACTION_LEFT = 0,
@@ -34,6 +36,10 @@ class GameInput {
   void TakePresses();
   // Nothing held, nothing pressed, no steering.
   void Clear();
+  // What is held and what is pressed, a bit per action (a recording starts from them).
+  [[nodiscard]] uint32_t HeldMask() const;
+  [[nodiscard]] uint32_t PressedMask() const;
+  void SetMasks(uint32_t held, uint32_t pressed);
 
   // Analogue steering from -1 to 1, dead zone already taken off: right and forward are positive.
   void SetSteering(float lateral, float forward);

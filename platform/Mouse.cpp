@@ -93,14 +93,24 @@ void Mouse::AddRecord(uint32_t offset, uint32_t data, uint32_t timeMs) {
   r.timeMs = timeMs;
   r.sequence = ++sequence_;
   dataEvent_ = true;
+  if (listener_) listener_(offset, data);
+}
+
+void Mouse::Feed(uint32_t offset, uint32_t data, uint32_t timeMs) {
+  AddRecord(offset, data, timeMs);
 }
 
 void Mouse::AddMotion(int relX, int relY, uint32_t timeMs) {
+  if (windowHeld_) return;
   if (relX != 0) AddRecord(MOUSE_OFS_X, static_cast<uint32_t>(relX), timeMs);
   if (relY != 0) AddRecord(MOUSE_OFS_Y, static_cast<uint32_t>(relY), timeMs);
 }
 
 void Mouse::AddButton(int button, bool down, uint32_t timeMs) {
   if (button < 0 || button > 2) return;
+  if (windowHeld_) {
+    heldPress_ = heldPress_ || down;
+    return;
+  }
   AddRecord(MOUSE_OFS_BUTTON0 + static_cast<uint32_t>(button), down ? kMouseButtonDown : 0, timeMs);
 }

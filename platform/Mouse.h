@@ -61,6 +61,20 @@ class Mouse {
   void AddMotion(int relX, int relY, uint32_t timeMs);
   void AddButton(int button, bool down, uint32_t timeMs);  // 0 left, 1 right, 2 middle
 
+  // A recording hears every record that is kept (offset and data), as it is kept; nullptr: nobody.
+  using RecordListener = void (*)(uint32_t offset, uint32_t data);
+  void SetRecordListener(RecordListener listener) { listener_ = listener; }
+  // While held, the window's motion and buttons are not kept: a playback keeps its own through Feed.
+  void HoldWindowInput(bool held) { windowHeld_ = held; }
+  // Keeps a record as the window's pump would, held or not (while acquired).
+  void Feed(uint32_t offset, uint32_t data, uint32_t timeMs);
+  // Whether a button went down while the window's input was held (once; reading it resets it).
+  bool TakeHeldPress() {
+    const bool was = heldPress_;
+    heldPress_ = false;
+    return was;
+  }
+
  private:
   void AddRecord(uint32_t offset, uint32_t data, uint32_t timeMs);
 
@@ -71,4 +85,7 @@ class Mouse {
   MouseRecord records_[kMouseBufferSize];
   uint32_t count_ = 0;
   uint32_t sequence_ = 0;
+  RecordListener listener_ = nullptr;
+  bool windowHeld_ = false;
+  bool heldPress_ = false;
 };

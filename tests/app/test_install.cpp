@@ -200,6 +200,7 @@ TEST_F(Install, TheInstalledGamePlaysFromItsPrefixAndWritesOnlyToTheUsersDirecto
                                     "config/kelvaran/config.ini",
                                     "data/kelvaran/saved.ini",
                                     "data/kelvaran/scores.ini",
+                                    "data/kelvaran/replays/mission-02.krec",  // the mission's recording
                                     "state/kelvaran/applog.htm"};
   std::vector<std::string> shotFiles;
   for (const std::string& f : written)
