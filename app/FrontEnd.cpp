@@ -201,19 +201,27 @@ void DrawMenuBackground() {
 
 void DrawInstructions() {
   // Each language letters a picture of its own; the shipped one where a language names none.
-  char picture[kSettingTextSize];
-  snprintf(picture, sizeof picture, "%s", GetLanguageText("instructions.picture"));
-  Texture* texture = picture[0] != '\0' ? g_SpriteManager.GetTexture(picture) : nullptr;
-  if (texture == nullptr) texture = g_SpriteManager.GetTexture(kInstructionsPicture);
+  Texture* texture = LanguagePicture("instructions.picture", kInstructionsPicture);
   g_SpriteManager.DrawSprite(texture, 0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 1, 1, kWhite, 0);
   g_SpriteManager.PrintText(0.5f, 0.95f, 0.04f, kWhite, TXT_CENTRE, "Click to continue");
 }
 
+Texture* LanguagePicture(const char* key, const char* fallback) {
+  char picture[kSettingTextSize];
+  snprintf(picture, sizeof picture, "%s", GetLanguageText(key));
+  Texture* texture = picture[0] != '\0' ? g_SpriteManager.GetTexture(picture) : nullptr;
+  return texture != nullptr ? texture : g_SpriteManager.GetTexture(fallback);
+}
+
+bool IsContinuePress(uint32_t message, uintptr_t wParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) return true;
+  return message == WM_KEYDOWN &&
+         (wParam == static_cast<uintptr_t>(VK_RETURN) || wParam == static_cast<uintptr_t>(VK_ESCAPE) ||
+          wParam == static_cast<uintptr_t>(VK_SPACE));
+}
+
 void InstructionsInput(uint32_t message, uintptr_t wParam) {
-  const bool key = message == WM_KEYDOWN && (wParam == static_cast<uintptr_t>(VK_RETURN) ||
-                                             wParam == static_cast<uintptr_t>(VK_ESCAPE) ||
-                                             wParam == static_cast<uintptr_t>(VK_SPACE));
-  if (!key && message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return;
+  if (!IsContinuePress(message, wParam)) return;
   g_OggManager.PlaySound(g_OggManager.FindSoundEvent(kConfirmSound), 0, 1.0f);
   if (GetPrevScreenState() == SCREEN_MAIN_MENU) {
     SwitchScreen(SCREEN_MAIN_MENU);

@@ -13,6 +13,8 @@
 // window (for the hit tests). Main thread only.
 #pragma once
 
+class Texture;
+
 #include <cstdint>
 
 #include "game/GameClock.h"
@@ -103,6 +105,12 @@ void DrawMenuBackground();
 void DrawFlames(uint32_t colour);
 // Each 8-bit channel of colour times the pulse of the flames at time t (seconds).
 [[nodiscard]] uint32_t FlameColour(uint32_t colour, float t);
+
+// The full-screen picture the player's language names under key, or the shipped fallback.
+[[nodiscard]] Texture* LanguagePicture(const char* key, const char* fallback);
+// Whether the message is Enter, Esc or Space pressed, or a mouse button: what leaves a "click to
+// continue" screen.
+[[nodiscard]] bool IsContinuePress(uint32_t message, uintptr_t wParam);
 
 // State 3.
 void DrawInstructions();

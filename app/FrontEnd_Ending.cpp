@@ -43,10 +43,7 @@ int EndingLineCount() {
 }
 
 void DrawEnding() {
-  char picture[kSettingTextSize];
-  snprintf(picture, sizeof picture, "%s", GetLanguageText("ending.picture"));
-  Texture* texture = picture[0] != '\0' ? g_SpriteManager.GetTexture(picture) : nullptr;
-  if (texture == nullptr) texture = g_SpriteManager.GetTexture(kEndingPicture);
+  Texture* texture = LanguagePicture("ending.picture", kEndingPicture);
   g_SpriteManager.DrawSprite(texture, 0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 1, 1, kWhite, 0);
   SetFont(0, false);
   g_SpriteManager.PrintText(0.5f, kEndingTitleY, kEndingTitleSize, kEndingTitleColour, TXT_CENTRE,
@@ -62,10 +59,7 @@ void DrawEnding() {
 }
 
 void EndingInput(uint32_t message, uintptr_t wParam) {
-  const bool key = message == WM_KEYDOWN && (wParam == static_cast<uintptr_t>(VK_RETURN) ||
-                                             wParam == static_cast<uintptr_t>(VK_ESCAPE) ||
-                                             wParam == static_cast<uintptr_t>(VK_SPACE));
-  if (!key && message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return;
+  if (!IsContinuePress(message, wParam)) return;
   // The second click of a double click on Next does not skip the ending unseen.
   if (ClockMilliseconds() - s_shownAt < kEndingGuardMs) return;
   g_OggManager.PlaySound(g_OggManager.FindSoundEvent(kConfirmSound), 0, 1.0f);
