@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "ShippedGameTest.h"
 #include "app/AppGameHost.h"
 #include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
@@ -26,49 +27,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kData = fs::path(KELVARAN_SOURCE_DIR) / "data";
 constexpr double kStep = 0.02;
 
-class PlayInputTest : public testing::Test {
+class PlayInputTest : public ShippedGameTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(kData / "Bitmaps" / "Menu")) << "the build makes the game's media in " << kData;
-    // The media and levels are read only: linked, not copied. The text files are the game's own.
-    for (const char* d : {"Bitmaps", "Models", "Sound", "Music", "Menu", "Levels"})
-      fs::create_directory_symlink(kData / d, d);
-    for (const char* f : {"language.ini", "sound.ini"}) fs::copy_file(kData / f, f);
-    WriteTextFile("config.ini", ReadTextFile(kData / "config-default.ini"));
-    WriteSetting("VIDEO", "Mode", "640 x 480 - 32 bit");
-    Configure();
-    delete gp_Game;  // one left by an earlier test of this process read another directory
-    ResetFrontEnd();
-    ClockUseVirtual();
-    ResetAppTimerState();
-    ReleaseAllInput();
-    RunOptions options;
-    options.windowed = true;
-    app = std::make_unique<CMyD3DApplication>();
-    app->creationWidth = 640;  // a small window draws quickly on the software rasteriser
-    app->creationHeight = 480;
-    app->SetRunOptions(options, {});
-    ASSERT_EQ(app->Create(nullptr), S_OK) << ReadTextFile("applog.htm");
-  }
-  void TearDown() override {
-    DetachVirtualPad();
-    if (app && app->GetWindow() && app->GetWindow()->IsCreated())
-      app->HandleMessage(app->GetWindow(), WM_CLOSE, 0, 0);
-    app.reset();
-    delete gp_Game;
-    ReleaseAllInput();
-    ResetKeyBindings();
-    RefreshInputBindings();
-    ClockUseReal();
-  }
-  // What the test changes in the shipped config-default.ini.
-  virtual void Configure() {}
-
   // One frame as the application's loop runs it: every waiting message, then the frame.
   void Frame(double step = kStep) {
     WindowMessage m;
@@ -129,9 +91,6 @@ class PlayInputTest : public testing::Test {
   }
   const CVisualObject* Hero() const { return gp_Game->ActiveObject(0); }
   int Shots() const { return gp_Game->Record().shotsFired; }
-
-  ScopedDataDir dir;
-  std::unique_ptr<CMyD3DApplication> app;
 };
 
 TEST_F(PlayInputTest, KeysAloneGoFromTheLogoIntoAMissionAndBackToTheMenu) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "ShippedGameTest.h"
 #include "app/CMyD3DApplication.h"
 #include "app/FrontEnd.h"
 #include "app/InputActions.h"
@@ -31,40 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(KELVARAN_SOURCE_DIR) / "data";
-
-class PadReplayTest : public testing::Test {
+class PadReplayTest : public ShippedGameTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(kData / "Bitmaps" / "Menu")) << "the build makes the game's media in " << kData;
-    for (const char* d : {"Bitmaps", "Models", "Sound", "Music", "Menu", "Levels"})
-      fs::create_directory_symlink(kData / d, d);
-    for (const char* f : {"language.ini", "sound.ini"}) fs::copy_file(kData / f, f);
-    WriteTextFile("config.ini", ReadTextFile(kData / "config-default.ini"));
-    WriteSetting("VIDEO", "Mode", "640 x 480 - 32 bit");
-    delete gp_Game;
-    ResetFrontEnd();
-    ClockUseReal();
-    ResetAppTimerState();
-    ReleaseAllInput();
-    app = std::make_unique<CMyD3DApplication>();
-    app->creationWidth = 640;
-    app->creationHeight = 480;
-    RunOptions options;
-    options.windowed = true;
-    app->SetRunOptions(options, {});
-    ASSERT_EQ(app->Create(nullptr), S_OK) << ReadTextFile("applog.htm");
-  }
-  void TearDown() override {
-    DetachVirtualPad();
-    if (app && app->GetWindow() && app->GetWindow()->IsCreated())
-      app->HandleMessage(app->GetWindow(), WM_CLOSE, 0, 0);
-    app.reset();
-    delete gp_Game;
-    ReleaseAllInput();
-    ResetKeyBindings();
-    RefreshInputBindings();
-  }
+  bool RealClock() const override { return true; }
   // One frame as the loop runs it, after an uneven wait of 0 to 12 ms.
   void Frame() {
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
@@ -85,8 +55,6 @@ class PadReplayTest : public testing::Test {
   }
   std::string State() const { return StateDumpJson(0, SCREEN_GAME, gp_Game->Snapshot()); }
 
-  ScopedDataDir dir;
-  std::unique_ptr<CMyD3DApplication> app;
   std::mt19937 random{20270104};
   std::uniform_int_distribution<int> pause{0, 12000};
 };
