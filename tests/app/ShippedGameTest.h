@@ -25,7 +25,8 @@ class ShippedGameTest : public testing::Test {
  protected:
   void SetUp() override {
     const std::filesystem::path data = std::filesystem::path(KELVARAN_SOURCE_DIR) / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "Bitmaps" / "Menu")) << "the build makes the game's media in " << data;
+    ASSERT_TRUE(std::filesystem::exists(data / "Bitmaps" / "Menu"))
+        << "the build makes the game's media in " << data;
     for (const char* d : {"Bitmaps", "Models", "Sound", "Music", "Menu", "Levels"})
       std::filesystem::create_directory_symlink(data / d, d);
     for (const char* f : {"language.ini", "sound.ini"}) std::filesystem::copy_file(data / f, f);
