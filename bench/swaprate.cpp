@@ -15,6 +15,9 @@
 //
 // With SWAPRATE_NO_DELAY=1 the program's own calls of SDL_Delay return at once: a program that pauses for a
 // fixed time each frame then runs at the rate its drawing allows.
+//
+// With SWAPRATE_FINISH=1 an SDL program's swaps are preceded by glFinish, timed apart and written as
+// finish_ms_per_frame=F: the wait for the frame's drawing, apart from the swap's own work.
 #include <dlfcn.h>
 #include <time.h>
 
@@ -42,10 +45,11 @@ double EnvSeconds(const char* name, double fallback) {
 struct Window {
   const char* file = nullptr;
   double loaded = 0, start = 5, length = 10;
-  bool open = false, done = false, noDelay = false;
+  bool open = false, done = false, noDelay = false, finish = false;
   double first = 0, cpuFirst = 0;
   long frames = 0;
   double swapSeconds = 0, delaySeconds = 0;  // inside the swap calls and SDL_Delay while the window is open
+  double finishSeconds = 0;                  // in the glFinish before each swap (SWAPRATE_FINISH)
   double secondStart = 0;                    // the whole second being counted, and its frames
   long secondFrames = 0;
   double slowestSecond = -1;
@@ -62,6 +66,8 @@ __attribute__((constructor)) void Load() {
   if (g_window.length <= 0) g_window.length = 1;
   const char* noDelay = std::getenv("SWAPRATE_NO_DELAY");
   g_window.noDelay = noDelay && std::strcmp(noDelay, "1") == 0;
+  const char* finish = std::getenv("SWAPRATE_FINISH");
+  g_window.finish = finish && std::strcmp(finish, "1") == 0;
 }
 
 void Write(const Window& w, double now, double cpu) {
@@ -74,10 +80,12 @@ void Write(const Window& w, double now, double cpu) {
   const double perFrame = w.frames > 0 ? 1000.0 / static_cast<double>(w.frames) : 0.0;
   std::fprintf(f,
                "fps=%.2f frames=%ld seconds=%.3f cpu_ms_per_frame=%.2f swap_ms_per_frame=%.2f "
-               "delay_ms_per_frame=%.2f slowest_second_fps=%.0f\n",
+               "delay_ms_per_frame=%.2f slowest_second_fps=%.0f",
                static_cast<double>(w.frames) / seconds, w.frames, seconds, (cpu - w.cpuFirst) * perFrame,
                w.swapSeconds * perFrame, w.delaySeconds * perFrame,
                w.slowestSecond < 0 ? static_cast<double>(w.frames) / seconds : w.slowestSecond);
+  if (w.finish) std::fprintf(f, " finish_ms_per_frame=%.2f", w.finishSeconds * perFrame);
+  std::fputc('\n', f);
   std::fclose(f);
 }
 
@@ -120,6 +128,14 @@ extern "C" {
 void SDL_GL_SwapWindow(void* window) {
   using Fn = void (*)(void*);
   static const Fn next = Next<Fn>("SDL_GL_SwapWindow");
+  if (g_window.finish) {
+    using GetProc = void* (*)(const char*);
+    static const GetProc getProc = Next<GetProc>("SDL_GL_GetProcAddress");
+    static const auto glFinish = reinterpret_cast<void (*)()>(getProc ? getProc("glFinish") : nullptr);
+    const double start = Seconds(CLOCK_MONOTONIC);
+    if (glFinish) glFinish();
+    if (g_window.open && !g_window.done) g_window.finishSeconds += Seconds(CLOCK_MONOTONIC) - start;
+  }
   const double start = Seconds(CLOCK_MONOTONIC);
   ++t_depth;
   if (next) next(window);
