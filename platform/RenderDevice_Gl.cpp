@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kStreamVertexBytes = 4u << 20;
-constexpr uint32_t kStreamIndexBytes = 1u << 20;
+constexpr uint32_t kStreamVertexBytes = 1u << 20;
+constexpr uint32_t kStreamIndexBytes = 256u << 10;
 constexpr uint32_t kMaxPendingVertexBytes = 2u << 20;  // a longer run is sent in pieces
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + 3;        // texture uploads, away from the two stages
 constexpr GLenum kRampUnit = GL_TEXTURE0 + 2;
@@ -52,6 +52,10 @@ GLuint Link(const char* vs, const char* fs) {
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
+  // Detached, the shader objects go at once: attached, they (and their compiled code) would live as long
+  // as the program.
+  glDetachShader(p, v);
+  glDetachShader(p, f);
   glDeleteShader(v);
   glDeleteShader(f);
   GLint ok = 0;
