@@ -382,6 +382,8 @@ GLuint SceneBuffer(RenderDevice::Impl& d) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
+  } else {
+    PlatformLogf("RenderDevice: back buffer %ux%u made", d.fboWidth, d.fboHeight);
   }
   // Start black, as a fresh back buffer shows: a full clear, with every channel and depth writable.
   GlStateCache& g = d.gl;
@@ -402,6 +404,21 @@ GLuint SceneBuffer(RenderDevice::Impl& d) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   return d.sceneFbo;
+}
+
+// A frame drawn in the window needs no scene buffer: it goes (a fade through the ramp, a kept frame for a
+// screenshot, made it) and is made again when a frame needs it.
+void ReleaseSceneBuffer(RenderDevice::Impl& d) {
+  if (!d.sceneFbo) return;
+  if (d.gl.framebuffer == d.sceneFbo) d.gl.framebuffer = ~0u;
+  for (GLuint& bound : d.gl.boundTexture) {
+    if (bound == d.sceneColour) bound = ~0u;  // a later texture may get the name again
+  }
+  glDeleteFramebuffers(1, &d.sceneFbo);
+  glDeleteTextures(1, &d.sceneColour);
+  glDeleteRenderbuffers(1, &d.sceneDepth);
+  d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
+  d.presentedValid = false;
 }
 
 }  // namespace
@@ -688,7 +705,12 @@ GLuint FrameTarget(DeviceGl& d) {
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d.window->NativeHandle()), &ww, &wh);
     const bool direct = !d.keepPresentedFrames && d.windowHasDepth && d.rampIdentity &&
                         ww == static_cast<int>(d.fboWidth) && wh == static_cast<int>(d.fboHeight);
-    d.frameTarget = direct ? 0 : SceneBuffer(d);
+    if (direct) {
+      ReleaseSceneBuffer(d);
+      d.frameTarget = 0;
+    } else {
+      d.frameTarget = SceneBuffer(d);
+    }
   }
   return d.frameTarget;
 }
