@@ -16,6 +16,7 @@
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -357,6 +358,8 @@ int CGame::buildLevel(int mission) {
   nextLevelIndex = 1;
   SortActiveObjects();
   LogMessagef(0, "levelObjectCount=%d", levelObjectCount);
+  // The same mission built again holds the same memory: the soak compares this line between loops.
+  LogMessagef(0, "Heap in use: %zu KiB", MemoryHeapInUse() / 1024);
   LogMessagef(LOG_BANNER, "playLevel(%d)", mission);
   return 1;
 }

@@ -382,8 +382,6 @@ GLuint SceneBuffer(RenderDevice::Impl& d) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
-  } else {
-    PlatformLogf("RenderDevice: back buffer %ux%u made", d.fboWidth, d.fboHeight);
   }
   // Start black, as a fresh back buffer shows: a full clear, with every channel and depth writable.
   GlStateCache& g = d.gl;
