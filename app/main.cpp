@@ -19,6 +19,7 @@
 #include "game/CGame.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Window.h"
 
 namespace {
@@ -34,6 +35,7 @@ int FailStart(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  MemoryReturnLargeBlocks();
   CommandLine command;
   char error[kMaxFullPath * 2] = {};
   if (!ParseCommandLine(argc - 1, argv + 1, &command, error, sizeof error)) {

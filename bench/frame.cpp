@@ -13,7 +13,8 @@
 // of the rounds.
 //
 // Before that, the built game plays a scripted run into mission 8 in a child
-// process, and its peak resident memory is printed.
+// process, and its peak resident memory is printed: off screen, and in a window
+// on the X display too when the bench runs on one (DISPLAY set).
 //
 //   bench_frame [--rounds N] [--frames N] [--no-memory] [--shot FILE]
 //
@@ -83,8 +84,8 @@ std::string MakeHome() {
 }
 
 // Peak resident memory (MB) of the built game playing kRssFrames frames of mission 8 with the gun
-// held; -1 when it could not run.
-double GameRunPeakRssMb(const std::string& home) {
+// held, through SDL's video driver videoDriver; -1 when it could not run.
+double GameRunPeakRssMb(const std::string& home, const char* videoDriver) {
   const std::string script = home + "/fire.txt";
   std::ofstream(script) << "2 keydown " << kFireKey << "\n";
   const std::string binary = KELVARAN_BINARY_DIR "/kelvaran";
@@ -93,6 +94,7 @@ double GameRunPeakRssMb(const std::string& home) {
   if (pid < 0) return -1;
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    setenv("SDL_VIDEODRIVER", videoDriver, 1);
     execl(binary.c_str(), binary.c_str(), "--windowed", "--mission", mission.c_str(), "--frames",
           frames.c_str(), "--fixed-step", "0.016666667", "--script", script.c_str(), nullptr);
     _exit(127);
@@ -314,18 +316,32 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A display the bench was started on is where a player's game runs: the memory is measured there as well.
+  const char* display = std::getenv("DISPLAY");
+  const bool onDisplay = display != nullptr && display[0] != '\0';
+  const std::string displayName = onDisplay ? display : "";
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string home = MakeHome();
 
-  const double rss = memory ? GameRunPeakRssMb(home) : 0;
-  if (!memory) {
-  } else if (rss < 0)
-    std::printf("peak resident memory, %d frames into mission %d: the game did not run\n", kRssFrames,
-                kMission);
-  else
-    std::printf("peak resident memory, %d frames into mission %d: %.1f MB\n", kRssFrames, kMission, rss);
-  std::fflush(stdout);
+  // Off screen the frames go to a pbuffer whose swap waits for nothing, so up to two frames queue behind
+  // the one being drawn; a window's swap on the X server waits for its frame.
+  struct Place {
+    const char* driver;
+    std::string where;
+  };
+  std::vector<Place> places = {{"offscreen", "off screen"}};
+  if (onDisplay) places.push_back({"x11", "in a window on X display " + displayName});
+  for (const Place& place : memory ? places : std::vector<Place>{}) {
+    const double rss = GameRunPeakRssMb(home, place.driver);
+    if (rss < 0)
+      std::printf("peak resident memory, %d frames into mission %d %s: the game did not run\n", kRssFrames,
+                  kMission, place.where.c_str());
+    else
+      std::printf("peak resident memory, %d frames into mission %d %s: %.1f MB\n", kRssFrames, kMission,
+                  place.where.c_str(), rss);
+    std::fflush(stdout);  // before the next child: it would write out what stdio still holds
+  }
 
   char dataDir[kMaxFullPath], error[kMaxFullPath * 2] = {}, warning[2048] = {};
   if (!FindDataDirectory(KELVARAN_SOURCE_DATA, dataDir, sizeof dataDir, error, sizeof error) ||

@@ -30,6 +30,14 @@ float Distance3(const Vec3& a, const Vec3& b) {
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+// Distance from p to the nearest point of the segment from a to b.
+float DistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab = b - a, ap = p - a;
+  const float length2 = Vec3Dot(&ab, &ab);
+  const float t = length2 > 0.0f ? std::clamp(Vec3Dot(&ap, &ab) / length2, 0.0f, 1.0f) : 0.0f;
+  return Distance3(p, a + ab * t);
+}
+
 // Damage d on an object with armour: half goes to the armour, the rest to the strength,
 // and armour that would go below 0 is taken from the strength. True when the armour ran out.
 bool DamageArmoured(CVisualObject* t, float d) {
@@ -101,8 +109,11 @@ CVisualObject* CGame::EnemyBulletTarget(int bulletIndex) {
   const CVisualObject* e = activeObjects[size_t(bulletIndex)];
   const float own = e->pMesh ? Radius(e) : e->ScaleFactor;
   CVisualObject* hero = activeObjects[0];
+  // The path the shot covered this frame, not only where it ended: at 30 frames a second a fast shot moves
+  // farther in a frame than the hero is wide.
+  const Vec3 from = e->StepTime == now ? e->StepStart : e->Position;
   if (!hero->IsBullet() && !hero->IsChild() && hero->pMesh != nullptr && hero->Strength > 0.0f &&
-      Distance3(e->Position, hero->Position) <= (own + Radius(hero)) * kHeroReach)
+      DistanceToSegment(hero->Position, from, e->Position) <= (own + Radius(hero)) * kHeroReach)
     return hero;
   if (resolvingHits_) {
     if (!targets_.Built()) targets_.Build(activeObjects.data(), activeCount);

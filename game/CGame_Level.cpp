@@ -16,6 +16,7 @@
 #include "media/CSpriteManager.h"
 #include "objects/CLaidOnGrid.h"
 #include "objects/CVOClasses.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -282,11 +283,13 @@ int CGame::buildLevel(int mission) {
   for (bool& f : fireFlags) f = false;
   steeringLateral = kSteeringLateral;
   steeringForward = kSteeringForward;
+  // The loading screen shows first; its pictures are the front end's, so they count as asked for by
+  // no mission and go again with the rest of what the mission does not use.
+  ShowLoadingMsg();
   // What the new mission asks for again stays loaded: from here on every model and texture counts
   // as unused until the build asks for it, and the rest is released once the mission's are in.
   if (gp_ModelCollection != nullptr) gp_ModelCollection->MarkAllUnused();
   g_SpriteManager.MarkTexturesUnused();
-  ShowLoadingMsg();
   if (pDevice != nullptr) {
     for (int mode = 1; (g_SpriteManager.PreloadImages(kCommonBitmaps, mode) & 0xFF) != 0; mode = 2) {
     }
@@ -355,6 +358,8 @@ int CGame::buildLevel(int mission) {
   nextLevelIndex = 1;
   SortActiveObjects();
   LogMessagef(0, "levelObjectCount=%d", levelObjectCount);
+  // The same mission built again holds the same memory: the soak compares this line between loops.
+  LogMessagef(0, "Heap in use: %zu KiB", MemoryHeapInUse() / 1024);
   LogMessagef(LOG_BANNER, "playLevel(%d)", mission);
   return 1;
 }

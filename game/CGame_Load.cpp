@@ -117,7 +117,8 @@ void CGame::RestoreDeviceObjects() {
     LoadEffectClassMedia(*gp_VOClasses->Effects(), models);
 
   LogMessage("Loading landscape textures ...");
-  for (int layer = 1; layer <= 2; ++layer) {
+  // Layers baked into one texture at the map's load are drawn from that alone.
+  for (int layer = 1; layer <= 2 && pLandscape->BakedLayers() == nullptr; ++layer) {
     const char* path = pLandscape->TextureLayerPath(layer);
     if (path[0] != '\0') (void)g_SpriteManager.GetTexture(path);
   }

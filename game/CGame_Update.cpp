@@ -188,6 +188,10 @@ void CGame::UpdateObjects() {
       }
     }
 
+    if (o->IsBullet()) {
+      o->StepStart = o->Position;
+      o->StepTime = now;
+    }
     if (MoveObject(o, dt, pLandscape.get(), editMode)) {
       i -= StepObject(i);
       continue;

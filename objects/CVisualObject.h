@@ -109,7 +109,11 @@ class CVisualObject {
   void DrawObject(RenderDevice* device, const CLandscape* landscape, double now);
 
   uint32_t TypeCode = 0;
-  Vec3 Position;      // world position; for a child, in the parent's junction frame
+  Vec3 Position;  // world position; for a child, in the parent's junction frame
+  // Where a bullet was before this frame's move and the game time of that frame: its hit on the hero
+  // tests the whole path between, so a fast shot cannot pass through the hero between two frames.
+  Vec3 StepStart;
+  double StepTime = -1.0;
   Vec3 StartPoint;    // origin of a laid-on grid, start of a long strip
   Vec3 EndPoint;      // end of a long strip
   Vec3 HeroTilt;      // hero banking angles (x and z)

@@ -161,6 +161,12 @@ AudioSample AudioSampleLoad(const char* path) {
   Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
   SDL_RWclose(file);
   if (!chunk) return 0;
+  // Converting to the device's format leaves the chunk in a buffer sized for the converter's widest
+  // step, several times the sound (a mono 22,050 Hz sound played at 44,100 Hz stereo keeps about
+  // 14 times its size); the samples stay loaded all session, so they keep only what they hold.
+  if (chunk->allocated && chunk->abuf && chunk->alen > 0) {
+    if (void* tight = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(tight);
+  }
   s_samples.push_back(SampleEntry{});
   s_samples.back().chunk = chunk;
   return static_cast<AudioSample>(s_samples.size());

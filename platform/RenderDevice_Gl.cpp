@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kStreamVertexBytes = 4u << 20;
-constexpr uint32_t kStreamIndexBytes = 1u << 20;
+constexpr uint32_t kStreamVertexBytes = 1u << 20;
+constexpr uint32_t kStreamIndexBytes = 256u << 10;
 constexpr uint32_t kMaxPendingVertexBytes = 2u << 20;  // a longer run is sent in pieces
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + 3;        // texture uploads, away from the two stages
 constexpr GLenum kRampUnit = GL_TEXTURE0 + 2;
@@ -52,6 +52,10 @@ GLuint Link(const char* vs, const char* fs) {
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
+  // Detached, the shader objects go at once: attached, they (and their compiled code) would live as long
+  // as the program.
+  glDetachShader(p, v);
+  glDetachShader(p, f);
   glDeleteShader(v);
   glDeleteShader(f);
   GLint ok = 0;
@@ -337,6 +341,7 @@ HRESULT RenderDevice::CreateTargets() {
     glDeleteFramebuffers(1, &d.sceneFbo);
     glDeleteTextures(1, &d.sceneColour);
     glDeleteRenderbuffers(1, &d.sceneDepth);
+    d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
   }
   if (d.presentFbo) {
     glDeleteFramebuffers(1, &d.presentFbo);
@@ -346,38 +351,75 @@ HRESULT RenderDevice::CreateTargets() {
   d.gl = GlStateCache{};
   d.fboWidth = pp_.backBufferWidth;
   d.fboHeight = pp_.backBufferHeight;
-  GLsizei w = static_cast<GLsizei>(d.fboWidth), h = static_cast<GLsizei>(d.fboHeight);
+  // The scene buffer is made when a frame first needs it (see SceneBuffer): a frame drawn straight into
+  // the window never does, and its colour and depth (6 MB at 1024x768) are then not held at all.
+  d.gl.framebuffer = ~0u;
+  d.presentedValid = false;
+  d.frameStarted = false;
+  return S_OK;
+}
+
+namespace {
+
+// The scene buffer, made at the back buffer's size the first time a frame draws into it or reads it.
+GLuint SceneBuffer(RenderDevice::Impl& d) {
+  if (d.sceneFbo) return d.sceneFbo;
+  const GLsizei w = static_cast<GLsizei>(d.fboWidth), h = static_cast<GLsizei>(d.fboHeight);
   glActiveTexture(kUploadUnit);
-  auto colourTexture = [&](GLuint* tex) {
-    glGenTextures(1, tex);
-    glBindTexture(GL_TEXTURE_2D, *tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  };
-  colourTexture(&d.sceneColour);
+  glGenTextures(1, &d.sceneColour);
+  glBindTexture(GL_TEXTURE_2D, d.sceneColour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glGenRenderbuffers(1, &d.sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
   glGenFramebuffers(1, &d.sceneFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+  d.gl.framebuffer = d.sceneFbo;
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.sceneColour, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (!ok) {
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
-    return DEVERR_OUTOFVIDEOMEMORY;
   }
-  // Start black, as a fresh back buffer shows.
+  // Start black, as a fresh back buffer shows: a full clear, with every channel and depth writable.
+  GlStateCache& g = d.gl;
+  if (g.scissor != 0) {
+    glDisable(GL_SCISSOR_TEST);
+    g.scissor = 0;
+  }
+  if (g.colourMask != 0xF) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.colourMask = 0xF;
+  }
+  if (g.depthMask != 1) {
+    glDepthMask(GL_TRUE);
+    g.depthMask = 1;
+  }
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
+  glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  d.gl.framebuffer = d.sceneFbo;
-  d.presentedValid = false;
-  d.frameStarted = false;
-  return S_OK;
+  return d.sceneFbo;
 }
+
+// A frame drawn in the window needs no scene buffer: it goes (a fade through the ramp, a kept frame for a
+// screenshot, made it) and is made again when a frame needs it.
+void ReleaseSceneBuffer(RenderDevice::Impl& d) {
+  if (!d.sceneFbo) return;
+  if (d.gl.framebuffer == d.sceneFbo) d.gl.framebuffer = ~0u;
+  for (GLuint& bound : d.gl.boundTexture) {
+    if (bound == d.sceneColour) bound = ~0u;  // a later texture may get the name again
+  }
+  glDeleteFramebuffers(1, &d.sceneFbo);
+  glDeleteTextures(1, &d.sceneColour);
+  glDeleteRenderbuffers(1, &d.sceneDepth);
+  d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
+  d.presentedValid = false;
+}
+
+}  // namespace
 
 void RenderDevice::DestroyGl() {
   Impl& d = *impl_;
@@ -661,7 +703,12 @@ GLuint FrameTarget(DeviceGl& d) {
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d.window->NativeHandle()), &ww, &wh);
     const bool direct = !d.keepPresentedFrames && d.windowHasDepth && d.rampIdentity &&
                         ww == static_cast<int>(d.fboWidth) && wh == static_cast<int>(d.fboHeight);
-    d.frameTarget = direct ? 0 : d.sceneFbo;
+    if (direct) {
+      ReleaseSceneBuffer(d);
+      d.frameTarget = 0;
+    } else {
+      d.frameTarget = SceneBuffer(d);
+    }
   }
   return d.frameTarget;
 }
@@ -1448,6 +1495,7 @@ HRESULT RenderDevice::Present() {
   const bool drawnDirect = FrameTarget(d) == 0;
   if (drawnDirect && !d.rampIdentity) {
     // The ramp changed while the frame was drawn in the window: the frame goes through the scene buffer.
+    SceneBuffer(d);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.sceneFbo);
     glBlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "objects/ObjectProcs.h"
 #include "tests/game/GameplayFixture.h"
 
 namespace {
@@ -228,6 +229,41 @@ TEST_F(HitsTest, EnemyBulletsHitTheHeroAndStaticObjectsByDistance) {
   EXPECT_FLOAT_EQ(hero->Strength, 89.0f);
   EXPECT_EQ(hero->Armour, 0.0f);
   EXPECT_STREQ(hero->MeshFilename, "hero_01.x");
+}
+
+// A shot that crosses the hero's reach within one frame still hits it once, at any frame rate: the hit
+// test covers the shot's path over the frame, not only where it ends.
+TEST_F(HitsTest, FastEnemyShotsHitTheHeroAtEveryFrameRate) {
+  CVisualObject* hero = Hero();
+  for (const double step : {1.0 / 30.0, 1.0 / 60.0, 1.0 / 144.0, 1.0 / 300.0}) {
+    hero->Strength = 100.0f;
+    const Vec3 h = hero->Position;
+    // From 300 units ahead straight at the hero, 2,400 units a second: 80 units a frame at 30 frames a
+    // second, against a reach of 0.7 x (5 + 10) = 10.5 on either side of the hero.
+    CVisualObject* shot = Bullet("EnemyShot", Vec3(h.x, h.y, h.z + 300.0f), -kHalfPi, true);
+    shot->MovementSpeed = 2400.0f;
+    shot->BulletMoveFunc = BulletMove_Straight;
+    shot->SetCommand(CMD_FORWARD);
+    for (int frame = 0; frame < int(0.5 / step) && InList(shot); ++frame) {
+      ClockAdvance(step);
+      (void)game->UpdateGameMode(nullptr, GameClockNow());
+      game->UpdateCamera(nullptr, 0);
+    }
+    EXPECT_FALSE(InList(shot)) << "at " << 1.0 / step << " frames a second the shot flew on";
+    EXPECT_FLOAT_EQ(hero->Strength, 100.0f - 0.4f * 40.0f) << "at " << 1.0 / step << " frames a second";
+  }
+  // A shot that passes beside the hero does not hit it.
+  hero->Strength = 100.0f;
+  const Vec3 h = hero->Position;
+  CVisualObject* beside = Bullet("EnemyShot", Vec3(h.x + 12.0f, h.y, h.z + 300.0f), -kHalfPi, true);
+  beside->MovementSpeed = 2400.0f;
+  beside->BulletMoveFunc = BulletMove_Straight;
+  beside->SetCommand(CMD_FORWARD);
+  for (int frame = 0; frame < 10; ++frame) {
+    ClockAdvance(1.0 / 30.0);
+    (void)game->UpdateGameMode(nullptr, GameClockNow());
+  }
+  EXPECT_FLOAT_EQ(hero->Strength, 100.0f);
 }
 
 TEST_F(HitsTest, ArmourNeverMakesAHitCostMore) {

@@ -513,6 +513,30 @@ TEST_F(DeviceTest, FramesNotKeptGoStraightToTheWindowUnlessTheRampChangesThem) {
   ASSERT_GE(dev->Present(), 0);
   ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
   ExpectRgb(shown, 5, 5, {0x80, 0x40, 0x20}, 0);
+  // Back in the window, the device lets its own buffer go. A texture made then (it may get the buffer's
+  // old name) draws as itself, and a frame that needs the buffer again gets a fresh one, black to start.
+  dev->KeepPresentedFrames(false);
+  ASSERT_GE(dev->Clear(CLEAR_TARGET, 0xFF102030, 1.0f, 0), 0);
+  ASSERT_GE(dev->Present(), 0);
+  Image blue(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) blue.SetPixel(x, y, 0xFF0000FF);
+  std::unique_ptr<Texture> texture;
+  ASSERT_GE(dev->CreateTextureFromImage(blue, FMT_A8R8G8B8, &texture), 0);
+  dev->SetTexture(0, texture.get());
+  dev->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  dev->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+  dev->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFFFFFFFF), 0);
+  ExpectRgb(Back(), 5, 5, {0, 0, 255}, 0);
+  ASSERT_GE(dev->Present(), 0);
+  for (int i = 0; i < 256; ++i) dark.red[i] = dark.green[i] = dark.blue[i] = static_cast<uint16_t>(i * 128);
+  ASSERT_GE(dev->SetGammaRamp(dark), 0);
+  ASSERT_GE(Quad(0, 0, 10, 10, 0xFFFFFFFF), 0);
+  ASSERT_GE(dev->Present(), 0);
+  ASSERT_GE(dev->ReadPresentedFrame(&shown), 0);
+  ExpectRgb(shown, 5, 5, {0, 0, 127}, 0);  // 255 * 128 / 256
+  ExpectRgb(shown, 20, 20, {0, 0, 0}, 0);
 }
 
 TEST_F(DeviceTest, ScreenshotIsThePresentedFrameAsPng) {
