@@ -78,11 +78,13 @@ constexpr uint32_t BONUS_SPEED = 214;
 constexpr uint32_t BONUS_SCORE = 215;
 
 // Game update.
-constexpr float kDefaultCamDHeight = -1.2f;  // CAMERA/cam_dheight when absent
-constexpr float kDefaultCamRange = 95.0f;    // CAMERA/cam_range when absent
-// The scene window keys have no design default; these keep a mission playable without them.
-constexpr float kDefaultSceneMinDz = 0.2f;  // thousands of world units
-constexpr float kDefaultSceneMaxDz = 1.2f;
+// The CAMERA keys when config.ini lacks them: the values the shipped config-default.ini gives. (A camera
+// range of 95 with a height of -1.2 puts the eye ahead of the hero: the hero would play unseen below the
+// screen.)
+constexpr float kDefaultCamDHeight = 8.0f;   // CAMERA/cam_dheight when absent
+constexpr float kDefaultCamRange = 600.0f;   // CAMERA/cam_range when absent
+constexpr float kDefaultSceneMinDz = 0.32f;  // thousands of world units
+constexpr float kDefaultSceneMaxDz = 0.55f;
 constexpr float kScrollSpeed = 25.0f;  // world units per second along +z
 constexpr float kCameraPointHeight = 166.66667f;
 constexpr float kCameraLead = 120.0f;        // camera point ahead of the hero at a reset

@@ -349,10 +349,11 @@ std::vector<TerrainVertex> CLandscape::GroundVertices() const {
   if (rows_ == 0) return ground;
   const int W = columns_, H = rows_, GW = GroundColumns(), GH = GroundRows();
   ground.reserve(size_t(GW) * size_t(GH));
-  for (int i = 0; i < GH; ++i) {
+  for (int gi = 0; gi < GH; ++gi) {
+    const int i = gi - kStartRows;
     for (int g = 0; g < GW; ++g) {
       const int j = g - kSideColumns;
-      const int si = std::min(i, H - 1), sj = std::clamp(j, 0, W - 1);
+      const int si = std::clamp(i, 0, H - 1), sj = std::clamp(j, 0, W - 1);
       TerrainVertex v = Vertex(si, sj);
       if (si != i || sj != j) {
         // Beyond the map the edge goes on: its heights and normals, the colour of the nearest coloured
@@ -438,9 +439,10 @@ void CLandscape::DrawnGroundRows(int* first, int* count) const {
   if (rows_ < 2) return;
   const int H = rows_, GH = GroundRows();
   const float z0 = grid_.front().z, z1 = grid_.back().z;
-  const float t = std::floor((g_NearZ - z0) / (z1 - z0) * float(H - 1));
+  const float t =
+      std::floor((g_NearZ - z0) / (z1 - z0) * float(H - 1)) - float(kDrawnRowsBehind) + float(kStartRows);
   int s = !(t >= 1.0f) ? 1 : t > float(GH) ? GH : int(t);
-  const int rows = kDrawnCellRows + kDrawnRowsAhead;
+  const int rows = kDrawnCellRows + kDrawnRowsAhead + kDrawnRowsBehind;
   if (s > GH - rows - 2) s = GH - rows - 2;
   if (s < 1) s = 1;
   *first = s;

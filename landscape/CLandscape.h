@@ -2,9 +2,10 @@
 // from an 8-bit height-map bitmap, coloured by height bands, textured with two
 // tiled layers and drawn indexed from one static vertex buffer of shared grid
 // vertices, of which a window of 59 cell rows around the camera is drawn each
-// frame. The drawn ground goes on past the map: kSideColumns columns beyond
-// either side and kEndRows rows past its last row continue its edge, so the
-// screen never shows empty space where ground belongs. When the detail layer
+// frame (and kDrawnRowsBehind rows behind it, for a view turned sideways). The
+// drawn ground goes on past the map: kSideColumns columns beyond either side,
+// kStartRows rows before its first row and kEndRows rows past its last row
+// continue its edge, so the screen never shows empty space where ground belongs. When the detail layer
 // repeats a whole number of times per ground-layer repeat, the two layers are
 // baked into one texture at load, and the ground costs one texture read a pixel.
 // It also answers ground-height queries (the map's own grid only), keeps the
@@ -39,10 +40,12 @@ constexpr int kHeightLimits = 6;
 constexpr int kBandColours = 4;
 constexpr int kLayerPathSize = 256;  // 255 characters and the terminator
 constexpr uint32_t kTerrainFvf = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX2;
-constexpr int kSideColumns = 16;     // drawn columns beyond either side of the map (400 world units)
-constexpr int kEndRows = 130;        // drawn rows past the map's last row (2167 world units)
-constexpr int kDrawnRowsAhead = 60;  // rows drawn beyond the 59-row window, out to the far clip plane
-constexpr int kMaxBakedSize = 2048;  // texels a side of a baked ground texture, at most
+constexpr int kSideColumns = 16;      // drawn columns beyond either side of the map (400 world units)
+constexpr int kStartRows = 20;        // drawn rows before the map's first row (333 world units)
+constexpr int kEndRows = 130;         // drawn rows past the map's last row (2167 world units)
+constexpr int kDrawnRowsBehind = 12;  // rows drawn behind the window's near edge, for a turned view
+constexpr int kDrawnRowsAhead = 60;   // rows drawn beyond the 59-row window, out to the far clip plane
+constexpr int kMaxBakedSize = 2048;   // texels a side of a baked ground texture, at most
 
 // One terrain vertex as the vertex buffer holds it (position, normal, diffuse, two texture pairs).
 struct TerrainVertex {
@@ -124,10 +127,11 @@ class CLandscape {
   [[nodiscard]] const TerrainVertex& Vertex(int i, int j) const;
   // The map's triangles, six vertices per cell, cell rows in order (made on each call).
   [[nodiscard]] std::vector<TerrainVertex> CellVertices() const;
-  // The drawn ground: its vertices, (columns + 2 x kSideColumns) a row, (rows + kEndRows) rows, row-major.
+  // The drawn ground: its vertices, (columns + 2 x kSideColumns) a row, (kStartRows + rows + kEndRows) rows,
+  // row-major.
   [[nodiscard]] std::vector<TerrainVertex> GroundVertices() const;
   [[nodiscard]] int GroundColumns() const { return rows_ ? columns_ + 2 * kSideColumns : 0; }
-  [[nodiscard]] int GroundRows() const { return rows_ ? rows_ + kEndRows : 0; }
+  [[nodiscard]] int GroundRows() const { return rows_ ? kStartRows + rows_ + kEndRows : 0; }
   // First cell row of the drawn ground (from 1) and the number of cell rows drawn for the current near z.
   void DrawnGroundRows(int* first, int* count) const;
   // The texture holding both layers, when they could be baked into one.
