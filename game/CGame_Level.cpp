@@ -358,7 +358,9 @@ int CGame::buildLevel(int mission) {
   nextLevelIndex = 1;
   SortActiveObjects();
   LogMessagef(0, "levelObjectCount=%d", levelObjectCount);
-  // The same mission built again holds the same memory: the soak compares this line between loops.
+  // The same mission built again holds the same memory: the soak compares this line between loops. The
+  // driver first finishes the frames still queued, so what it holds for them does not count.
+  if (pDevice != nullptr) pDevice->WaitUntilIdle();
   LogMessagef(0, "Heap in use: %zu KiB", MemoryHeapInUse() / 1024);
   LogMessagef(LOG_BANNER, "playLevel(%d)", mission);
   return 1;

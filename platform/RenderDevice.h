@@ -490,6 +490,8 @@ class RenderDevice {
   // the window's own framebuffer, with no copy at all, and cannot be read once presented.
   void KeepPresentedFrames(bool keep);
   bool KeepsPresentedFrames() const;
+  // Waits until the driver has drawn every frame and draw sent so far, so what it held for them is freed.
+  void WaitUntilIdle();
   // The frame last presented, after the gamma ramp, until the next frame clears or draws into the back
   // buffer.
   [[nodiscard]] HRESULT ReadPresentedFrame(Image* out);

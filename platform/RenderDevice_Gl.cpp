@@ -575,6 +575,12 @@ bool RenderDevice::KeepsPresentedFrames() const {
   return impl_->keepPresentedFrames;
 }
 
+void RenderDevice::WaitUntilIdle() {
+  if (!impl_->glContext) return;
+  FlushDraws();
+  glFinish();
+}
+
 void RenderDevice::DownloadBuffer(VertexBuffer* buffer) {
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->glName_);
   glGetBufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer->size_, buffer->shadow_.get());
