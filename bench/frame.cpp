@@ -318,8 +318,6 @@ int main(int argc, char** argv) {
   }
   // A display the bench was started on is where a player's game runs: the memory is measured there as well.
   const char* display = std::getenv("DISPLAY");
-  const bool onDisplay = display != nullptr && display[0] != '\0';
-  const std::string displayName = onDisplay ? display : "";
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string home = MakeHome();
@@ -330,9 +328,11 @@ int main(int argc, char** argv) {
     const char* driver;
     std::string where;
   };
-  std::vector<Place> places = {{"offscreen", "off screen"}};
-  if (onDisplay) places.push_back({"x11", "in a window on X display " + displayName});
-  for (const Place& place : memory ? places : std::vector<Place>{}) {
+  std::vector<Place> places;
+  if (memory) places.push_back({"offscreen", "off screen"});
+  if (memory && display != nullptr && display[0] != '\0')
+    places.push_back({"x11", std::string("in a window on X display ") + display});
+  for (const Place& place : places) {
     const double rss = GameRunPeakRssMb(home, place.driver);
     if (rss < 0)
       std::printf("peak resident memory, %d frames into mission %d %s: the game did not run\n", kRssFrames,

@@ -217,6 +217,69 @@ uint32_t StreamWrite(GLenum target, GLuint buffer, uint32_t* size, uint32_t offs
   return offset;
 }
 
+// No scissor and every colour channel written, as a full clear or a copy of a whole frame needs.
+void WholeTargetWritable(GlStateCache& g) {
+  if (g.scissor != 0) {
+    glDisable(GL_SCISSOR_TEST);
+    g.scissor = 0;
+  }
+  if (g.colourMask != 0xF) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.colourMask = 0xF;
+  }
+}
+
+// The scene buffer, made at the back buffer's size the first time a frame draws into it or reads it.
+GLuint SceneBuffer(RenderDevice::Impl& d) {
+  if (d.sceneFbo) return d.sceneFbo;
+  const GLsizei w = static_cast<GLsizei>(d.fboWidth), h = static_cast<GLsizei>(d.fboHeight);
+  glActiveTexture(kUploadUnit);
+  glGenTextures(1, &d.sceneColour);
+  glBindTexture(GL_TEXTURE_2D, d.sceneColour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenRenderbuffers(1, &d.sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glGenFramebuffers(1, &d.sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+  d.gl.framebuffer = d.sceneFbo;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.sceneColour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
+  }
+  // Start black, as a fresh back buffer shows: a full clear, with every channel and depth writable.
+  GlStateCache& g = d.gl;
+  WholeTargetWritable(g);
+  if (g.depthMask != 1) {
+    glDepthMask(GL_TRUE);
+    g.depthMask = 1;
+  }
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  return d.sceneFbo;
+}
+
+// A frame drawn in the window needs no scene buffer: it goes (a fade through the ramp, a kept frame for a
+// screenshot, made it) and is made again when a frame needs it.
+void ReleaseSceneBuffer(RenderDevice::Impl& d) {
+  if (!d.sceneFbo) return;
+  if (d.gl.framebuffer == d.sceneFbo) d.gl.framebuffer = ~0u;
+  for (GLuint& bound : d.gl.boundTexture) {
+    if (bound == d.sceneColour) bound = ~0u;  // a later texture may get the name again
+  }
+  glDeleteFramebuffers(1, &d.sceneFbo);
+  glDeleteTextures(1, &d.sceneColour);
+  glDeleteRenderbuffers(1, &d.sceneDepth);
+  d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
+  d.presentedValid = false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -337,12 +400,7 @@ HRESULT RenderDevice::CreateGl() {
 
 HRESULT RenderDevice::CreateTargets() {
   Impl& d = *impl_;
-  if (d.sceneFbo) {
-    glDeleteFramebuffers(1, &d.sceneFbo);
-    glDeleteTextures(1, &d.sceneColour);
-    glDeleteRenderbuffers(1, &d.sceneDepth);
-    d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
-  }
+  ReleaseSceneBuffer(d);
   if (d.presentFbo) {
     glDeleteFramebuffers(1, &d.presentFbo);
     glDeleteTextures(1, &d.presentColour);
@@ -359,68 +417,6 @@ HRESULT RenderDevice::CreateTargets() {
   return S_OK;
 }
 
-namespace {
-
-// The scene buffer, made at the back buffer's size the first time a frame draws into it or reads it.
-GLuint SceneBuffer(RenderDevice::Impl& d) {
-  if (d.sceneFbo) return d.sceneFbo;
-  const GLsizei w = static_cast<GLsizei>(d.fboWidth), h = static_cast<GLsizei>(d.fboHeight);
-  glActiveTexture(kUploadUnit);
-  glGenTextures(1, &d.sceneColour);
-  glBindTexture(GL_TEXTURE_2D, d.sceneColour);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glGenRenderbuffers(1, &d.sceneDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  glGenFramebuffers(1, &d.sceneFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
-  d.gl.framebuffer = d.sceneFbo;
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.sceneColour, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    PlatformLogf("RenderDevice: back buffer %ux%u FAILED", d.fboWidth, d.fboHeight);
-  }
-  // Start black, as a fresh back buffer shows: a full clear, with every channel and depth writable.
-  GlStateCache& g = d.gl;
-  if (g.scissor != 0) {
-    glDisable(GL_SCISSOR_TEST);
-    g.scissor = 0;
-  }
-  if (g.colourMask != 0xF) {
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    g.colourMask = 0xF;
-  }
-  if (g.depthMask != 1) {
-    glDepthMask(GL_TRUE);
-    g.depthMask = 1;
-  }
-  glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  return d.sceneFbo;
-}
-
-// A frame drawn in the window needs no scene buffer: it goes (a fade through the ramp, a kept frame for a
-// screenshot, made it) and is made again when a frame needs it.
-void ReleaseSceneBuffer(RenderDevice::Impl& d) {
-  if (!d.sceneFbo) return;
-  if (d.gl.framebuffer == d.sceneFbo) d.gl.framebuffer = ~0u;
-  for (GLuint& bound : d.gl.boundTexture) {
-    if (bound == d.sceneColour) bound = ~0u;  // a later texture may get the name again
-  }
-  glDeleteFramebuffers(1, &d.sceneFbo);
-  glDeleteTextures(1, &d.sceneColour);
-  glDeleteRenderbuffers(1, &d.sceneDepth);
-  d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
-  d.presentedValid = false;
-}
-
-}  // namespace
-
 void RenderDevice::DestroyGl() {
   Impl& d = *impl_;
   if (!d.glContext) return;
@@ -436,11 +432,9 @@ void RenderDevice::DestroyGl() {
     if (fence) glDeleteSync(static_cast<GLsync>(fence));
     fence = nullptr;
   }
-  glDeleteFramebuffers(1, &d.sceneFbo);
+  ReleaseSceneBuffer(d);
   if (d.presentFbo) glDeleteFramebuffers(1, &d.presentFbo);
-  glDeleteTextures(1, &d.sceneColour);
   if (d.presentColour) glDeleteTextures(1, &d.presentColour);
-  glDeleteRenderbuffers(1, &d.sceneDepth);
   for (auto& kv : d.programs) glDeleteProgram(kv.second->id);
   d.programs.clear();
   d.lastProgram = nullptr;
@@ -1485,14 +1479,7 @@ HRESULT RenderDevice::Present() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     d.rampDirty = false;
   }
-  if (g.scissor != 0) {
-    glDisable(GL_SCISSOR_TEST);
-    g.scissor = 0;
-  }
-  if (g.colourMask != 0xF) {
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    g.colourMask = 0xF;
-  }
+  WholeTargetWritable(g);
   int ww = 0, wh = 0;
   SDL_Window* win = static_cast<SDL_Window*>(d.window->NativeHandle());
   SDL_GL_GetDrawableSize(win, &ww, &wh);
