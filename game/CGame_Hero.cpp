@@ -104,13 +104,16 @@ void CGame::ResetMouseMovement() {
 void CGame::HandleGameInput() {
   if (activeCount == 0) return;
   CVisualObject* hero = activeObjects[0];
+  // A lapsed input also drops what the mouse's distance still had to go.
   if (now - lastLateralMotionTime > kInputHold) {
     lateralInput = 0;
     lateralFromMouse = false;
+    mouseLateralMove = 0.0f;
   }
   if (now - lastForwardMotionTime > kInputHold) {
     forwardInput = 0;
     forwardFromMouse = false;
+    mouseForwardMove = 0.0f;
   }
 
   Mouse* mouse = pHost->MouseDevice();
@@ -243,6 +246,9 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
   const float yaw = hero->Rotation.y;
   float dx = 0.0f;
   float dz = 0.0f;
+  // What of the mouse's distance this step covers; the rest, beyond the speed limit, goes on in the
+  // next steps, so a flick covers the same ground at any frame rate.
+  float mouseLateralUsed = mouseLateralMove, mouseForwardUsed = mouseForwardMove;
   const uint32_t* cmd = hero->Commands;
   if (lateralInput == 0 && forwardInput == 0 && !lateralFromMouse && !forwardFromMouse) {
     const float m = hero->MovementSpeed * dt;
@@ -262,12 +268,14 @@ int CGame::MoveHero(CVisualObject* hero, float dt) {
     };
     dx = steer(lateralInput, lateralLimit, lateralFromMouse, mouseLateralMove);
     dz = b + steer(forwardInput, forwardLimit, forwardFromMouse, mouseForwardMove);
+    if (lateralFromMouse) mouseLateralUsed = dx;
+    if (forwardFromMouse) mouseForwardUsed = dz - b;
   }
   // A frame without elapsed time (the first after a start or a pause) leaves the mouse's distance
   // for the next one.
   if (dt > 0.0f) {
-    mouseLateralMove = 0.0f;
-    mouseForwardMove = 0.0f;
+    mouseLateralMove -= mouseLateralUsed;
+    mouseForwardMove -= mouseForwardUsed;
   }
 
   float x = hero->Position.x + dx;

@@ -159,7 +159,7 @@ TEST_F(HeroTest, TheWholeCraftStaysOnTheScreenAtEveryEdgeAndResolution) {
 // What half a second of the same input does at one frame rate: the distances the hero covers and the
 // bank it shows on the way, and how high a mine bobs. The moments are whole frames at every rate.
 struct OneSecond {
-  float keys = 0, stick = 0, mouse = 0, forward = 0;
+  float keys = 0, stick = 0, mouse = 0, flick = 0, forward = 0;
   float bankEarly = 0, bankHeld = 0, bankBack = 0;
   float mineTop = 0;
 };
@@ -209,6 +209,14 @@ TEST_F(HeroTest, TheSameInputCoversTheSameGroundAtEveryFrameRate) {
     frames(1.0 / 6.0, nullptr);  // the last motion is taken in the frame after it
     out.mouse = Hero()->Position.x - x2;
 
+    // The mouse flicked 100 counts within one frame: farther than the speed limit lets a frame go at the
+    // higher rates.
+    StartFlying();
+    const float x3 = Hero()->Position.x;
+    GetMouseDevice()->AddMotion(100, 0, 0);
+    frames(0.25, nullptr);
+    out.flick = Hero()->Position.x - x3;
+
     // Forward, beyond the scroll.
     StartFlying();
     const float z0 = Hero()->Position.z;
@@ -229,6 +237,7 @@ TEST_F(HeroTest, TheSameInputCoversTheSameGroundAtEveryFrameRate) {
   // At 60 frames a second the hero goes as it always has: 4 units a frame for a held key.
   EXPECT_NEAR(at60.keys, 4.0f * 29.0f, 1e-2f) << "the first frame raises the input";
   EXPECT_NEAR(at60.mouse, 300.0f * kMouseUnitsPerCount, 1e-2f);
+  EXPECT_NEAR(at60.flick, 100.0f * kMouseUnitsPerCount, 1e-2f);
   EXPECT_NEAR(at60.mineTop, 60.0f, 1.0f);
   for (const double fps : {30.0, 144.0, 300.0}) {
     const OneSecond o = play(1.0 / fps);
@@ -236,6 +245,7 @@ TEST_F(HeroTest, TheSameInputCoversTheSameGroundAtEveryFrameRate) {
     EXPECT_TRUE(near(o.keys, at60.keys)) << fps << " fps: " << o.keys << " against " << at60.keys;
     EXPECT_TRUE(near(o.stick, at60.stick)) << fps << " fps: " << o.stick << " against " << at60.stick;
     EXPECT_TRUE(near(o.mouse, at60.mouse)) << fps << " fps: " << o.mouse << " against " << at60.mouse;
+    EXPECT_TRUE(near(o.flick, at60.flick)) << fps << " fps: " << o.flick << " against " << at60.flick;
     EXPECT_TRUE(near(o.forward, at60.forward)) << fps << " fps: " << o.forward << " against " << at60.forward;
     EXPECT_TRUE(near(o.bankEarly, at60.bankEarly))
         << fps << " fps: " << o.bankEarly << " against " << at60.bankEarly;
